@@ -1,0 +1,30 @@
+# Helpers shared by the module CMakeLists files.
+#
+# qm_module(NAME SOURCES ... LINKS ...)
+#   One static library per module directory. Headers live beside the sources
+#   and are included by their path from the repository root
+#   ("YXFrame/Dranny/JBString.h").
+#
+# qm_module_tests(NAME SOURCES ... LINKS ...)
+#   The module's one test executable, registered with CTest. Every test
+#   process runs with HOME, XDG_* and TMPDIR pointed at a fresh temporary
+#   folder (see testsupport/).
+
+function(qm_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;SYSTEM_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_LINKS OR ARG_SYSTEM_LINKS)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS} ${ARG_SYSTEM_LINKS})
+  endif()
+endfunction()
+
+function(qm_module_tests name)
+  if(NOT QM_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} QmTestMain GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
