@@ -3,3 +3,4 @@
 // Everything the game's Windows-born code sees of Win32: include this one.
 #include "mac/include/Win32Types.h"
 #include "mac/include/Win32Kernel.h"
+#include "mac/include/Win32Winsock.h"

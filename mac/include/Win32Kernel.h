@@ -1,7 +1,7 @@
 #pragma once
 
 // Kernel handles, the COM base, memory, interlocked counters, time
-// conversions, C runtime string routines and the Winsock start-up calls.
+// conversions and C runtime string routines.
 
 #include "mac/include/Win32Types.h"
 

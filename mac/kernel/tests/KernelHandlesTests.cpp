@@ -1,6 +1,7 @@
 #include "mac/include/Win32Kernel.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -51,5 +52,12 @@ TEST(KernelHandles, ComObjectLivesUntilItsLastRelease)
 TEST(KernelHandles, LastErrorBelongsToEachThread)
 {
     SetLastError(122);
+    DWORD seenByOtherThread = 1;
+    std::thread other([&seenByOtherThread] {
+        seenByOtherThread = GetLastError();
+        SetLastError(87);
+    });
+    other.join();
+    EXPECT_EQ(seenByOtherThread, 0u);
     EXPECT_EQ(GetLastError(), 122u);
 }
