@@ -4,3 +4,8 @@
 #include "mac/include/Win32Types.h"
 #include "mac/include/Win32Kernel.h"
 #include "mac/include/Win32Winsock.h"
+#include "mac/include/MacShellServices.h"
+#include "mac/include/Win32Registry.h"
+#include "mac/include/Win32Locale.h"
+#include "mac/include/Win32Files.h"
+#include "mac/include/Win32System.h"

@@ -1,0 +1,17 @@
+#pragma once
+
+// Win32 error codes that the emulation reports through the last-error word
+// and as results.
+
+#define ERROR_SUCCESS 0
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_MORE_DATA 234
+#define ERROR_INVALID_ADDRESS 487
+#define ERROR_INVALID_FLAGS 1004
+#define ERROR_CANTOPEN 1011
+#define ERROR_REGISTRY_IO_FAILED 1016
+#define ERROR_NO_UNICODE_TRANSLATION 1113
+#define RPC_S_UUID_NO_ADDRESS 1739
