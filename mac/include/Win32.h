@@ -9,3 +9,5 @@
 #include "mac/include/Win32Locale.h"
 #include "mac/include/Win32Files.h"
 #include "mac/include/Win32System.h"
+#include "mac/include/Win32Threads.h"
+#include "mac/include/Win32FileIO.h"

@@ -1,0 +1,52 @@
+#pragma once
+
+// Fixtures of the file-call tests: a fresh folder, files with given
+// contents, and the Windows paths the calls take.
+
+#include "mac/include/Win32FileIO.h"
+#include "testsupport/QmTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nFileIOTest {
+
+// The Windows form of a host path, with a drive as the game writes them.
+inline std::string Windows(const std::string& hostPath)
+{
+    std::string path = "C:" + hostPath;
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+inline void WriteFileText(const std::string& hostPath, const std::string& text)
+{
+    std::ofstream(hostPath, std::ios::binary) << text;
+}
+
+inline std::string ReadFileText(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& hostPath)
+{
+    struct stat info {};
+    return stat(hostPath.c_str(), &info) == 0;
+}
+
+// Wide text (32-bit units holding UTF-16) of ASCII and Latin-1 text.
+inline std::wstring Wide(const std::u16string& units)
+{
+    return std::wstring(units.begin(), units.end());
+}
+
+} // namespace nFileIOTest
