@@ -11,3 +11,6 @@
 #include "mac/include/Win32System.h"
 #include "mac/include/Win32Threads.h"
 #include "mac/include/Win32FileIO.h"
+#include "mac/include/GameDisplay.h"
+#include "mac/include/Win32Gdi.h"
+#include "mac/include/Win32User.h"

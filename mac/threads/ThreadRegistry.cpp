@@ -185,7 +185,7 @@ DWORD ThreadHANDLE::Wait(DWORD timeout)
 
 ThreadHANDLE::~ThreadHANDLE()
 {
-    // The message calls empty mMessageQueue here once they exist.
+    // The message queue slot frees the queue itself.
     ThreadRegistry::Get().Forget(this);
 }
 
