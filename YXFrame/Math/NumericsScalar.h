@@ -68,6 +68,12 @@ inline bool ApproxEqual(int32_t a, int32_t b)
     return a == b;
 }
 
+// The float equality by name, as the geometry code calls it.
+inline bool FloatEqual(float a, float b)
+{
+    return ApproxEqual(a, b);
+}
+
 // value < low gives low; then high < value gives high. When low > high the
 // result is therefore high. The comparisons follow the usual arithmetic
 // conversions of the argument types (an unsigned bound compares unsigned); a
