@@ -1,0 +1,32 @@
+#include "YXFrame/Script/YXCommandParser/YXCommandParserDirector.h"
+
+#include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
+
+namespace nYXCommandParser {
+
+namespace {
+
+cIYXUnknown* CreateBaseParser()
+{
+    return static_cast<cIBaseParser*>(new cBaseParser());
+}
+
+} // namespace
+
+cDllCOMDirector::cDllCOMDirector()
+{
+    AddCls(kCLSID_cBaseParser, CreateBaseParser);
+}
+
+uint32_t cDllCOMDirector::GetDirectorID()
+{
+    return kDirectorID;
+}
+
+cDllCOMDirector* GetDllCOMDirector()
+{
+    static cDllCOMDirector director;
+    return &director;
+}
+
+} // namespace nYXCommandParser
