@@ -4,7 +4,7 @@
 #include "YXFrame/Math/MathLib.h"
 #include "YXFrame/Math/MatrixBuilders.h"
 #include "YXFrame/Math/Quaternion.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <benchmark/benchmark.h>
 

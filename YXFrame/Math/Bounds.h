@@ -4,7 +4,7 @@
 // vector, a point plus a vector is a point), and axis-aligned bounding boxes.
 
 #include "YXFrame/Math/Transforms.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <limits>
 

@@ -14,7 +14,7 @@
 // a cuboid of those half-extents translated to the centre.
 
 #include "YXFrame/Math/Bounds.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstdint>
 #include <set>

@@ -6,7 +6,7 @@
 // (end - source)). Parameters are never clamped to the value's own range.
 
 #include "YXFrame/Math/Bounds.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 namespace nYXCompGeom {
 

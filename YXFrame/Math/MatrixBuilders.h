@@ -7,7 +7,7 @@
 // applies M to v.
 
 #include "YXFrame/Math/Quaternion.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 namespace nYXNumerics {
 

@@ -4,7 +4,7 @@
 // partial row pivoting. Pivoting permutes an index array instead of moving
 // rows, so the whole record lives on the stack.
 
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstdint>
 

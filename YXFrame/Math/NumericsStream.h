@@ -6,7 +6,7 @@
 
 #include "YXFrame/Dranny/JBStream.h"
 #include "YXFrame/Math/Quaternion.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 namespace nYXNumerics {
 

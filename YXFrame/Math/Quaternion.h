@@ -8,7 +8,7 @@
 // ToMatrix(p *= r) = ToMatrix(p) * ToMatrix(r). In Hamilton notation the
 // stored result is r (x) p.
 
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 namespace nYXNumerics {
 

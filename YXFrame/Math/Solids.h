@@ -7,7 +7,7 @@
 
 #include "YXFrame/Math/Bounds.h"
 #include "YXFrame/Math/Transforms.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 namespace nYXCompGeom {
 

@@ -10,7 +10,7 @@
 #include "YXFrame/Math/MatrixBuilders.h"
 #include "YXFrame/Math/MatrixLU.h"
 #include "YXFrame/Math/Quaternion.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstdint>
 

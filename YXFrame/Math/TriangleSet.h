@@ -12,7 +12,7 @@
 #include "YXFrame/Math/Bounds.h"
 #include "YXFrame/Math/BoxTree.h"
 #include "YXFrame/Math/Transforms.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstdint>
 #include <vector>

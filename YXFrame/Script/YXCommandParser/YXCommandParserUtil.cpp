@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserUtil.h"
 
-#include "YXFrame/Math/NumericsScalar.h"
+#include "YXFrame/Math/Numerics/NumericsScalar.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserArguments.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserError.h"

@@ -7,7 +7,7 @@
 // range-checked evaluation of arguments and typed reads of script variables.
 
 #include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "YXFrame/Math/VectorMatrix.h"
+#include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "YXFrame/Math/NumericsScalar.h"
+#include "YXFrame/Math/Numerics/NumericsScalar.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 // allocation, so the types can sit inside vertex data and be handed to the
 // graphics device as arrays.
 
-#include "YXFrame/Math/NumericsScalar.h"
+#include "YXFrame/Math/Numerics/NumericsScalar.h"
 
 #include <cmath>
 #include <cstdint>
