@@ -302,6 +302,8 @@ public:
     // -1 before a command was found on the line being executed; then the
     // conditional depth plus the command's indent delta.
     int32_t GetLineIndent() const { return mLineIndent; }
+    // The source name as it is stored, also while the line number is 0.
+    const char* GetCurrentSourceName() const { return mSourceName.ToChar(); }
     void SetSourceName(const char* name) { mSourceName = name ? name : ""; }
     void SetLineNumber(int32_t line) { mLineNumber = line; }
     // The stream trace text goes to; never null while initialised.
