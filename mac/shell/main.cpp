@@ -30,8 +30,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("%s\n", kGameName);
-    std::printf("The game cannot start yet: the application shell, the framework and the\n"
-                "game itself are still being built. Only the base libraries exist so far.\n");
+    std::printf("The game cannot start yet: the application shell and the game itself are\n"
+                "still being built. The platform layer, the base library, the framework core\n"
+                "and the resource layer exist so far.\n");
     std::fflush(stdout);
     // The process ends without running static destructors, as the game does.
     _exit(0);
