@@ -261,6 +261,17 @@ bool cYXDBSegmentPackedFile::Flush()
             mHeader.mIndexMinorVersion = ComputeIndexMinorVersion();
         }
         bool written = !mIndexModified || RewriteCompressionDirectory();
+        // A compaction closes the segment, flushing it, and opens it again
+        // on the rewritten file, which leaves nothing to write; one that
+        // could not start leaves the segment as it was, to be flushed below.
+        if (written && (mOptions & kDBPFOptionAutoCompact) != 0 && IsCompactionNeeded()) {
+            const bool compacted = Compact();
+            if (compacted || !IsOpenForWrite()) {
+                mCachedSignature = 0;
+                Unlock();
+                return compacted;
+            }
+        }
         // The index and the hole table reach the disk before the header that
         // refers to them: a power loss before the header write leaves the
         // header of the last flush, which still describes what is on disk.

@@ -137,6 +137,18 @@ public:
     virtual void SetFallBackToInstanceHighZero(bool on) = 0;
     virtual void GetDebugInfo(DebugInfo& info) = 0;
     virtual bool IsRecordCommitted(const cYXPersistResourceKey& key) = 0;
+    // Rewrites the package without holes; false when the segment is closed,
+    // read-only, has records open or is compacting already.
+    virtual bool Compact() = 0;
+    // Copies (keepSource) or moves the records the filter passes (all for
+    // null) from the other segment (fromOther) or to it; the number of
+    // records transferred.
+    virtual uint32_t CopyRecords(cIYXPersistDBSegment* other, cIYXPersistResourceKeyFilter* filter, bool fromOther,
+                                 bool keepSource) = 0;
+    // The same with the package file at the path, opened for the call;
+    // 0xFFFFFFFF when it cannot be opened.
+    virtual uint32_t CopyRecordsWithPackageFile(const cIYXString& path, cIYXPersistResourceKeyFilter* filter,
+                                                bool fromOther, bool keepSource) = 0;
 
 protected:
     ~cIYXDBSegmentPackedFile() = default;
@@ -223,6 +235,11 @@ public:
     void SetFallBackToInstanceHighZero(bool on) override;
     void GetDebugInfo(DebugInfo& info) override;
     bool IsRecordCommitted(const cYXPersistResourceKey& key) override;
+    bool Compact() override;
+    uint32_t CopyRecords(cIYXPersistDBSegment* other, cIYXPersistResourceKeyFilter* filter, bool fromOther,
+                         bool keepSource) override;
+    uint32_t CopyRecordsWithPackageFile(const cIYXString& path, cIYXPersistResourceKeyFilter* filter, bool fromOther,
+                                        bool keepSource) override;
 
     // ---- The segment face --------------------------------------------------------------
     // Closes the segment if open and shuts it down if initialised before
@@ -301,6 +318,16 @@ private:
     bool CanUseIndexCache() const;
     uint32_t ComputeIndexMinorVersion() const;
 
+    // ---- Compaction and transfer ----------------------------------------------------------
+    // Whether a flush should compact: no record open, and the holes exceed
+    // the compaction threshold relative to the rest of the file.
+    bool IsCompactionNeeded();
+    bool CompactUnlocked();
+    // Builds the compacted file at tempPath and swaps it in.
+    bool CompactInto(const cJBString& tempPath);
+    bool TransferRecord(cIYXPersistDBSegment* other, const cYXPersistResourceKey& key, bool fromOther,
+                        bool keepSource);
+
     // ---- Space ----------------------------------------------------------------------
     static void MergeInsert(tHoleSet& holes, uint32_t offset, uint32_t size);
     void FreeSpace(uint32_t offset, uint32_t size, bool atOnce);
@@ -370,6 +397,7 @@ private:
     bool mHeaderDirty = false;
     uint32_t mOptions = kDBPFDefaultOptions;
     float mCompactionThreshold = 0.15f;
+    bool mCompacting = false;
     tHoleSet mAvailableHoles;
     tHoleSet mPendingHoles;
     tHoleSet mNextHoles;

@@ -153,6 +153,8 @@ TEST(PackageSpace, DeferredReuseKeepsTheFlushedStateUntilTheNextFlush)
 {
     const std::string path = TempPath("defer.package");
     tPackage package = MakePackage(path);
+    // Compaction at the flush would move the records.
+    ASSERT_TRUE(package->SetOptions(kDBPFDefaultOptions & ~kDBPFOptionAutoCompact));
     ASSERT_TRUE(package->Open(true, true));
     ASSERT_TRUE(WriteWhole(*package, Key(1), NoiseBytes(500, 1)));
     ASSERT_TRUE(package->Flush());

@@ -370,6 +370,8 @@ TEST(PackageSegment, FlushThatFailsLeavesTheHeaderOnDiskAsItWas)
 {
     const std::string path = TempPath("failing.package");
     tProbedPackage package = MakeProbedPackage(path);
+    // Compaction at the flush would move the records.
+    ASSERT_TRUE(package->SetOptions(kDBPFDefaultOptions & ~kDBPFOptionAutoCompact));
     ASSERT_TRUE(package->Open(true, true));
     ASSERT_TRUE(WriteWhole(*package, Key(1), NoiseBytes(400, 1)));
     ASSERT_TRUE(WriteWhole(*package, Key(2), NoiseBytes(400, 2)));
