@@ -4,6 +4,9 @@
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXPersistResourceManager.h"
+#include "YXFrame/Persist/YXPersistStream.h"
+#include "YXFrame/Persist/YXPersistSurveyor.h"
+#include "YXFrame/Persist/YXTokenRecord.h"
 
 namespace {
 
@@ -32,6 +35,26 @@ cIYXUnknown* CreateBinaryResource()
     return static_cast<cIYXPersistResource*>(new cYXPersistBinaryResource());
 }
 
+cIYXUnknown* CreatePersistBinaryWriter()
+{
+    return static_cast<cIYXPersistWriter*>(new cYXPersistBinaryWriter());
+}
+
+cIYXUnknown* CreatePersistBinaryReader()
+{
+    return static_cast<cIYXPersistReader*>(new cYXPersistBinaryReader());
+}
+
+cIYXUnknown* CreatePersistSurveyorWriter()
+{
+    return static_cast<cIYXPersistSurveyorWriter*>(new cYXPersistSurveyorWriter());
+}
+
+cIYXUnknown* CreateTokenResourceFactory()
+{
+    return static_cast<cIYXPersistResourceFactory*>(new cWQTokenResourceFactory());
+}
+
 } // namespace
 
 cYXResManCOMDirector::cYXResManCOMDirector()
@@ -41,6 +64,10 @@ cYXResManCOMDirector::cYXResManCOMDirector()
     AddCls(kCLSID_cJBFastCompression3, CreateFastCompressor);
     AddCls(kCLSID_cYXPersistBinaryResourceFactory, CreateBinaryResourceFactory);
     AddCls(kCLSID_cYXPersistBinaryResource, CreateBinaryResource);
+    AddCls(kCLSID_cYXPersistBinaryWriter, CreatePersistBinaryWriter);
+    AddCls(kCLSID_cYXPersistBinaryReader, CreatePersistBinaryReader);
+    AddCls(kCLSID_cYXPersistSurveyorWriter, CreatePersistSurveyorWriter);
+    AddCls(kCLSID_cWQTokenResourceFactory, CreateTokenResourceFactory);
 }
 
 uint32_t cYXResManCOMDirector::GetDirectorID()
