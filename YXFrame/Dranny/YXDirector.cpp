@@ -89,6 +89,9 @@ bool cJBCOMDllDirector::GetClassObject(uint32_t classId, uint32_t iid, void** ou
         return false;
     }
     const cClassEntry& entry = found->second;
+    if (!entry.bound) {
+        return false;
+    }
     switch (entry.kind) {
     case kFactoryPlain: {
         cIYXUnknown* const object = entry.create();
@@ -222,6 +225,11 @@ void cJBCOMDllDirector::AddDirector(cJBCOMDllDirector* child)
 
 void cJBCOMDllDirector::AddCls(uint32_t classId, tYXClassFactory factory)
 {
+    const auto found = mClasses.find(classId);
+    if (found != mClasses.end() && !found->second.bound) {
+        BindCls(classId, factory);
+        return;
+    }
     cClassEntry entry;
     entry.create = factory;
     entry.kind = kFactoryPlain;
@@ -230,10 +238,45 @@ void cJBCOMDllDirector::AddCls(uint32_t classId, tYXClassFactory factory)
 
 void cJBCOMDllDirector::AddClsWithInterface(uint32_t classId, tYXClassFactoryWithInterface factory)
 {
+    const auto found = mClasses.find(classId);
+    if (found != mClasses.end() && !found->second.bound) {
+        BindClsWithInterface(classId, factory);
+        return;
+    }
     cClassEntry entry;
     entry.createWithInterface = factory;
     entry.kind = kFactoryWithInterface;
     mClasses.emplace(classId, entry);
+}
+
+void cJBCOMDllDirector::AddUnboundCls(uint32_t classId, bool withInterface)
+{
+    cClassEntry entry;
+    entry.kind = withInterface ? kFactoryWithInterface : kFactoryPlain;
+    entry.bound = false;
+    mClasses.emplace(classId, entry);
+}
+
+bool cJBCOMDllDirector::BindCls(uint32_t classId, tYXClassFactory factory)
+{
+    const auto found = mClasses.find(classId);
+    if (!factory || found == mClasses.end() || found->second.kind != kFactoryPlain) {
+        return false;
+    }
+    found->second.create = factory;
+    found->second.bound = true;
+    return true;
+}
+
+bool cJBCOMDllDirector::BindClsWithInterface(uint32_t classId, tYXClassFactoryWithInterface factory)
+{
+    const auto found = mClasses.find(classId);
+    if (!factory || found == mClasses.end() || found->second.kind != kFactoryWithInterface) {
+        return false;
+    }
+    found->second.createWithInterface = factory;
+    found->second.bound = true;
+    return true;
 }
 
 // ---- cYXCOMDirector ------------------------------------------------------------------

@@ -99,9 +99,21 @@ public:
     // first (so the whole subtree comes along, each subtree's members before
     // its root), and then the child itself is appended.
     void AddDirector(cJBCOMDllDirector* child);
-    // Register a class; the first registration of a class id stays.
+    // Register a class; the first registration of a class id stays. A
+    // factory for an id held unbound (below) of the same kind binds it.
     void AddCls(uint32_t classId, tYXClassFactory factory);
     void AddClsWithInterface(uint32_t classId, tYXClassFactoryWithInterface factory);
+    // Reserve a class id of the given kind without a factory: until it is
+    // bound, a lookup of it answers false and goes on to the next director.
+    void AddUnboundCls(uint32_t classId, bool withInterface);
+    // Replace the factory of a class id the table already holds, keeping its
+    // kind: a module whose classes land after its table was registered binds
+    // them here. False for an id the table lacks, a null factory, or a
+    // factory of the other kind.
+    bool BindCls(uint32_t classId, tYXClassFactory factory);
+    bool BindClsWithInterface(uint32_t classId, tYXClassFactoryWithInterface factory);
+    // Whether the own table holds the class id.
+    bool HasCls(uint32_t classId) const { return mClasses.count(classId) != 0; }
 
     // The attached directors, in lookup order.
     const std::vector<cJBCOMDllDirector*>& Children() const { return mChildren; }
@@ -122,6 +134,7 @@ private:
         tYXClassFactory create = nullptr;
         tYXClassFactoryWithInterface createWithInterface = nullptr;
         uint32_t kind = 0;
+        bool bound = true;
     };
 
     int32_t mRefCount = 0;

@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/YXMessageDirector.h"
 
 #include "YXFrame/Dranny/YXClassRegistry.h"
+#include "YXFrame/Dranny/YXClassTables.h"
 #include "YXFrame/Dranny/YXFramework.h"
 #include "YXFrame/Dranny/YXMessage.h"
 
@@ -144,10 +145,11 @@ uint32_t cYXMessageQueueManager2::GetQueueCount()
 
 cJBMessageCOMDirector::cJBMessageCOMDirector()
 {
-    AddCls(kCLSID_cYXMessageServer2, CreateMessageServer2);
-    AddCls(kCLSID_cYXMessageQueueManager2, CreateMessageQueueManager2);
-    AddCls(kCLSID_cJBMessage2Standard, CreateMessage2Standard);
-    AddCls(kCLSID_cJBMessage2NetStandard, CreateMessage2NetStandard);
+    YXRegisterClassTable(*this, kClassTable_cJBMessageCOMDirector);
+    BindCls(kCLSID_cYXMessageServer2, CreateMessageServer2);
+    BindCls(kCLSID_cYXMessageQueueManager2, CreateMessageQueueManager2);
+    BindCls(kCLSID_cJBMessage2Standard, CreateMessage2Standard);
+    BindCls(kCLSID_cJBMessage2NetStandard, CreateMessage2NetStandard);
 }
 
 uint32_t cJBMessageCOMDirector::GetDirectorID()

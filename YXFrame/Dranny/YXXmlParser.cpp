@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/YXXmlParser.h"
 
+#include "YXFrame/Dranny/YXClassTables.h"
 #include <expat.h>
 
 #include <string>
@@ -566,8 +567,9 @@ bool cYXExpatTester::HandleProcessingInstruction(const char*, const char*)
 
 cYXExpatCOMDirector::cYXExpatCOMDirector()
 {
-    AddCls(kCLSID_cYXExpatXmlParser, CreateParserObject);
-    AddCls(kCLSID_cYXExpatTester, CreateTesterObject);
+    YXRegisterClassTable(*this, kClassTable_cYXExpatCOMDirector);
+    BindCls(kCLSID_cYXExpatXmlParser, CreateParserObject);
+    BindCls(kCLSID_cYXExpatTester, CreateTesterObject);
 }
 
 uint32_t cYXExpatCOMDirector::GetDirectorID()

@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/YXXmlWriter.h"
 
+#include "YXFrame/Dranny/YXClassTables.h"
 #include <algorithm>
 #include <cstring>
 
@@ -336,8 +337,9 @@ bool cYXXmlFileWriter::SetFile(cIYXFile* file, bool indent)
 
 cYXXmlUtilsCOMDirector::cYXXmlUtilsCOMDirector()
 {
-    AddCls(kCLSID_cYXXmlFileWriter, CreateFileWriter);
-    AddCls(kCLSID_cYXXmlBufferWriter, CreateBufferWriter);
+    YXRegisterClassTable(*this, kClassTable_cYXXmlUtilsCOMDirector);
+    BindCls(kCLSID_cYXXmlFileWriter, CreateFileWriter);
+    BindCls(kCLSID_cYXXmlBufferWriter, CreateBufferWriter);
 }
 
 uint32_t cYXXmlUtilsCOMDirector::GetDirectorID()

@@ -1,5 +1,6 @@
 #include "YXFrame/Persist/YXResManCOMDirector.h"
 
+#include "YXFrame/Dranny/YXClassTables.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
@@ -59,15 +60,16 @@ cIYXUnknown* CreateTokenResourceFactory()
 
 cYXResManCOMDirector::cYXResManCOMDirector()
 {
-    AddCls(kCLSID_cYXPersistResourceManager, CreateResourceManager);
-    AddCls(kCLSID_cYXDBSerialRecordAsIYXFile, CreateRecordAsFile);
-    AddCls(kCLSID_cJBFastCompression3, CreateFastCompressor);
-    AddCls(kCLSID_cYXPersistBinaryResourceFactory, CreateBinaryResourceFactory);
-    AddCls(kCLSID_cYXPersistBinaryResource, CreateBinaryResource);
-    AddCls(kCLSID_cYXPersistBinaryWriter, CreatePersistBinaryWriter);
-    AddCls(kCLSID_cYXPersistBinaryReader, CreatePersistBinaryReader);
-    AddCls(kCLSID_cYXPersistSurveyorWriter, CreatePersistSurveyorWriter);
-    AddCls(kCLSID_cWQTokenResourceFactory, CreateTokenResourceFactory);
+    YXRegisterClassTable(*this, kClassTable_cYXResManCOMDirector);
+    BindCls(kCLSID_cYXPersistResourceManager, CreateResourceManager);
+    BindCls(kCLSID_cYXDBSerialRecordAsIYXFile, CreateRecordAsFile);
+    BindCls(kCLSID_cJBFastCompression3, CreateFastCompressor);
+    BindCls(kCLSID_cYXPersistBinaryResourceFactory, CreateBinaryResourceFactory);
+    BindCls(kCLSID_cYXPersistBinaryResource, CreateBinaryResource);
+    BindCls(kCLSID_cYXPersistBinaryWriter, CreatePersistBinaryWriter);
+    BindCls(kCLSID_cYXPersistBinaryReader, CreatePersistBinaryReader);
+    BindCls(kCLSID_cYXPersistSurveyorWriter, CreatePersistSurveyorWriter);
+    BindCls(kCLSID_cWQTokenResourceFactory, CreateTokenResourceFactory);
 }
 
 uint32_t cYXResManCOMDirector::GetDirectorID()

@@ -1,5 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserDirector.h"
 
+#include "YXFrame/Dranny/YXClassTables.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 namespace nYXCommandParser {
@@ -15,7 +16,8 @@ cIYXUnknown* CreateBaseParser()
 
 cDllCOMDirector::cDllCOMDirector()
 {
-    AddCls(kCLSID_cBaseParser, CreateBaseParser);
+    YXRegisterClassTable(*this, kClassTable_nYXCommandParser_cDllCOMDirector);
+    BindCls(kCLSID_cBaseParser, CreateBaseParser);
 }
 
 uint32_t cDllCOMDirector::GetDirectorID()
