@@ -2,6 +2,9 @@
 
 #include "YXFrame/Dranny/YXClassTables.h"
 #include "YXFrame/Persist/PackageCompression.h"
+#include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
+#include "YXFrame/Persist/YXPersistDBPFSegment.h"
+#include "YXFrame/Persist/YXPersistDBSegmentMultiPackedFiles.h"
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXPersistResourceManager.h"
@@ -56,6 +59,21 @@ cIYXUnknown* CreateTokenResourceFactory()
     return static_cast<cIYXPersistResourceFactory*>(new cWQTokenResourceFactory());
 }
 
+cIYXUnknown* CreatePackageSegment()
+{
+    return static_cast<cIYXPersistDBSegment*>(new cYXDBSegmentPackedFile());
+}
+
+cIYXUnknown* CreateFolderSegment()
+{
+    return static_cast<cIYXPersistDBSegment*>(new cYXDBSegmentDirectoryFiles());
+}
+
+cIYXUnknown* CreateMultiPackageSegment()
+{
+    return static_cast<cIYXPersistDBSegment*>(new cYXPersistDBSegmentMultiPackedFiles());
+}
+
 } // namespace
 
 cYXResManCOMDirector::cYXResManCOMDirector()
@@ -70,6 +88,9 @@ cYXResManCOMDirector::cYXResManCOMDirector()
     BindCls(kCLSID_cYXPersistBinaryReader, CreatePersistBinaryReader);
     BindCls(kCLSID_cYXPersistSurveyorWriter, CreatePersistSurveyorWriter);
     BindCls(kCLSID_cWQTokenResourceFactory, CreateTokenResourceFactory);
+    BindCls(kCLSID_cYXDBSegmentPackedFile, CreatePackageSegment);
+    BindCls(kCLSID_cYXDBSegmentDirectoryFiles, CreateFolderSegment);
+    BindCls(kCLSID_cYXPersistDBSegmentMultiPackedFiles, CreateMultiPackageSegment);
 }
 
 uint32_t cYXResManCOMDirector::GetDirectorID()

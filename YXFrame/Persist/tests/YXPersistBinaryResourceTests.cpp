@@ -1,4 +1,5 @@
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
+#include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXResManCOMDirector.h"
@@ -160,6 +161,10 @@ TEST(ResourceModuleDirector, MakesItsClassesByClassId)
         {0x035990a3, 0x8359908e},
         {0x0a63df8c, kIID_cIYXPersistResourceFactory},
         {0x4c56f767, kIID_cIYXPersistBinaryResource},
+        // The package, folder and multi-package segments.
+        {0x086d4a89, kIID_cIYXPersistDBSegment},
+        {0xa079ce1b, kIID_cIYXPersistDBSegment},
+        {0x090f8619, kIID_cIYXPersistDBSegment},
     };
     cYXResManCOMDirector* const director = YXResManCOMDirector();
     EXPECT_EQ(0xc3caec3bu, director->GetDirectorID());
