@@ -25,7 +25,7 @@ struct cKindName {
     int32_t kind;
 };
 
-// Type names in a specification, compared without case.
+// Type names in an argument pattern, compared without case.
 const cKindName kTypeNames[] = {
     {"bool", cArgInfo::kBool},           {"int", cArgInfo::kInt},
     {"float", cArgInfo::kFloat},         {"double", cArgInfo::kDouble},
@@ -165,7 +165,7 @@ void ReadTypePart(std::string part, const std::vector<cEnumSpec>& enums, cArgInf
     argument.type = KindOfTypeName(typeName, enums) | listFlag;
 }
 
-// Reads the argument tokens of one specification string with their items.
+// Reads the argument tokens of one pattern string with their items.
 int32_t ReadArguments(const std::vector<std::string>& tokens, size_t first, const std::vector<cEnumSpec>& enums,
                       std::vector<cArgInfo>& arguments, va_list* items)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Argument specifications: a command with many options describes its
+// Argument patterns: a command with many options describes its
 // arguments once, in a compact language, and lets cArgSpec check a command
 // line against the description, convert every argument into its typed
 // destination, record which marked arguments were given, and write the
@@ -55,7 +55,7 @@ struct cArgInfo {
         kColorRGB = 10,
         kColorRGBA = 11,
         kColorARGB = 12,
-        // Enumeration type i of the specification is kind kFirstEnum + i.
+        // Enumeration type i of the pattern is kind kFirstEnum + i.
         kFirstEnum = 13,
     };
 
@@ -107,7 +107,7 @@ public:
     cArgSpec& operator=(const cArgSpec&) = delete;
     ~cArgSpec();
 
-    // Replaces the whole specification with the items that follow the brief
+    // Replaces the whole pattern with the items that follow the brief
     // text, up to a null pointer. Flag bits are passed as int, every other
     // item as a pointer. Answers a eDefineResult; after an unclosed "[" the
     // remaining items are not read.
