@@ -9,6 +9,7 @@
 // planes already hold the box wholly inside, so those are not tested again.
 
 #include "YXFrame/Math/Bounds.h"
+#include "YXFrame/Math/ShapeDispatch.h"
 #include "YXFrame/Math/Shapes.h"
 #include "YXFrame/Math/Solids.h"
 #include "YXFrame/Math/Transforms.h"
@@ -67,17 +68,15 @@ protected:
 // The plain shape object of an interface with no operations beyond its
 // value. Fields: the value, then the count.
 template <class I>
-class cShapeT : public I
+class cShapeT : public cShapeValueT<I>
 {
 public:
-    typedef typename I::tValue tValue;
-
     // Count 0; the value starts zeroed until the creator fills it.
-    cShapeT() : mValue(), mRefCount(0) {}
-    cShapeT(const cShapeT& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cShapeT() : mRefCount(0) {}
+    cShapeT(const cShapeT& other) : cShapeValueT<I>(other), mRefCount(0) {}
     cShapeT& operator=(const cShapeT& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
 
@@ -86,15 +85,10 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
-
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
 
     virtual ~cShapeT();
 
 private:
-    tValue mValue;
     uint32_t mRefCount;
 };
 

@@ -6,6 +6,7 @@
 // solid form (true also when it lies wholly inside a cuboid or cone), a line
 // or a ray in the plain form, whatever the caller.
 
+#include "YXFrame/Math/ShapeDispatch.h"
 #include "YXFrame/Math/Shapes.h"
 
 #include <cstdint>
@@ -14,21 +15,21 @@ namespace nYXCompGeom {
 
 // I is cILine3, cIRay3 or cISegment3. Fields: the value, then the count.
 template <class I>
-class cLinear3T : public I
+class cLinear3T : public cLinearShapeT<I>
 {
 public:
     typedef typename I::tValue tValue;
 
     // Count 0. The default value is zero until the creator fills it through
     // DataRef.
-    cLinear3T() : mValue(), mRefCount(0) {}
-    explicit cLinear3T(const tValue& value) : mValue(value), mRefCount(0) {}
+    cLinear3T() : mRefCount(0) {}
+    explicit cLinear3T(const tValue& value) : cLinearShapeT<I>(value), mRefCount(0) {}
     // A copy is a new object: it starts at 0.
-    cLinear3T(const cLinear3T& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cLinear3T(const cLinear3T& other) : cLinearShapeT<I>(other), mRefCount(0) {}
     // Copies the value and leaves the count.
     cLinear3T& operator=(const cLinear3T& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
 
@@ -37,35 +38,10 @@ public:
     uint32_t AddRef() override;
     uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
 
     void Transform(const tShapeAffine& m) override;
     void Retransform(const tShapeAffine& from, const tShapeAffine& to) override;
     void InverseTransform(const tShapeAffine& m) override;
-
-    bool IntersectsWith(const cIBound& b, const tShapeAffine& bXf) const override;
-    bool IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const cIBound& b) const override;
-    bool IntersectsWith(const tTranslatedCuboid& c) const override;
-    bool IntersectsWith(const tOrientedCuboid& c) const override;
-    bool IntersectsWith(const tTranslatedSphere& c) const override;
-    bool IntersectsWith(const tTranslatedCone& c) const override;
-    bool IntersectsWith(const tOrientedCone& c) const override;
-
-    bool SurfaceIntersection(float* t, const cIBound& b, const tShapeAffine& bXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const cIBound& b) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedCuboid& c) const override;
-    bool SurfaceIntersection(float* t, const tOrientedCuboid& c) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedSphere& c) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedCone& c) const override;
-    bool SurfaceIntersection(float* t, const tOrientedCone& c) const override;
 
     // A segment's direction is end - source, not normalised.
     tShapeVector Direction() const override;
@@ -76,13 +52,9 @@ public:
     // Never clamped to the value's range.
     tShapePoint PointFromParam(float t) const override;
 
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
-
     virtual ~cLinear3T();
 
 private:
-    tValue mValue;
     uint32_t mRefCount;
 };
 
@@ -118,6 +90,9 @@ cIYXUnknown* CreateLine3();
 cIYXUnknown* CreateRay3();
 cIYXUnknown* CreateSegment3();
 
+extern template class cLinearShapeT<cILine3>;
+extern template class cLinearShapeT<cIRay3>;
+extern template class cLinearShapeT<cISegment3>;
 extern template class cLinear3T<cILine3>;
 extern template class cLinear3T<cIRay3>;
 extern template class cLinear3T<cISegment3>;
