@@ -9,7 +9,7 @@
 // planes already hold the box wholly inside, so those are not tested again.
 
 #include "YXFrame/Math/Bounds.h"
-#include "YXFrame/Math/ShapeDispatch.h"
+#include "YXFrame/Math/ShapeValue.h"
 #include "YXFrame/Math/Shapes.h"
 #include "YXFrame/Math/Solids.h"
 #include "YXFrame/Math/Transforms.h"

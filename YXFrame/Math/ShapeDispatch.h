@@ -1,8 +1,7 @@
 #pragma once
 
-// What the shape objects share: the value each one holds, and both halves of
-// the two-step dispatch between linear shapes and bounds, written once for
-// every kind.
+// Both halves of the two-step dispatch between linear shapes and bounds,
+// written once for every kind of shape.
 //
 // A bound answers all of its meeting and crossing slots from its value
 // alone: the line tests take the whole value, and the pair tests take the
@@ -14,39 +13,10 @@
 // These classes add no operation of their own, so the table of virtual
 // operations stays the interface's.
 
+#include "YXFrame/Math/ShapeValue.h"
 #include "YXFrame/Math/Shapes.h"
 
-#include <cstdint>
-
 namespace nYXCompGeom {
-
-// The value of the shape of interface I, its accessors and its class id.
-// Fields: the value; the implementation puts its count after it.
-template <class I>
-class cShapeValueT : public I
-{
-public:
-    typedef typename I::tValue tValue;
-
-    uint32_t GetShapeType() const override { return I::kIID; }
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
-
-protected:
-    // The value starts zeroed (an empty set, an identity rotation) until the
-    // creator fills it.
-    cShapeValueT() : mValue() {}
-    explicit cShapeValueT(const tValue& value) : mValue(value) {}
-    cShapeValueT(const cShapeValueT& other) : I(), mValue(other.mValue) {}
-    cShapeValueT& operator=(const cShapeValueT& other)
-    {
-        mValue = other.mValue;
-        return *this;
-    }
-    ~cShapeValueT() = default;
-
-    tValue mValue;
-};
 
 // Slots 8-29 of a linear shape: each hands the value, typed, to the bound,
 // or runs the line test of the value's own kind against a solid.
