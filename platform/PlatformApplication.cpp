@@ -165,6 +165,7 @@ void PostApplicationChange(ApplicationChange change)
     PostEvent(announce);
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void ResetApplicationChangesForTesting()
 {
     ApplicationState& state = State();

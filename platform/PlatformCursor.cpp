@@ -206,6 +206,7 @@ bool IsCursorVisible()
     return state.visible;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void ResetCursorsForTesting()
 {
     CursorState& state = State();

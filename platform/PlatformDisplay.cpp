@@ -157,6 +157,7 @@ bool DisplaysAreInjected()
     return state.injected;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetDisplaysForTesting(const std::vector<DisplayDescription>& displays)
 {
     DisplayState& state = State();

@@ -1,4 +1,4 @@
-#include "platform/PlatformInput.h"
+#include "platform/PlatformInputInternal.h"
 
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
@@ -236,6 +236,7 @@ void WarpMouse(int32_t x, int32_t y)
         SDL_WarpMouseGlobal(x, y);
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetLiveInputForTesting(const LiveInputForTesting* live)
 {
     InputState& state = State();
@@ -246,6 +247,7 @@ void SetLiveInputForTesting(const LiveInputForTesting* live)
         state.live.reset();
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 bool GetLiveInputForTesting(LiveInputForTesting* live)
 {
     InputState& state = State();
@@ -298,6 +300,7 @@ KeyCharacters GetKeyCharacters(int macKey)
     return characters;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetKeyboardLayoutForTesting(const KeyboardLayoutForTesting* layout)
 {
     InputState& state = State();
@@ -319,6 +322,7 @@ uint32_t KeyboardScriptCodePage()
     return ScriptCodePageOfLocale(LocaleLanguage());
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetKeyboardScriptCodePageForTesting(uint32_t codePage)
 {
     InputState& state = State();

@@ -138,6 +138,7 @@ std::vector<PowerSourceInfo> CopyPowerSources()
     return sources;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetPowerSupplyFolderForTesting(const std::string& folder)
 {
     PowerState& state = State();

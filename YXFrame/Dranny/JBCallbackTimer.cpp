@@ -1,6 +1,6 @@
 #include "YXFrame/Dranny/JBCallbackTimer.h"
 
-#include "platform/PlatformClock.h"
+#include "mac/include/MacShellServices.h"
 
 #include <algorithm>
 #include <set>
@@ -150,18 +150,18 @@ uint32_t cJBCallbackThread::GetExitCode()
     return mWorker.GetExitCode();
 }
 
-pthread_t cJBCallbackThread::GetThreadId()
+tJBNativeThread cJBCallbackThread::GetThreadId()
 {
-    pthread_t id{};
+    tJBNativeThread id = 0;
     mWorker.GetThreadId(&id);
     return id;
 }
 
 void cJBCallbackThread::SleepWhileRunning(uint64_t microseconds)
 {
-    const uint64_t end = nPlatform::MicrosecondsSinceStart() + microseconds;
+    const uint64_t end = ReadHostClock(nullptr) + microseconds;
     while (mRunning) {
-        const uint64_t now = nPlatform::MicrosecondsSinceStart();
+        const uint64_t now = ReadHostClock(nullptr);
         if (now >= end) {
             return;
         }

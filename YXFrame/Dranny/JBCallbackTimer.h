@@ -58,7 +58,7 @@ public:
     // The worker's exit code.
     virtual uint32_t GetExitCode() = 0;
     // The worker's thread id (cleared while no worker runs).
-    virtual pthread_t GetThreadId() = 0;
+    virtual tJBNativeThread GetThreadId() = 0;
 
 protected:
     ~cIYXCallbackThread() = default;
@@ -87,7 +87,7 @@ public:
     bool RemoveCallback(uint32_t id) override;
     bool SetPriority(int32_t priority) override;
     uint32_t GetExitCode() override;
-    pthread_t GetThreadId() override;
+    tJBNativeThread GetThreadId() override;
 
     // The worker loop; answers 0 once the thread stops running.
     intptr_t Run(cIYXThread* thread) override;

@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/JBCommandLine.h"
 
+// The program's path as the host names it: the Win32 module-name call gives
+// it in Windows form, which the command line must not hold.
 #include "platform/PlatformBundle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "YXFrame/Dranny/JBDate.h"
 
-#include "platform/PlatformClock.h"
+#include "mac/include/MacShellServices.h"
 
 #include <ctime>
 
@@ -239,5 +239,5 @@ uint32_t JBGetClockMilliseconds()
     // Elapsed time on the monotonic clock. The processor-time clock this
     // once read counted only this process's CPU time, on a tick assumed to
     // be 100 per second, and wrapped within hours.
-    return static_cast<uint32_t>(nPlatform::MillisecondsSinceStart());
+    return static_cast<uint32_t>(GetTickCountMs());
 }

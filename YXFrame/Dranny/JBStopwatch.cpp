@@ -1,12 +1,13 @@
 #include "YXFrame/Dranny/JBStopwatch.h"
 
-#include "platform/PlatformClock.h"
+#include "mac/include/MacShellServices.h"
+#include "mac/include/Win32Threads.h"
 
 namespace {
 
 uint64_t ProcessClock()
 {
-    return nPlatform::MicrosecondsSinceStart() / 1000;
+    return ReadHostClock(nullptr) / 1000;
 }
 
 } // namespace
@@ -145,7 +146,7 @@ uint32_t cJBStopwatch::WaitFor(uint32_t amount) const
     waited.Start();
     uint32_t elapsed = waited.GetElapsed();
     while (elapsed < amount) {
-        nPlatform::SleepMilliseconds(amount / 1000);
+        Sleep(amount / 1000);
         elapsed = waited.GetElapsed();
     }
     return elapsed;

@@ -3,7 +3,40 @@
 #include "YXFrame/Dranny/JBCriticalSection.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+
+#include <pthread.h>
+
+namespace {
+
+static_assert(sizeof(pthread_t) <= sizeof(tJBNativeThread), "a thread id fits in the opaque name");
+
+tJBNativeThread NameOf(pthread_t thread)
+{
+    tJBNativeThread name = 0;
+    std::memcpy(&name, &thread, sizeof(thread));
+    return name;
+}
+
+pthread_t ThreadOf(tJBNativeThread name)
+{
+    pthread_t thread{};
+    std::memcpy(&thread, &name, sizeof(thread));
+    return thread;
+}
+
+} // namespace
+
+tJBNativeThread JBCurrentNativeThread()
+{
+    return NameOf(pthread_self());
+}
+
+bool JBIsSameNativeThread(tJBNativeThread first, tJBNativeThread second)
+{
+    return pthread_equal(ThreadOf(first), ThreadOf(second)) != 0;
+}
 
 // ---- The thread record ------------------------------------------------------------
 
@@ -266,20 +299,20 @@ bool cJBThread::GetExitValue(void** out)
     return !mRecord->hasHandle;
 }
 
-bool cJBThread::GetThreadId(pthread_t* out)
+bool cJBThread::GetThreadId(tJBNativeThread* out)
 {
     cJBLock hold(&mRecord->lock);
     if (out) {
-        *out = mRecord->threadId;
+        *out = NameOf(mRecord->threadId);
     }
     return mRecord->hasHandle;
 }
 
-bool cJBThread::GetHandle(pthread_t* out)
+bool cJBThread::GetHandle(tJBNativeThread* out)
 {
     cJBLock hold(&mRecord->lock);
     if (out) {
-        *out = mRecord->handle;
+        *out = NameOf(mRecord->handle);
     }
     return true;
 }
@@ -400,7 +433,7 @@ bool cJBThreadSignal::Reset()
     return true;
 }
 
-bool cJBThreadSignal::GetNativeSignal(pthread_cond_t** out)
+bool cJBThreadSignal::GetNativeSignal(void** out)
 {
     if (out) {
         *out = &mRecord->condition;

@@ -10,11 +10,19 @@
 
 #include "YXFrame/Dranny/JBString.h"
 
-#include <pthread.h>
-
 #include <cstdint>
 
 class cIYXThread;
+
+// The system's name for a thread (a POSIX thread id), opaque to callers so
+// that the host's thread types stay out of the game code: the thread calls
+// give it, JBIsSameNativeThread compares two.
+typedef uintptr_t tJBNativeThread;
+
+// The calling thread's name.
+tJBNativeThread JBCurrentNativeThread();
+// Whether two names name the same thread.
+bool JBIsSameNativeThread(tJBNativeThread first, tJBNativeThread second);
 
 // An object whose Run a cJBThread calls on its new thread.
 class cIYXThreadStartable {
@@ -63,9 +71,9 @@ public:
     // The exit value; answers true when no thread is held (it is final).
     virtual bool GetExitValue(void** out) = 0;
     // The running thread's identity (cleared when it ends); answers IsRunning.
-    virtual bool GetThreadId(pthread_t* out) = 0;
+    virtual bool GetThreadId(tJBNativeThread* out) = 0;
     // The system handle held until Join; true.
-    virtual bool GetHandle(pthread_t* out) = 0;
+    virtual bool GetHandle(tJBNativeThread* out) = 0;
 
 protected:
     ~cIYXThread() = default;
@@ -96,8 +104,8 @@ public:
     bool IsRunning() override;
     bool SetName(const char* name) override;
     bool GetExitValue(void** out) override;
-    bool GetThreadId(pthread_t* out) override;
-    bool GetHandle(pthread_t* out) override;
+    bool GetThreadId(tJBNativeThread* out) override;
+    bool GetHandle(tJBNativeThread* out) override;
 
     // The name given with SetName.
     cJBString GetName();
@@ -138,8 +146,8 @@ public:
     virtual bool IsValid() = 0;
     // No effect; true.
     virtual bool Reset() = 0;
-    // The address of the system condition variable; true.
-    virtual bool GetNativeSignal(pthread_cond_t** out) = 0;
+    // The address of the system condition variable (a pthread_cond_t); true.
+    virtual bool GetNativeSignal(void** out) = 0;
 
 protected:
     ~cIYXThreadSignal() = default;
@@ -162,7 +170,7 @@ public:
     uint32_t Wait(uint32_t milliseconds) override;
     bool IsValid() override;
     bool Reset() override;
-    bool GetNativeSignal(pthread_cond_t** out) override;
+    bool GetNativeSignal(void** out) override;
 
     virtual ~cJBThreadSignal();
 

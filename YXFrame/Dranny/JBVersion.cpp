@@ -2,6 +2,7 @@
 
 #include "YXFrame/Dranny/JBCodePage.h"
 #include "mac/include/Win32System.h"
+// The processor clock: no Win32 call gives it.
 #include "platform/PlatformSystemInfo.h"
 
 #include <cstring>

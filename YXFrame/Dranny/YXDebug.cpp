@@ -102,7 +102,8 @@ void cJBStd::SetStoredDebugLevel(int32_t level)
     gStoredDebugLevel = level;
 }
 
-void cJBStd::SetDialogForTesting(tDialog dialog)
+// Declared for the tests in YXFrame/Dranny/tests/YXDebugTestHooks.h.
+void JBSetAssertDialogForTesting(cJBStd::tDialog dialog)
 {
     gDialogForTesting = dialog;
 }

@@ -57,11 +57,10 @@ public:
     static int32_t GetStoredDebugLevel();
     static void SetStoredDebugLevel(int32_t level);
 
-    // Tests answer the assertion dialog themselves: while set, the function
-    // gets the dialog's text, title and style and its answer is the button
-    // (3 Abort, 4 Retry, 5 Ignore). Null restores the message box.
+    // What stands in for the assertion dialog: it gets the dialog's text,
+    // title and style and its answer is the button (3 Abort, 4 Retry, 5
+    // Ignore).
     typedef int (*tDialog)(const char* text, const char* title, uint32_t style);
-    static void SetDialogForTesting(tDialog dialog);
 
 private:
     // Hands the message to the running log service; false when there is

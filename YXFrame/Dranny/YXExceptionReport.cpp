@@ -8,6 +8,9 @@
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32System.h"
 #include "mac/include/Win32User.h"
+// The fault hook, the registers, code locations and stack capture: the Win32
+// exception filter and pointer check of mac/ are inert stand-ins, so the
+// report reads the faults from the platform itself.
 #include "platform/PlatformCrash.h"
 
 #include <cinttypes>

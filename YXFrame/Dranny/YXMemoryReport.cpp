@@ -356,7 +356,8 @@ bool cJBMemoryReportWriter::WriteKindFile(const cJBString& path, const char* mod
 
 // ---- The report ---------------------------------------------------------------------------------------
 
-cJBMemoryReport::cJBMemoryReport() : mWalker(new cJBProcessStackWalker())
+cJBMemoryReport::cJBMemoryReport(tCaptureStack capture, cJBMemoryReportWriter::tDescribe describe)
+    : mWalker(new cJBProcessStackWalker()), mCapture(capture), mDescribe(describe)
 {
 }
 

@@ -180,7 +180,9 @@ class cJBMemoryReport {
 public:
     typedef uint32_t (*tCaptureStack)(uintptr_t* frames, uint32_t maximum, uint32_t skip);
 
-    cJBMemoryReport();
+    // Null capture and describe walk the process's own stack and describe its
+    // frames as the exception report does; tests give scripted ones.
+    explicit cJBMemoryReport(tCaptureStack capture = nullptr, cJBMemoryReportWriter::tDescribe describe = nullptr);
     cJBMemoryReport(const cJBMemoryReport&) = delete;
     cJBMemoryReport& operator=(const cJBMemoryReport&) = delete;
     virtual ~cJBMemoryReport();
@@ -204,10 +206,6 @@ public:
     // skip frames and with at most maximum captured (48 kept).
     virtual void WriteCallStack(cIYXString& out, uint32_t skip, uint32_t maximum, bool resolveLines);
 
-    // Tests give their own stacks and frame texts.
-    void SetStackCaptureForTesting(tCaptureStack capture) { mCapture = capture; }
-    void SetDescribeForTesting(cJBMemoryReportWriter::tDescribe describe) { mDescribe = describe; }
-
     uint32_t GetModuleCount() const { return static_cast<uint32_t>(mModules.size()); }
     const cModuleInfo* GetModule(uint32_t index) const;
     uint32_t GetReportNumber() const { return mReportNumber; }
@@ -230,8 +228,8 @@ private:
     cJBCriticalSection mLock;
     std::vector<std::unique_ptr<cModuleInfo>> mModules;
     std::unique_ptr<cJBProcessStackWalker> mWalker;
-    tCaptureStack mCapture = nullptr;
-    cJBMemoryReportWriter::tDescribe mDescribe = nullptr;
+    const tCaptureStack mCapture;
+    const cJBMemoryReportWriter::tDescribe mDescribe;
     uint32_t mReportNumber = 0;
     int32_t mMinBytes = 0;
     int32_t mMinCount = 0;

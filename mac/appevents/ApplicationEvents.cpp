@@ -4,8 +4,9 @@
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32Cursor.h"
 #include "mac/include/Win32Input.h"
-#include "mac/input/InputInternal.h"
-#include "mac/user/UserInternal.h"
+#include "mac/input/InputTranslation.h"
+#include "mac/user/UserMessages.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformApplication.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformFolders.h"
@@ -232,7 +233,8 @@ bool IsSuspendedForBackground()
     return state.suspended;
 }
 
-void ResetApplicationEventsForTesting()
+// Declared for the tests in mac/appevents/tests/AppEventsTestHooks.h.
+void ResetApplicationHandlersForTesting()
 {
     SetTextInputHandler(false);
     nPlatform::RemoveApplicationEventHandler(&HandleApplicationEvent, nullptr);
@@ -248,7 +250,6 @@ void ResetApplicationEventsForTesting()
     state.pausedRelative = false;
     state.alertShowCounts.clear();
     state.capture = nullptr;
-    SetPowerClockForTesting(nullptr);
 }
 
 } // namespace nMacAppEvents

@@ -2,7 +2,7 @@
 
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32User.h"
-#include "mac/user/UserInternal.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformPower.h"
 
 #include <algorithm>
@@ -153,6 +153,7 @@ void RegisterSleepNotices()
     nPlatform::RegisterSystemPowerHandler(&HandleSleepNotice, nullptr);
 }
 
+// Declared for the tests in mac/appevents/tests/AppEventsTestHooks.h.
 void SetPowerClockForTesting(uint64_t (*clock)())
 {
     gPowerClock.store(clock);

@@ -312,13 +312,13 @@ cJBCallbackThread* gServiceThread = nullptr;
 
 struct WorkerProbe {
     Recorder recorder;
-    std::atomic<pthread_t> worker{};
+    std::atomic<tJBNativeThread> worker{0};
 };
 
 void RecordWorker(uintptr_t data)
 {
     WorkerProbe* const probe = reinterpret_cast<WorkerProbe*>(data);
-    probe->worker = pthread_self();
+    probe->worker = JBCurrentNativeThread();
     probe->recorder.Add("service");
 }
 
@@ -352,7 +352,7 @@ TEST(JBCallbackTimer, UsesTheCallbackServiceWhenOneIsInstalled)
         timer.SetCallback(RecordWorker, reinterpret_cast<uintptr_t>(&probe));
         ASSERT_TRUE(timer.StartOnce(10, nullptr));
         ASSERT_TRUE(probe.recorder.WaitFor("service", 1));
-        EXPECT_NE(pthread_equal(service->GetThreadId(), probe.worker.load()), 0);
+        EXPECT_TRUE(JBIsSameNativeThread(service->GetThreadId(), probe.worker.load()));
 
         // A running timer moves to the global thread with the switch.
         ASSERT_TRUE(timer.Start(5000, nullptr));

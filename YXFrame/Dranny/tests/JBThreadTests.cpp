@@ -52,9 +52,9 @@ public:
     {
         seenThread = thread;
         joinAnswer = thread->Join(0);
-        pthread_t id{};
+        tJBNativeThread id = 0;
         idAnswered = thread->GetThreadId(&id);
-        idIsOwn = pthread_equal(id, pthread_self()) != 0;
+        idIsOwn = JBIsSameNativeThread(id, JBCurrentNativeThread());
         return 42;
     }
 
@@ -197,7 +197,7 @@ TEST(JBThread, NameIdAndUnsupportedOperations)
     EXPECT_FALSE(thread.SetName(nullptr));
     EXPECT_TRUE(thread.GetName().IsEmpty());
     EXPECT_FALSE(thread.SetPriority(2));
-    pthread_t id{};
+    tJBNativeThread id = 0;
     EXPECT_FALSE(thread.GetThreadId(&id));
     EXPECT_TRUE(thread.GetHandle(&id));
     thread.Suspend();
@@ -227,7 +227,7 @@ TEST(JBThreadSignal, WaitWithoutLimitWakesOnBroadcast)
     cJBThreadSignal* const signal = new cJBThreadSignal(3);
     EXPECT_TRUE(signal->IsValid());
     EXPECT_TRUE(signal->Reset());
-    pthread_cond_t* native = nullptr;
+    void* native = nullptr;
     EXPECT_TRUE(signal->GetNativeSignal(&native));
     EXPECT_NE(native, nullptr);
 

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -147,14 +146,14 @@ struct sFiring {
     std::mutex lock;
     std::condition_variable fired;
     bool done = false;
-    pthread_t thread{};
+    tJBNativeThread thread = 0;
 };
 
 void RecordFiring(uintptr_t data)
 {
     auto* const firing = reinterpret_cast<sFiring*>(data);
     std::lock_guard<std::mutex> hold(firing->lock);
-    firing->thread = pthread_self();
+    firing->thread = JBCurrentNativeThread();
     firing->done = true;
     firing->fired.notify_all();
 }
@@ -198,7 +197,7 @@ TEST(CallbackService, TimersRunOnItsThreadWhileAFrameworkHoldsIt)
         ASSERT_TRUE(timer.StartOnce(1, nullptr));
         std::unique_lock<std::mutex> hold(firing.lock);
         ASSERT_TRUE(firing.fired.wait_for(hold, std::chrono::seconds(10), [&] { return firing.done; }));
-        EXPECT_TRUE(pthread_equal(serviceThread->GetThreadId(), firing.thread));
+        EXPECT_TRUE(JBIsSameNativeThread(serviceThread->GetThreadId(), firing.thread));
     }
 
     YXSetFrameWork(nullptr);

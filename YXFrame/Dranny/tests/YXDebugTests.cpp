@@ -3,6 +3,7 @@
 // file named by the environment.
 
 #include "YXFrame/Dranny/tests/DiagnosticsTestSupport.h"
+#include "YXFrame/Dranny/tests/YXDebugTestHooks.h"
 
 #include "YXFrame/Dranny/YXDebug.h"
 
@@ -38,11 +39,11 @@ struct DebugFixture : ::testing::Test {
         frameWork.SetStdStream(1, err);
         gDialogTexts.clear();
         gDialogAnswer = 4;
-        cJBStd::SetDialogForTesting(&AnswerDialog);
+        JBSetAssertDialogForTesting(&AnswerDialog);
     }
     ~DebugFixture() override
     {
-        cJBStd::SetDialogForTesting(nullptr);
+        JBSetAssertDialogForTesting(nullptr);
         YXSetFrameWork(nullptr);
     }
 

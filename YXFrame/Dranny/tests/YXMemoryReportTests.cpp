@@ -48,8 +48,6 @@ cJBMemoryReport* gExportedReport = nullptr;
 struct MemoryReportFixture : ::testing::Test {
     MemoryReportFixture()
     {
-        report.SetStackCaptureForTesting(&ScriptedCapture);
-        report.SetDescribeForTesting(&ScriptedDescribe);
         report.RegisterModule("Game", &gameIndex, true, true, 64, nullptr);
         folder = nQmTest::MakeTempFolder("memreport");
     }
@@ -62,7 +60,7 @@ struct MemoryReportFixture : ::testing::Test {
 
     std::string Path(const char* name) const { return folder + "/" + name; }
 
-    cJBMemoryReport report;
+    cJBMemoryReport report{&ScriptedCapture, &ScriptedDescribe};
     uint32_t gameIndex = 0;
     std::string folder;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the window layer and the tests use of the GDI module beyond the Win32
-// calls.
+// What the window layer (and the tests) use of the GDI module beyond the
+// Win32 calls: device contexts over the platform's ports, the shared screen
+// DC, and the game window's port that screen measurements follow.
 
 #include "mac/include/Win32Gdi.h"
 

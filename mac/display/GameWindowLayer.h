@@ -3,8 +3,7 @@
 // What the game display needs of the window layer, which sits above it: the
 // game (main) window, and moving it so that the window layer's record and
 // messages follow. The window layer registers itself before it makes its
-// first window; until then there is no game window. Tests also reset the
-// display state here.
+// first window; until then there is no game window.
 
 #include "platform/PlatformSurface.h"
 
@@ -27,9 +26,5 @@ protected:
 };
 
 void SetGameWindowLayer(GameWindowLayer* layer);
-
-// Puts the live state back as it is at start (no game display, nothing
-// saved, capture-all on), giving back any capture first.
-void ResetGameDisplayForTesting();
 
 } // namespace nMacDisplay
