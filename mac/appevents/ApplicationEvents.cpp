@@ -42,7 +42,7 @@ struct AppState {
     ScreenshotCapture capture = nullptr;
 };
 
-AppState& State()
+AppState& SharedAppState()
 {
     static AppState* const state = new AppState();
     return *state;
@@ -57,7 +57,7 @@ HWND MainWindow()
 // background, with the cursor shown.
 void SuspendForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspendHandlers || state.suspended)
         return;
@@ -69,7 +69,7 @@ void SuspendForBackground()
 
 void ResumeFromBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspended)
         return;
@@ -163,7 +163,7 @@ public:
         PauseGameMouse();
         const int previous = SetCursorShowCount(0);
         InitCursor();
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.alertShowCounts.push_back(previous);
     }
@@ -174,7 +174,7 @@ public:
         GameDisplay::Resume();
         int previous = 0;
         {
-            AppState& state = State();
+            AppState& state = SharedAppState();
             const std::lock_guard<std::recursive_mutex> hold(state.lock);
             if (!state.alertShowCounts.empty()) {
                 previous = state.alertShowCounts.back();
@@ -227,7 +227,7 @@ namespace nMacAppEvents {
 
 bool IsSuspendedForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.suspended;
 }
@@ -238,7 +238,7 @@ void ResetApplicationEventsForTesting()
     nPlatform::RemoveApplicationEventHandler(&HandleApplicationEvent, nullptr);
     nPlatform::UnregisterSystemPowerHandler();
     SetAlertModalHooks(nullptr);
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.installed = false;
     state.suspendHandlers = false;
@@ -255,7 +255,7 @@ void ResetApplicationEventsForTesting()
 
 void InstallApplicationHandlers()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.installed)
@@ -297,7 +297,7 @@ bool GetRemapCommandToControl()
 
 void SetTextInputHandler(bool on)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.textHandler == on)
         return;
@@ -328,7 +328,7 @@ void BringProcessToFront()
 
 void PauseGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth++ != 0)
         return;
@@ -340,7 +340,7 @@ void PauseGameMouse()
 
 void ResumeGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth == 0 || --state.pauseDepth != 0)
         return;
@@ -366,7 +366,7 @@ UINT GetInputCodePage()
 
 void SetScreenshotCapture(ScreenshotCapture capture)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.capture = capture;
 }
@@ -377,7 +377,7 @@ bool TakeScreenshot(bool)
     // is taken.
     ScreenshotCapture capture;
     {
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         capture = state.capture;
     }
