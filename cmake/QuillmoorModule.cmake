@@ -11,10 +11,20 @@
 #   to the module's folder. A compile then finds the headers of the modules it
 #   links, and an include of any other module's header fails to compile.
 #
-# qm_module_tests(NAME SOURCES ... LINKS ...)
+# qm_module_tests(NAME SOURCES ... LINKS ... [ISOLATED])
 #   The module's one test executable, registered with CTest. Every test
 #   process runs with HOME, XDG_* and TMPDIR pointed at a fresh temporary
 #   folder (see testsupport/).
+#
+#   By default the program runs as QM_TEST_SHARDS CTest tests, each a shard
+#   of its GoogleTest cases in one process: starting a sanitizer process per
+#   test case cost over ten times the CPU of the tests themselves. A program
+#   whose cases must each start from a fresh process (process-wide state
+#   that a case changes for good) says ISOLATED, and then every case is its
+#   own CTest test.
+
+set(QM_TEST_SHARDS 4 CACHE STRING "CTest tests each grouped test program is split into")
+option(QM_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
 
 function(qm_include_surface name scope)
   file(RELATIVE_PATH module_path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -38,8 +48,25 @@ function(qm_module_tests name)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ISOLATED" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} QmTestMain GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Test sources are compiled one by one: each keeps its helpers in an
+  # anonymous namespace under short names that batches would make clash. They
+  # all parse GoogleTest and GoogleMock instead, so those are parsed once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  if(QM_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(ARG_ISOLATED)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
+  foreach(shard RANGE 1 ${QM_TEST_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${QM_TEST_SHARDS};GTEST_SHARD_INDEX=${index};QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()

@@ -19,12 +19,12 @@ bool IsSwitchCharacter(char character)
 }
 
 // White space of the command-line syntax; carriage returns are not.
-bool IsSeparator(char character)
+bool IsCommandLineSpace(char character)
 {
     return character == ' ' || character == '\t' || character == '\n';
 }
 
-std::string Lowered(const char* bytes, size_t length)
+std::string LoweredArgument(const char* bytes, size_t length)
 {
     std::string lowered(bytes, length);
     for (char& byte : lowered) {
@@ -33,9 +33,9 @@ std::string Lowered(const char* bytes, size_t length)
     return lowered;
 }
 
-std::string Lowered(const cIYXString& text)
+std::string LoweredArgument(const cIYXString& text)
 {
-    return Lowered(text.Data(), text.Strlen());
+    return LoweredArgument(text.Data(), text.Strlen());
 }
 
 std::string Text(const cIYXString& text)
@@ -58,7 +58,7 @@ std::string ProgramName(const std::string& path)
     if (dot != std::string::npos) {
         name.erase(dot);
     }
-    return Lowered(name.data(), name.size());
+    return LoweredArgument(name.data(), name.size());
 }
 
 } // namespace
@@ -123,13 +123,13 @@ void cJBCmdLine::Parse(const char* text)
     size_t position = 0;
     while (position < line.size()) {
         const char character = line[position];
-        if (IsSeparator(character) && quotesInCurrent % 2 == 0) {
+        if (IsCommandLineSpace(character) && quotesInCurrent % 2 == 0) {
             // The trimmed text never ends in white space, so another
             // argument always follows the run.
             arguments.push_back(current);
             current.clear();
             quotesInCurrent = 0;
-            while (position < line.size() && IsSeparator(line[position])) {
+            while (position < line.size() && IsCommandLineSpace(line[position])) {
                 ++position;
             }
             continue;
@@ -195,9 +195,9 @@ bool cJBCmdLine::GetCommandLine(cIYXString& out) const
 
 int32_t cJBCmdLine::FindArg(const cIYXString& text, bool caseSensitive) const
 {
-    const std::string wanted = caseSensitive ? Text(text) : Lowered(text);
+    const std::string wanted = caseSensitive ? Text(text) : LoweredArgument(text);
     for (size_t index = 0; index < mArgs.size(); ++index) {
-        const std::string arg = caseSensitive ? Text(mArgs[index]) : Lowered(mArgs[index]);
+        const std::string arg = caseSensitive ? Text(mArgs[index]) : LoweredArgument(mArgs[index]);
         if (arg == wanted) {
             return static_cast<int32_t>(index);
         }
@@ -207,9 +207,9 @@ int32_t cJBCmdLine::FindArg(const cIYXString& text, bool caseSensitive) const
 
 int32_t cJBCmdLine::FindArgContaining(const cIYXString& text, bool caseSensitive) const
 {
-    const std::string wanted = caseSensitive ? Text(text) : Lowered(text);
+    const std::string wanted = caseSensitive ? Text(text) : LoweredArgument(text);
     for (size_t index = 0; index < mArgs.size(); ++index) {
-        const std::string arg = caseSensitive ? Text(mArgs[index]) : Lowered(mArgs[index]);
+        const std::string arg = caseSensitive ? Text(mArgs[index]) : LoweredArgument(mArgs[index]);
         if (arg.find(wanted) != std::string::npos) {
             return static_cast<int32_t>(index);
         }
@@ -219,9 +219,9 @@ int32_t cJBCmdLine::FindArgContaining(const cIYXString& text, bool caseSensitive
 
 int32_t cJBCmdLine::FindSwitch(const cIYXString& name, int32_t start) const
 {
-    const std::string wanted = Lowered(name);
+    const std::string wanted = LoweredArgument(name);
     for (size_t index = static_cast<size_t>(std::max(start, 0)); index < mArgs.size(); ++index) {
-        const std::string arg = Lowered(mArgs[index]);
+        const std::string arg = LoweredArgument(mArgs[index]);
         if (arg.size() == wanted.size() + 1 && IsSwitchCharacter(arg[0]) &&
             arg.compare(1, std::string::npos, wanted) == 0) {
             return static_cast<int32_t>(index);
@@ -235,11 +235,11 @@ bool cJBCmdLine::GetSwitchValue(const cIYXString& name, cIYXString& out, bool st
     if (name.IsEmpty()) {
         return false;
     }
-    const std::string wanted = Lowered(name);
+    const std::string wanted = LoweredArgument(name);
     for (const cJBString& argument : mArgs) {
         const std::string arg = Text(argument);
         if (arg.size() < wanted.size() + 3 || !IsSwitchCharacter(arg[0]) || arg[wanted.size() + 1] != ':' ||
-            Lowered(arg.data() + 1, wanted.size()) != wanted) {
+            LoweredArgument(arg.data() + 1, wanted.size()) != wanted) {
             continue;
         }
         std::string value = arg.substr(wanted.size() + 2);

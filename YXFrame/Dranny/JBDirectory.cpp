@@ -38,14 +38,14 @@ constexpr sSpecialFolderIds kSpecialFolders[] = {
     {13, CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS},
 };
 
-bool IsSeparator(char character)
+bool IsDirectorySeparator(char character)
 {
     return character == '\\' || character == '/';
 }
 
 bool EndsWithSeparator(const cJBString& path)
 {
-    return !path.IsEmpty() && IsSeparator(path.Data()[path.Strlen() - 1]);
+    return !path.IsEmpty() && IsDirectorySeparator(path.Data()[path.Strlen() - 1]);
 }
 
 cJBString WithTrailingSeparator(const cJBString& path)
@@ -394,7 +394,7 @@ bool cJBDirectory::Create(const cJBString& path)
     std::vector<cJBString> created;
     bool failed = false;
     for (size_t index = walkFrom; index < text.size() && !failed; ++index) {
-        if (!IsSeparator(text[index])) {
+        if (!IsDirectorySeparator(text[index])) {
             continue;
         }
         const cJBString level(text.data(), static_cast<uint32_t>(index + 1));

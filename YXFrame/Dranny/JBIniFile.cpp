@@ -28,7 +28,7 @@ bool IsLineBreak(char character)
     return character == '\r' || character == '\n';
 }
 
-std::string Lowered(const char* bytes, size_t length)
+std::string LoweredIniText(const char* bytes, size_t length)
 {
     std::string lowered(bytes, length);
     for (char& byte : lowered) {
@@ -37,14 +37,14 @@ std::string Lowered(const char* bytes, size_t length)
     return lowered;
 }
 
-std::string Lowered(const cIYXString& text)
+std::string LoweredIniText(const cIYXString& text)
 {
-    return Lowered(text.Data(), text.Strlen());
+    return LoweredIniText(text.Data(), text.Strlen());
 }
 
-std::string Lowered(const std::string& text)
+std::string LoweredIniText(const std::string& text)
 {
-    return Lowered(text.data(), text.size());
+    return LoweredIniText(text.data(), text.size());
 }
 
 // What one line of the file is.
@@ -430,7 +430,7 @@ bool cJBIniFile::Load(bool exclusive)
         }
         const ParsedLine parsed = ParseLine(std::string(line.Data(), line.Strlen()));
         if (parsed.kind == ParsedLine::kHeader) {
-            const std::string lowered = Lowered(parsed.name);
+            const std::string lowered = LoweredIniText(parsed.name);
             if (mSections.count(lowered) == 0) {
                 mSections[lowered] = lineStart;
                 mSectionNames[lowered] = cJBString(parsed.name);
@@ -446,7 +446,7 @@ bool cJBIniFile::SeekToSection(const cJBString& section)
     if (!mLoaded && !Load(false)) {
         return false;
     }
-    const auto found = mSections.find(Lowered(section));
+    const auto found = mSections.find(LoweredIniText(section));
     if (found == mSections.end() || found->second >= mFile->Length()) {
         return false;
     }
@@ -460,14 +460,14 @@ bool cJBIniFile::GetValue(const cJBString& section, const cJBString& key, cJBStr
 {
     bool found = false;
     if (SeekToSection(section)) {
-        const std::string wanted = Lowered(key);
+        const std::string wanted = LoweredIniText(key);
         cJBString line;
         while (!found && ReadLine(line)) {
             const ParsedLine parsed = ParseLine(std::string(line.Data(), line.Strlen()));
             if (parsed.kind == ParsedLine::kHeader || parsed.kind == ParsedLine::kBadHeader) {
                 break;
             }
-            if (parsed.kind == ParsedLine::kKey && Lowered(parsed.key) == wanted) {
+            if (parsed.kind == ParsedLine::kKey && LoweredIniText(parsed.key) == wanted) {
                 out = cJBString(parsed.value);
                 found = true;
             }
@@ -593,7 +593,7 @@ bool cJBIniFile::HasSection(const cIYXString& name)
 {
     bool found = false;
     if (mLoaded || Load(false)) {
-        found = mSections.count(Lowered(name)) != 0;
+        found = mSections.count(LoweredIniText(name)) != 0;
     }
     CloseUnlessKeptLoaded();
     return found;
@@ -640,11 +640,11 @@ bool cJBIniFile::RewriteWith(const cJBString& section, const cJBString& key, con
     }
 
     const std::string keyLine = KeyLine(key, value);
-    const auto found = mSections.find(Lowered(section));
+    const auto found = mSections.find(LoweredIniText(section));
     if (!text.empty() && found != mSections.end() && found->second < text.size()) {
         // Past the header, then line by line to the key, the next section or
         // the end of the file.
-        const std::string wanted = Lowered(key);
+        const std::string wanted = LoweredIniText(key);
         size_t lineStart = NextLineStart(text, found->second);
         for (;;) {
             if (lineStart >= text.size()) {
@@ -660,7 +660,7 @@ bool cJBIniFile::RewriteWith(const cJBString& section, const cJBString& key, con
                 break;
             }
             const size_t nextStart = NextLineStart(text, lineStart);
-            if (parsed.kind == ParsedLine::kKey && Lowered(parsed.key) == wanted) {
+            if (parsed.kind == ParsedLine::kKey && LoweredIniText(parsed.key) == wanted) {
                 // The old line goes together with the line breaks and blank
                 // lines after it.
                 text.replace(lineStart, nextStart - lineStart, keyLine);

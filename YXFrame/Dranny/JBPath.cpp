@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsSeparator(char character)
+bool IsPathSeparator(char character)
 {
     return character == '\\' || character == '/';
 }
@@ -33,10 +33,10 @@ cJBString NormalizedDirectory(const cJBString& directory)
         return directory;
     }
     std::string text(directory.Data(), directory.Strlen());
-    if (!IsSeparator(text.front())) {
+    if (!IsPathSeparator(text.front())) {
         text.insert(text.begin(), '\\');
     }
-    if (!IsSeparator(text.back())) {
+    if (!IsPathSeparator(text.back())) {
         text.push_back('\\');
     }
     return cJBString(text);

@@ -17,7 +17,7 @@ char AsciiLower(char character)
 }
 
 // The value of a hexadecimal digit, or -1.
-int HexDigitValue(char character)
+int HexDigitOf(char character)
 {
     if (character >= '0' && character <= '9') {
         return character - '0';
@@ -185,10 +185,10 @@ bool JBHexToBytes(const char* text, uint32_t length, uint8_t* out)
     bool valid = true;
     const uint32_t byteCount = (length + 1) / 2;
     for (uint32_t index = 0; index < byteCount; ++index) {
-        const int high = HexDigitValue(text[2 * index]);
+        const int high = HexDigitOf(text[2 * index]);
         // With an odd length the second digit of the last byte is missing:
         // it counts as an invalid digit and is never read past the text.
-        const int low = (2 * index + 1 < length) ? HexDigitValue(text[2 * index + 1]) : -1;
+        const int low = (2 * index + 1 < length) ? HexDigitOf(text[2 * index + 1]) : -1;
         if (high < 0 || low < 0) {
             valid = false;
         }

@@ -20,7 +20,7 @@ namespace {
 
 typedef cYXServicePtr<cIYXRegistry, kServiceID_cYXRegistry, kIID_cIYXRegistry> tRegistryPtr;
 
-constexpr uint32_t kNoSize = 0xFFFFFFFF;
+constexpr uint32_t kNoRecordSize = 0xFFFFFFFF;
 constexpr uint32_t kNameHashTopByte = 0xFF000000;
 const char kInstanceSuffix[] = ":filenameasinstanceid";
 
@@ -760,12 +760,12 @@ uint32_t cYXDBSegmentDirectoryFiles::DoGetRecordSize(const cYXPersistResourceKey
 {
     OpenOnDemand();
     if (!mInitialised) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     const tKeyList::iterator found = FindKey(key);
     if (found == mKeyList.end()) {
         ReportError(kSizeUnknown);
-        return kNoSize;
+        return kNoRecordSize;
     }
     for (cJBAutoRefCount<cYXDBSDFRecord>& record : found->second.mOpenRecords) {
         if (record->GetMode() != cIYXPersistDBSDFRecord::kModeRead) {
@@ -804,17 +804,17 @@ uint32_t cYXDBSegmentDirectoryFiles::DoReadRecord(const cYXPersistResourceKey& k
     const uint32_t wanted = size;
     size = 0;
     if (!mInitialised) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     const tKeyList::iterator found = FindKey(key);
     if (found == mKeyList.end()) {
         ReportError(kReadUnknown);
-        return kNoSize;
+        return kNoRecordSize;
     }
     const auto& records = found->second.mOpenRecords;
     if (records.size() == 1 && records.front()->GetMode() != cIYXPersistDBSDFRecord::kModeRead) {
         ReportError(kReadWhileWriting);
-        return kNoSize;
+        return kNoRecordSize;
     }
     cJBString path(mPath);
     path.Append(found->second.mFileName);
@@ -823,7 +823,7 @@ uint32_t cYXDBSegmentDirectoryFiles::DoReadRecord(const cYXPersistResourceKey& k
     }
     cJBFile file(path);
     if (!file.Open(cIYXFile::kAccessRead, cIYXFile::kOpenExisting, cIYXFile::kShareRead)) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     uint32_t count = std::min(wanted, file.Length());
     file.ReadWithCount(buffer, count);
@@ -877,7 +877,7 @@ bool cYXDBSegmentDirectoryFiles::DoGetRecordStamp(const cYXPersistResourceKey& k
     path.Append(found->second.mFileName);
     const uint32_t size = cJBFile::GetSize(path);
     const uint32_t time = cJBFile::GetTime(path, cJBFile::kTimeModification);
-    if (size != kNoSize && time != 0) {
+    if (size != kNoRecordSize && time != 0) {
         out = size ^ time;
     }
     return true;

@@ -43,7 +43,7 @@ struct AppState {
     ScreenshotCapture capture = nullptr;
 };
 
-AppState& State()
+AppState& SharedAppState()
 {
     static AppState* const state = new AppState();
     return *state;
@@ -58,7 +58,7 @@ HWND MainWindow()
 // background, with the cursor shown.
 void SuspendForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspendHandlers || state.suspended)
         return;
@@ -70,7 +70,7 @@ void SuspendForBackground()
 
 void ResumeFromBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspended)
         return;
@@ -164,7 +164,7 @@ public:
         PauseGameMouse();
         const int previous = SetCursorShowCount(0);
         InitCursor();
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.alertShowCounts.push_back(previous);
     }
@@ -175,7 +175,7 @@ public:
         GameDisplay::Resume();
         int previous = 0;
         {
-            AppState& state = State();
+            AppState& state = SharedAppState();
             const std::lock_guard<std::recursive_mutex> hold(state.lock);
             if (!state.alertShowCounts.empty()) {
                 previous = state.alertShowCounts.back();
@@ -228,7 +228,7 @@ namespace nMacAppEvents {
 
 bool IsSuspendedForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.suspended;
 }
@@ -240,7 +240,7 @@ void ResetApplicationHandlersForTesting()
     nPlatform::RemoveApplicationEventHandler(&HandleApplicationEvent, nullptr);
     nPlatform::UnregisterSystemPowerHandler();
     SetAlertModalHooks(nullptr);
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.installed = false;
     state.suspendHandlers = false;
@@ -256,7 +256,7 @@ void ResetApplicationHandlersForTesting()
 
 void InstallApplicationHandlers()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.installed)
@@ -298,7 +298,7 @@ bool GetRemapCommandToControl()
 
 void SetTextInputHandler(bool on)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.textHandler == on)
         return;
@@ -329,7 +329,7 @@ void BringProcessToFront()
 
 void PauseGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth++ != 0)
         return;
@@ -341,7 +341,7 @@ void PauseGameMouse()
 
 void ResumeGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth == 0 || --state.pauseDepth != 0)
         return;
@@ -367,7 +367,7 @@ UINT GetInputCodePage()
 
 void SetScreenshotCapture(ScreenshotCapture capture)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.capture = capture;
 }
@@ -378,7 +378,7 @@ bool TakeScreenshot(bool)
     // is taken.
     ScreenshotCapture capture;
     {
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         capture = state.capture;
     }

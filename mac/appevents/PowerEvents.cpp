@@ -37,7 +37,7 @@ struct PowerState {
     std::vector<PowerSource> sources;
 };
 
-PowerState& State()
+PowerState& SharedPowerState()
 {
     static PowerState* const state = new PowerState();
     return *state;
@@ -63,7 +63,7 @@ nPlatform::PowerAnswer AnswerOf(LRESULT reply)
 
 nPlatform::PowerAnswer HandleSleepNotice(uint32_t message, void*)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const bool haveMain = nMacUser::MainWindow() != nullptr;
     switch (message) {
@@ -157,7 +157,7 @@ void RegisterSleepNotices()
 void SetPowerClockForTesting(uint64_t (*clock)())
 {
     gPowerClock.store(clock);
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.haveSources = false;
     state.sleepQuery = false;
@@ -167,7 +167,7 @@ void SetPowerClockForTesting(uint64_t (*clock)())
 
 bool GetBatteryLevel(unsigned* percent)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     int64_t total = 0;
     bool found = false;
@@ -184,7 +184,7 @@ bool GetBatteryLevel(unsigned* percent)
 
 int GetPowerState()
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     for (const PowerSource& source : Sources(state)) {
         if (IsOnLine(source))
