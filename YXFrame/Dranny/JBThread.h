@@ -16,6 +16,10 @@
 
 class cIYXThread;
 
+namespace nPlatform {
+class Clock;
+}
+
 // An object whose Run a cJBThread calls on its new thread.
 class cIYXThreadStartable {
 public:
@@ -78,7 +82,9 @@ public:
     // GetExitCode when no thread is held.
     static constexpr uint32_t kNoThreadExitCode = 3;
 
-    cJBThread();
+    // Sleep and Join wait on the process clock unless a test hands in its
+    // own, which must outlive the object.
+    explicit cJBThread(nPlatform::Clock* clock = nullptr);
     cJBThread(const cJBThread&) = delete;
     cJBThread& operator=(const cJBThread&) = delete;
 
@@ -117,6 +123,7 @@ private:
     void EndIfAsked();
 
     Record* mRecord;
+    nPlatform::Clock* mClock;
 };
 
 // Sleeps the calling thread for the microseconds, through nanosleep.

@@ -92,8 +92,8 @@ const char* JBExceptionCodeName(uint32_t code)
 
 // ---- The handler -------------------------------------------------------------------------------------
 
-cJBExceptionHandler::cJBExceptionHandler()
-    : mReportBaseName("Exception Report"), mMinidumpBaseName("Minidump")
+cJBExceptionHandler::cJBExceptionHandler(nPlatform::Clock* clock)
+    : mReportBaseName("Exception Report"), mMinidumpBaseName("Minidump"), mClock(clock)
 {
     mFolder = ProgramFolder();
     mReportPath = mReportBaseName;
@@ -221,7 +221,7 @@ bool cJBExceptionHandler::WriteReport(const nPlatform::CrashInfo& fault)
     WriteTextReport(fault);
     Notify(kMsgExceptionReportFinished);
     nPlatform::SetCrashHook(&FaultHook);
-    cJBStopwatch(cJBStopwatch::kMilliseconds).WaitFor(1000);
+    cJBStopwatch(cJBStopwatch::kMilliseconds, mClock).WaitFor(1000);
     if (mReturnHandled) {
         return true;
     }
