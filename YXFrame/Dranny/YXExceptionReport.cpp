@@ -449,10 +449,13 @@ namespace {
 
 // Raises an access fault by writing to address 0, so the fault hook writes
 // its report. The pointer is read at run time so the store is not folded
-// away, and the sanitizer's null check is off for this one store.
+// away, and the store itself is volatile: a plain store that nothing reads
+// before _Exit is dead to the optimiser, which removed it, and the process
+// then ended with status 3 and no report. The sanitizer's null check is off
+// for this one store.
 __attribute__((no_sanitize("undefined"))) void RaiseAccessFault()
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 0;
 }
 
