@@ -1,6 +1,8 @@
 #include "YXFrame/Dranny/JBCallbackTimer.h"
 
-#include "mac/include/MacShellServices.h"
+// The platform's clock, not a Win32 call: it is the one clock interface a
+// test can replace with its own.
+#include "platform/PlatformClock.h"
 
 #include <algorithm>
 #include <set>
@@ -33,9 +35,11 @@ cJBCriticalSection* LiveTimerLock()
 
 // ---- cJBCallbackThread --------------------------------------------------------------
 
-cJBCallbackThread::cJBCallbackThread() : mClock(cJBStopwatch::kMilliseconds)
+cJBCallbackThread::cJBCallbackThread(nPlatform::Clock* clock)
+    : mClock(clock ? clock : &nPlatform::ProcessClock()), mStopwatch(cJBStopwatch::kMilliseconds, mClock),
+      mWorker(mClock)
 {
-    mClock.Start();
+    mStopwatch.Start();
     mWorker.SetName("cJBCallbackThread");
     mRunning = true;
 }
@@ -99,7 +103,7 @@ void cJBCallbackThread::SetRefCounted(bool refCounted)
 
 uint32_t cJBCallbackThread::Now() const
 {
-    return mClock.GetElapsed();
+    return mStopwatch.GetElapsed();
 }
 
 uint32_t cJBCallbackThread::AddCallback(tJBCallbackFunction callback, uintptr_t data, uint32_t periodMs,
@@ -159,13 +163,13 @@ tJBNativeThread cJBCallbackThread::GetThreadId()
 
 void cJBCallbackThread::SleepWhileRunning(uint64_t microseconds)
 {
-    const uint64_t end = ReadHostClock(nullptr) + microseconds;
+    const uint64_t end = mClock->Microseconds() + microseconds;
     while (mRunning) {
-        const uint64_t now = ReadHostClock(nullptr);
+        const uint64_t now = mClock->Microseconds();
         if (now >= end) {
             return;
         }
-        JBSleepMicroseconds(static_cast<uint32_t>(std::min(end - now, kSleepSliceMicroseconds)));
+        mClock->SleepMicroseconds(std::min(end - now, kSleepSliceMicroseconds));
     }
 }
 

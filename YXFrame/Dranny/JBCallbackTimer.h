@@ -71,7 +71,9 @@ public:
     // The worker's sleep when a pass ran past the next due time.
     static constexpr uint32_t kBusyStepMicroseconds = 10000;
 
-    cJBCallbackThread();
+    // The worker's clock and sleeps are the process clock's unless a test
+    // hands in its own, which must outlive the thread.
+    explicit cJBCallbackThread(nPlatform::Clock* clock = nullptr);
     cJBCallbackThread(const cJBCallbackThread&) = delete;
     cJBCallbackThread& operator=(const cJBCallbackThread&) = delete;
 
@@ -111,7 +113,8 @@ private:
     bool mRefCounted = false;
     std::atomic<uint32_t> mRefCount{0};
     std::vector<sCallbackEvent> mEvents;
-    cJBStopwatch mClock;
+    nPlatform::Clock* mClock;
+    cJBStopwatch mStopwatch;
     cJBThread mWorker;
     uint32_t mNextId = 1;
     // Guards the events and the next id.

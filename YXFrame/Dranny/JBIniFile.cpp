@@ -1,7 +1,9 @@
 #include "YXFrame/Dranny/JBIniFile.h"
 
 #include "YXFrame/Dranny/JBStopwatch.h"
-#include "YXFrame/Dranny/JBThread.h"
+// The platform's clock, not a Win32 call: it is the one clock interface a
+// test can replace with its own.
+#include "platform/PlatformClock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -349,16 +351,22 @@ bool cJBIniFile::Lock(bool exclusive)
     }
 
     // The deadline counts on the monotonic clock from the first attempt.
-    cJBStopwatch waited(cJBStopwatch::kMilliseconds);
+    nPlatform::Clock& clock = mClock ? *mClock : nPlatform::ProcessClock();
+    cJBStopwatch waited(cJBStopwatch::kMilliseconds, &clock);
     waited.Start();
     while (!mFile->Open(access, creation, share)) {
         if (!mFile->Exists() || waited.GetElapsed() >= kLockTimeoutMs) {
             return false;
         }
-        JBSleepMicroseconds(kLockRetryMicroseconds);
+        clock.SleepMicroseconds(kLockRetryMicroseconds);
     }
     mLockMode = exclusive;
     return true;
+}
+
+void cJBIniFile::SetClock(nPlatform::Clock* clock)
+{
+    mClock = clock;
 }
 
 bool cJBIniFile::ReadLine(cJBString& out)

@@ -25,6 +25,10 @@
 #include <map>
 #include <string>
 
+namespace nPlatform {
+class Clock;
+}
+
 class cJBIniFile {
 public:
     // Called once per key line (EnumSection) or section (EnumSections; the
@@ -98,6 +102,9 @@ public:
     // A file that exists but can't be opened is tried again every 250 ms for
     // three seconds.
     virtual bool Lock(bool exclusive);
+    // The clock Lock waits on between tries; null is the process clock. A
+    // test's clock must outlive the object.
+    void SetClock(nPlatform::Clock* clock);
 
 protected:
     // Closes the file unless it is to stay loaded.
@@ -120,4 +127,5 @@ private:
     cIYXFile* mFile = nullptr;
     // True while open for exclusive writing, false while open for reading.
     bool mLockMode = false;
+    nPlatform::Clock* mClock = nullptr;
 };

@@ -1,25 +1,17 @@
 #include "YXFrame/Dranny/JBStopwatch.h"
 
-#include "mac/include/MacShellServices.h"
-#include "mac/include/Win32Threads.h"
+// The platform's clock, not a Win32 call: it is the one clock interface a
+// test can replace with its own.
+#include "platform/PlatformClock.h"
 
-namespace {
-
-uint64_t ProcessClock()
-{
-    return ReadHostClock(nullptr) / 1000;
-}
-
-} // namespace
-
-cJBStopwatch::cJBStopwatch(int32_t unit, tClock clock)
-    : mUnit(unit), mClock(clock ? clock : ProcessClock)
+cJBStopwatch::cJBStopwatch(int32_t unit, nPlatform::Clock* clock)
+    : mUnit(unit), mClock(clock ? clock : &nPlatform::ProcessClock())
 {
 }
 
 uint64_t cJBStopwatch::Now() const
 {
-    return mClock();
+    return mClock->Microseconds() / 1000;
 }
 
 void cJBStopwatch::Reset()
@@ -146,7 +138,7 @@ uint32_t cJBStopwatch::WaitFor(uint32_t amount) const
     waited.Start();
     uint32_t elapsed = waited.GetElapsed();
     while (elapsed < amount) {
-        Sleep(amount / 1000);
+        mClock->SleepMicroseconds(static_cast<uint64_t>(amount / 1000) * 1000);
         elapsed = waited.GetElapsed();
     }
     return elapsed;

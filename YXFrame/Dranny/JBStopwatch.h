@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace nPlatform {
+class Clock;
+}
+
 class cJBStopwatch {
 public:
     enum : int32_t {
@@ -17,11 +21,9 @@ public:
         kMinutes = 6,
     };
 
-    // Milliseconds on a monotonic clock. Null means the process clock; tests
-    // hand in their own.
-    typedef uint64_t (*tClock)();
-
-    explicit cJBStopwatch(int32_t unit, tClock clock = nullptr);
+    // Null runs on the process clock; tests hand in their own. The clock must
+    // outlive the stopwatch.
+    explicit cJBStopwatch(int32_t unit, nPlatform::Clock* clock = nullptr);
 
     // Stopped, with nothing accumulated.
     void Reset();
@@ -44,7 +46,7 @@ public:
     void SetElapsed(uint64_t value);
 
     // Waits until amount units have passed, checking after sleeps of
-    // amount / 1000 milliseconds; answers the elapsed amount.
+    // amount / 1000 milliseconds on the clock; answers the elapsed amount.
     uint32_t WaitFor(uint32_t amount) const;
 
 private:
@@ -54,7 +56,7 @@ private:
     bool ToUnit(uint64_t milliseconds, uint64_t& out) const;
 
     int32_t mUnit;
-    tClock mClock;
+    nPlatform::Clock* mClock;
     // A clock reading may itself be 0 right after the process starts, so
     // whether a run is going is its own flag rather than a start of 0.
     bool mRunning = false;

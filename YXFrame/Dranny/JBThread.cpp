@@ -1,6 +1,9 @@
 #include "YXFrame/Dranny/JBThread.h"
 
 #include "YXFrame/Dranny/JBCriticalSection.h"
+// The platform's clock, not a Win32 call: it is the one clock interface a
+// test can replace with its own.
+#include "platform/PlatformClock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -124,7 +127,10 @@ void* ThreadMain(void* parameter)
 
 // ---- cJBThread ----------------------------------------------------------------------
 
-cJBThread::cJBThread() : mRecord(new Record) {}
+cJBThread::cJBThread(nPlatform::Clock* clock)
+    : mRecord(new Record), mClock(clock ? clock : &nPlatform::ProcessClock())
+{
+}
 
 cJBThread::~cJBThread()
 {
@@ -224,7 +230,7 @@ void cJBThread::Resume() {}
 void cJBThread::Sleep(uint32_t microseconds)
 {
     EndIfAsked();
-    JBSleepMicroseconds(microseconds);
+    mClock->SleepMicroseconds(microseconds);
     EndIfAsked();
 }
 
@@ -248,7 +254,7 @@ int32_t cJBThread::Join(uint32_t /*timeout*/)
         }
         handle = mRecord->handle;
     }
-    JBSleepMicroseconds(500000);
+    mClock->SleepMicroseconds(500000);
     void* result = nullptr;
     const int error = pthread_join(handle, &result);
     cJBLock hold(&mRecord->lock);

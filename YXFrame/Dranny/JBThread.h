@@ -24,6 +24,10 @@ tJBNativeThread JBCurrentNativeThread();
 // Whether two names name the same thread.
 bool JBIsSameNativeThread(tJBNativeThread first, tJBNativeThread second);
 
+namespace nPlatform {
+class Clock;
+}
+
 // An object whose Run a cJBThread calls on its new thread.
 class cIYXThreadStartable {
 public:
@@ -86,7 +90,9 @@ public:
     // GetExitCode when no thread is held.
     static constexpr uint32_t kNoThreadExitCode = 3;
 
-    cJBThread();
+    // Sleep and Join wait on the process clock unless a test hands in its
+    // own, which must outlive the object.
+    explicit cJBThread(nPlatform::Clock* clock = nullptr);
     cJBThread(const cJBThread&) = delete;
     cJBThread& operator=(const cJBThread&) = delete;
 
@@ -125,6 +131,7 @@ private:
     void EndIfAsked();
 
     Record* mRecord;
+    nPlatform::Clock* mClock;
 };
 
 // Sleeps the calling thread for the microseconds, through nanosleep.

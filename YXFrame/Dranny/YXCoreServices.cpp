@@ -6,7 +6,7 @@
 
 // ---- The timer service ---------------------------------------------------------------------------
 
-cYXTimerService::cYXTimerService(cJBStopwatch::tClock clock)
+cYXTimerService::cYXTimerService(nPlatform::Clock* clock)
     : cJBSystemService(kServiceID_cYXTimerService, kServicePriority_cYXTimerService),
       mStopwatch(cJBStopwatch::kMilliseconds, clock)
 {
@@ -125,9 +125,9 @@ cIYXCallbackThread* LookUpCallbackServiceThread()
 
 } // namespace
 
-cJBCallbackSystemService::cJBCallbackSystemService()
+cJBCallbackSystemService::cJBCallbackSystemService(nPlatform::Clock* clock)
     : cJBSystemService(kServiceID_cJBCallbackSystemService, kServicePriority_cJBCallbackSystemService),
-      mThread(new cJBCallbackThread)
+      mThread(new cJBCallbackThread(clock))
 {
     mThread->SetRefCounted(true);
     mThread->AddRef();

@@ -54,7 +54,7 @@ public:
     static constexpr uint32_t kDefaultMaxTimeStep = 2000;
 
     // The clock is the process clock unless a test hands in its own.
-    explicit cYXTimerService(cJBStopwatch::tClock clock = nullptr);
+    explicit cYXTimerService(nPlatform::Clock* clock = nullptr);
     ~cYXTimerService() override;
 
     // kIID_cIYXTimerService gives the timer; every other id goes to the
@@ -106,7 +106,9 @@ protected:
 // thread.
 class cJBCallbackSystemService : public cIYXCallbackSystemService, public cJBSystemService {
 public:
-    cJBCallbackSystemService();
+    // The thread waits on the process clock unless a test hands in its own,
+    // which must outlive the service.
+    explicit cJBCallbackSystemService(nPlatform::Clock* clock = nullptr);
     ~cJBCallbackSystemService() override;
 
     // kIID_cIYXUnknown and kIID_cIYXCallbackSystemService give the callback

@@ -95,8 +95,8 @@ const char* JBExceptionCodeName(uint32_t code)
 
 // ---- The handler -------------------------------------------------------------------------------------
 
-cJBExceptionHandler::cJBExceptionHandler()
-    : mReportBaseName("Exception Report"), mMinidumpBaseName("Minidump")
+cJBExceptionHandler::cJBExceptionHandler(nPlatform::Clock* clock)
+    : mReportBaseName("Exception Report"), mMinidumpBaseName("Minidump"), mClock(clock)
 {
     mFolder = ProgramFolder();
     mReportPath = mReportBaseName;
@@ -224,7 +224,7 @@ bool cJBExceptionHandler::WriteReport(const nPlatform::CrashInfo& fault)
     WriteTextReport(fault);
     Notify(kMsgExceptionReportFinished);
     nPlatform::SetCrashHook(&FaultHook);
-    cJBStopwatch(cJBStopwatch::kMilliseconds).WaitFor(1000);
+    cJBStopwatch(cJBStopwatch::kMilliseconds, mClock).WaitFor(1000);
     if (mReturnHandled) {
         return true;
     }
@@ -452,10 +452,13 @@ namespace {
 
 // Raises an access fault by writing to address 0, so the fault hook writes
 // its report. The pointer is read at run time so the store is not folded
-// away, and the sanitizer's null check is off for this one store.
+// away, and the store itself is volatile: a plain store that nothing reads
+// before _Exit is dead to the optimiser, which removed it, and the process
+// then ended with status 3 and no report. The sanitizer's null check is off
+// for this one store.
 __attribute__((no_sanitize("undefined"))) void RaiseAccessFault()
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 0;
 }
 

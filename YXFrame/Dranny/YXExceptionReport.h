@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace nPlatform {
+class Clock;
 struct CrashInfo;
 }
 
@@ -49,8 +50,10 @@ public:
     static constexpr uint32_t kMaxReportBytes = 200000;
 
     // Reports go to the program's folder; the handler becomes the current
-    // one and is switched on.
-    cJBExceptionHandler();
+    // one and is switched on. The pause after a report is timed on the
+    // process clock unless a test hands in its own, which must outlive the
+    // handler.
+    explicit cJBExceptionHandler(nPlatform::Clock* clock = nullptr);
     cJBExceptionHandler(const cJBExceptionHandler&) = delete;
     cJBExceptionHandler& operator=(const cJBExceptionHandler&) = delete;
     virtual ~cJBExceptionHandler();
@@ -106,6 +109,7 @@ private:
     bool mExtraDataWritten = false;
     std::vector<cJBAutoRefCount<cIYXMessageTarget2>> mListeners;
     bool (*mPreviousHook)(const nPlatform::CrashInfo&) = nullptr;
+    nPlatform::Clock* mClock;
 };
 
 // The version lines of the report, each ending in CR LF: the program's path,

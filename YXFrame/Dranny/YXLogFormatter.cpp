@@ -15,7 +15,7 @@ constexpr const char* kNoPreset = "NoPreset";
 
 // ---- Clock --------------------------------------------------------------------------------
 
-cLogClock::cLogClock(time_t startSeconds, cJBStopwatch::tClock clock)
+cLogClock::cLogClock(time_t startSeconds, nPlatform::Clock* clock)
     : mStartSeconds(startSeconds == static_cast<time_t>(-1) ? time(nullptr) : startSeconds),
       mStopwatch(cJBStopwatch::kMilliseconds, clock)
 {

@@ -31,7 +31,7 @@ public:
     // Starts at the wall-clock second given (now when -1) and at the reading
     // of a millisecond stopwatch over the clock given (the process clock when
     // null).
-    explicit cLogClock(time_t startSeconds = static_cast<time_t>(-1), cJBStopwatch::tClock clock = nullptr);
+    explicit cLogClock(time_t startSeconds = static_cast<time_t>(-1), nPlatform::Clock* clock = nullptr);
 
     // Milliseconds since the clock was made: the time of new records.
     int32_t GetMilliseconds() const;

@@ -45,9 +45,9 @@ bool WriteEscapedFormat(cIYXOStream& stream, const std::string& format)
 
 } // namespace
 
-cService::cService(cJBStopwatch::tClock clock)
+cService::cService(nPlatform::Clock* clock)
     : cJBSystemService(kServiceID_cService, kServicePriority_cService), mCreatorThread(GetCurrentThreadId()),
-      mClock(static_cast<time_t>(-1), clock)
+      mOutputThread(clock), mClock(static_cast<time_t>(-1), clock)
 {
     auto* const formatter = new cYXLogFormatterText(&mPresets, &mClock);
     formatter->SetName("Default");

@@ -96,9 +96,10 @@ public:
     static constexpr int32_t kPoolSize = 100;
 
     // The service runs at once and holds a reference to itself for its
-    // output thread until Shutdown. The clock is the process clock unless a
-    // test gives its own.
-    explicit cService(cJBStopwatch::tClock clock = nullptr);
+    // output thread until Shutdown. The clock, of the records' times and of
+    // the output thread's waits, is the process clock unless a test gives its
+    // own, which must outlive the service.
+    explicit cService(nPlatform::Clock* clock = nullptr);
     ~cService() override;
 
     // kIID_cIService gives the service interface; other ids go to the

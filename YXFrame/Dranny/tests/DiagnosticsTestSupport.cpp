@@ -20,7 +20,7 @@ bool cCaptureStream::Flush()
     return true;
 }
 
-cServiceScope::cServiceScope(cJBStopwatch::tClock clock) : mService(new nYXLog::cService(clock))
+cServiceScope::cServiceScope() : mService(new nYXLog::cService(&mClock))
 {
     // The scope's own reference, beside the one the output thread holds.
     mService->AddRef();

@@ -7,6 +7,7 @@
 #include "YXFrame/Dranny/JBTextStream.h"
 #include "YXFrame/Dranny/YXFramework.h"
 #include "YXFrame/Dranny/YXLogService.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include <functional>
 #include <string>
@@ -26,10 +27,11 @@ public:
 };
 
 // A log service for one test: made on construction and shut down (and so
-// released) with the scope.
+// released) with the scope. It runs on a clock of the scope's own, so the
+// shutdown's wait for the output thread passes at once.
 class cServiceScope {
 public:
-    explicit cServiceScope(cJBStopwatch::tClock clock = nullptr);
+    cServiceScope();
     ~cServiceScope();
     cServiceScope(const cServiceScope&) = delete;
     cServiceScope& operator=(const cServiceScope&) = delete;
@@ -42,6 +44,7 @@ public:
     cCaptureStream* AddOpenCapture(const char* name);
 
 private:
+    nPlatformTest::ManualClock mClock;
     nYXLog::cService* mService;
 };
 

@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/JBCallbackTimer.h"
 
+#include "platform/tests/PlatformTestClock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,14 +16,8 @@ namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(10);
 
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
-// Collects the calls of callbacks from any thread; the test waits on it.
+// Collects the calls of callbacks from any thread, each with the clock's
+// time; the test waits on it.
 class Recorder {
 public:
     struct Call {
@@ -30,12 +26,15 @@ public:
         std::thread::id thread;
     };
 
+    explicit Recorder(nPlatform::Clock& clock) : mClock(clock) {}
+
     void Add(const std::string& tag)
     {
+        const uint64_t atMs = mClock.Microseconds() / 1000;
         // Notified under the lock: a waiter that wakes may destroy the
         // recorder, which must not be touched after the lock is given back.
         std::lock_guard<std::mutex> hold(mMutex);
-        mCalls.push_back(Call{tag, NowMs(), std::this_thread::get_id()});
+        mCalls.push_back(Call{tag, atMs, std::this_thread::get_id()});
         mChanged.notify_all();
     }
 
@@ -77,6 +76,7 @@ private:
         return count;
     }
 
+    nPlatform::Clock& mClock;
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::vector<Call> mCalls;
@@ -99,54 +99,80 @@ uintptr_t DataOf(Probe& probe)
     return reinterpret_cast<uintptr_t>(&probe);
 }
 
-// A one-shot timer on the same scheduler that fires after the others would
-// have: once it has fired, anything due before it had its chance.
-class Marker {
-public:
-    Marker(Recorder& recorder, uint32_t delayMs) : mProbe{&recorder, "marker"}
+class CountedContext : public cJBUnknown {};
+
+// A clock that only the test moves, and a record of the calls made on it.
+class ClockFixture : public ::testing::Test {
+protected:
+    // Moves the clock on, then waits until the worker has made the calls that
+    // fell due and gone back to sleep.
+    [[nodiscard]] bool AdvanceAndSettle(uint64_t milliseconds)
     {
-        mTimer.SetCallback(RecordProbe, DataOf(mProbe));
-        mTimer.StartOnce(delayMs, nullptr);
+        clock.AdvanceMilliseconds(milliseconds);
+        return clock.WaitForSleepers();
     }
 
-    bool Wait() { return mProbe.recorder->WaitFor("marker", 1); }
-
-private:
-    Probe mProbe;
-    cJBCallbackTimer mTimer;
+    nPlatformTest::ManualClock clock;
+    Recorder recorder{clock};
 };
 
-class CountedContext : public cJBUnknown {};
+cJBCallbackThread* gServiceThread = nullptr;
+
+cIYXCallbackThread* LookUpServiceThread()
+{
+    gServiceThread->AddRef();
+    return gServiceThread;
+}
+
+// The timers' scheduler is a callback thread on the test's clock, installed
+// as the framework's callback service.
+class JBCallbackTimerTest : public ClockFixture {
+protected:
+    JBCallbackTimerTest()
+    {
+        scheduler->SetRefCounted(true);
+        scheduler->AddRef();
+        gServiceThread = scheduler;
+        JBSetCallbackServiceLookup(LookUpServiceThread);
+    }
+
+    ~JBCallbackTimerTest() override
+    {
+        JBSetCallbackServiceLookup(nullptr);
+        gServiceThread = nullptr;
+        scheduler->Release();
+    }
+
+    cJBCallbackThread* const scheduler = new cJBCallbackThread(&clock);
+};
 
 } // namespace
 
-// ---- Timers on the global callback thread ------------------------------------------------
+// ---- Timers ------------------------------------------------------------------------------------
 
-TEST(JBCallbackTimer, OneShotFiresOnceOnAnotherThreadAfterItsDelay)
+TEST_F(JBCallbackTimerTest, OneShotFiresOnceOnAnotherThreadAfterItsDelay)
 {
-    Recorder recorder;
     Probe probe{&recorder, "once"};
     cJBCallbackTimer timer;
-    EXPECT_EQ(timer.GetScheduler(), &JBGlobalCallbackThread());
+    EXPECT_EQ(timer.GetScheduler(), scheduler);
     ASSERT_TRUE(timer.SetCallback(RecordProbe, DataOf(probe)));
-    const uint64_t startedAt = NowMs();
     ASSERT_TRUE(timer.StartOnce(100, nullptr));
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_FALSE(timer.StartOnce(100, nullptr));
 
-    ASSERT_TRUE(recorder.WaitFor("once", 1));
-    Marker marker(recorder, 150);
-    ASSERT_TRUE(marker.Wait());
-    EXPECT_EQ(recorder.Count("once"), 1u);
+    ASSERT_TRUE(AdvanceAndSettle(99));
+    EXPECT_EQ(recorder.Count("once"), 0u);
+    ASSERT_TRUE(AdvanceAndSettle(1));
+    ASSERT_TRUE(AdvanceAndSettle(1000));
+    ASSERT_EQ(recorder.Count("once"), 1u);
     const Recorder::Call call = recorder.Calls().front();
     EXPECT_NE(call.thread, std::this_thread::get_id());
-    EXPECT_GE(call.atMs - startedAt, 99u);
+    EXPECT_EQ(call.atMs, 100u);
     EXPECT_FALSE(timer.IsRunning());
 }
 
-TEST(JBCallbackTimer, DestroyingAPendingTimerPreventsTheCall)
+TEST_F(JBCallbackTimerTest, DestroyingAPendingTimerPreventsTheCall)
 {
-    Recorder recorder;
     Probe here{&recorder, "destroyed here"};
     Probe elsewhere{&recorder, "destroyed elsewhere"};
 
@@ -160,12 +186,12 @@ TEST(JBCallbackTimer, DestroyingAPendingTimerPreventsTheCall)
     delete first;
     std::thread([second] { delete second; }).join();
 
-    Marker marker(recorder, 300);
-    ASSERT_TRUE(marker.Wait());
-    EXPECT_EQ(recorder.Tags(), std::vector<std::string>{"marker"});
+    ASSERT_TRUE(AdvanceAndSettle(100));
+    ASSERT_TRUE(AdvanceAndSettle(500));
+    EXPECT_TRUE(recorder.Tags().empty());
 }
 
-TEST(JBCallbackTimer, StartRefusesWithoutCallbackAndWhenRunning)
+TEST_F(JBCallbackTimerTest, StartRefusesWithoutCallbackAndWhenRunning)
 {
     cJBCallbackTimer timer;
     EXPECT_FALSE(timer.IsRunning());
@@ -175,7 +201,6 @@ TEST(JBCallbackTimer, StartRefusesWithoutCallbackAndWhenRunning)
     // Stopping an idle timer is harmless.
     EXPECT_TRUE(timer.Stop());
 
-    Recorder recorder;
     Probe probe{&recorder, "repeat"};
     timer.SetCallback(RecordProbe, DataOf(probe));
     ASSERT_TRUE(timer.Start(5000, nullptr));
@@ -187,54 +212,55 @@ TEST(JBCallbackTimer, StartRefusesWithoutCallbackAndWhenRunning)
     EXPECT_FALSE(timer.IsRunning());
 }
 
-TEST(JBCallbackTimer, RepeatingTimerFiresUntilStopped)
+TEST_F(JBCallbackTimerTest, RepeatingTimerFiresUntilStopped)
 {
-    Recorder recorder;
     Probe probe{&recorder, "tick"};
     cJBCallbackTimer timer;
     timer.SetCallback(RecordProbe, DataOf(probe));
     ASSERT_TRUE(timer.Start(30, nullptr));
-    ASSERT_TRUE(recorder.WaitFor("tick", 3));
+    for (size_t count = 1; count <= 3; ++count) {
+        ASSERT_TRUE(AdvanceAndSettle(30));
+        ASSERT_EQ(recorder.Count("tick"), count);
+    }
     EXPECT_TRUE(timer.IsRunning());
     ASSERT_TRUE(timer.Stop());
-    const size_t atStop = recorder.Count("tick");
 
-    Marker marker(recorder, 200);
-    ASSERT_TRUE(marker.Wait());
-    // A call gathered before the stop may still arrive; no later one does.
-    EXPECT_LE(recorder.Count("tick"), atStop + 1);
-
+    ASSERT_TRUE(AdvanceAndSettle(200));
+    EXPECT_EQ(recorder.Count("tick"), 3u);
     const std::vector<Recorder::Call> calls = recorder.Calls();
-    for (size_t index = 1; index < 3; ++index) {
-        EXPECT_GE(calls[index].atMs - calls[index - 1].atMs, 20u);
+    for (size_t index = 0; index < 3; ++index) {
+        EXPECT_EQ(calls[index].atMs, 30u * (index + 1)) << index;
     }
 }
 
-TEST(JBCallbackTimer, StartOnceWithoutDelayUsesThePeriodAndKeepsIt)
+TEST_F(JBCallbackTimerTest, StartOnceWithoutDelayUsesThePeriodAndKeepsIt)
 {
-    Recorder recorder;
     Probe probe{&recorder, "period"};
     cJBCallbackTimer timer;
     timer.SetCallback(RecordProbe, DataOf(probe));
     EXPECT_TRUE(timer.SetPeriod(80));
-    const uint64_t startedAt = NowMs();
     ASSERT_TRUE(timer.StartOnce(0, nullptr));
-    ASSERT_TRUE(recorder.WaitFor("period", 1));
-    EXPECT_GE(recorder.Calls().front().atMs - startedAt, 79u);
+    ASSERT_TRUE(AdvanceAndSettle(79));
+    EXPECT_EQ(recorder.Count("period"), 0u);
+    ASSERT_TRUE(AdvanceAndSettle(1));
+    ASSERT_EQ(recorder.Count("period"), 1u);
 
+    // The emptied list left the worker in an idle poll, which the new call
+    // waits out.
     ASSERT_TRUE(timer.StartOnce(20, nullptr));
-    ASSERT_TRUE(recorder.WaitFor("period", 2));
+    ASSERT_TRUE(AdvanceAndSettle(cJBCallbackThread::kIdlePollMicroseconds / 1000));
+    ASSERT_EQ(recorder.Count("period"), 2u);
+    EXPECT_GE(recorder.Calls()[1].atMs, 100u);
     uint32_t period = 0;
     timer.GetPeriod(&period);
     EXPECT_EQ(period, 80u);
 }
 
-TEST(JBCallbackTimer, ContextIsHeldWhileRunning)
+TEST_F(JBCallbackTimerTest, ContextIsHeldWhileRunning)
 {
     CountedContext* const context = new CountedContext;
     context->AddRef();
 
-    Recorder recorder;
     Probe probe{&recorder, "with context"};
     cJBCallbackTimer timer;
     timer.SetCallback(RecordProbe, DataOf(probe));
@@ -247,18 +273,17 @@ TEST(JBCallbackTimer, ContextIsHeldWhileRunning)
     timer.Stop();
     EXPECT_EQ(context->RefCount(), 1u);
 
-    // A one-shot gives its context back when it fires.
+    // A one-shot gives its context back when it fires. The worker may be in
+    // a sleep begun for the stopped timer, which the call waits out.
     ASSERT_TRUE(timer.StartOnce(10, context));
-    ASSERT_TRUE(recorder.WaitFor("with context", 1));
-    Marker marker(recorder, 100);
-    ASSERT_TRUE(marker.Wait());
+    ASSERT_TRUE(AdvanceAndSettle(6000));
+    ASSERT_EQ(recorder.Count("with context"), 1u);
     EXPECT_EQ(context->RefCount(), 1u);
     context->Release();
 }
 
-TEST(JBCallbackTimer, SetPeriodRestartsARunningTimerAndOnlyStoresOtherwise)
+TEST_F(JBCallbackTimerTest, SetPeriodRestartsARunningTimerAndOnlyStoresOtherwise)
 {
-    Recorder recorder;
     Probe probe{&recorder, "restarted"};
     cJBCallbackTimer timer;
     timer.SetCallback(RecordProbe, DataOf(probe));
@@ -270,10 +295,13 @@ TEST(JBCallbackTimer, SetPeriodRestartsARunningTimerAndOnlyStoresOtherwise)
     EXPECT_TRUE(timer.IsRunning());
     // Nothing wakes the worker early, so the first call may still wait for a
     // sleep the worker began before the restart; the calls after it keep the
-    // new period. Without the restart they would come three seconds apart.
-    ASSERT_TRUE(recorder.WaitFor("restarted", 3));
+    // new period.
+    ASSERT_TRUE(AdvanceAndSettle(3000));
+    ASSERT_TRUE(AdvanceAndSettle(40));
+    ASSERT_TRUE(AdvanceAndSettle(40));
     const std::vector<Recorder::Call> calls = recorder.Calls();
-    EXPECT_LT(calls[2].atMs - calls[1].atMs, 2500u);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].atMs - calls[1].atMs, 40u);
 
     EXPECT_TRUE(timer.SetResolution(7));
     uint32_t resolution = 0;
@@ -282,25 +310,24 @@ TEST(JBCallbackTimer, SetPeriodRestartsARunningTimerAndOnlyStoresOtherwise)
     EXPECT_TRUE(timer.IsRunning());
 }
 
-TEST(JBCallbackTimer, CallbackMayStopItsOwnTimer)
+TEST_F(JBCallbackTimerTest, CallbackMayStopItsOwnTimer)
 {
     struct SelfStopping {
-        Recorder recorder;
+        Recorder* recorder;
         cJBCallbackTimer timer;
     };
-    SelfStopping owner;
+    SelfStopping owner{&recorder, {}};
     owner.timer.SetCallback(
         [](uintptr_t data) {
             SelfStopping* const self = reinterpret_cast<SelfStopping*>(data);
             self->timer.Stop();
-            self->recorder.Add("stopped");
+            self->recorder->Add("stopped");
         },
         reinterpret_cast<uintptr_t>(&owner));
     ASSERT_TRUE(owner.timer.Start(20, nullptr));
-    ASSERT_TRUE(owner.recorder.WaitFor("stopped", 1));
-    Marker marker(owner.recorder, 100);
-    ASSERT_TRUE(marker.Wait());
-    EXPECT_EQ(owner.recorder.Count("stopped"), 1u);
+    ASSERT_TRUE(AdvanceAndSettle(20));
+    ASSERT_TRUE(AdvanceAndSettle(100));
+    EXPECT_EQ(recorder.Count("stopped"), 1u);
     EXPECT_FALSE(owner.timer.IsRunning());
 }
 
@@ -308,9 +335,9 @@ TEST(JBCallbackTimer, CallbackMayStopItsOwnTimer)
 
 namespace {
 
-cJBCallbackThread* gServiceThread = nullptr;
-
 struct WorkerProbe {
+    explicit WorkerProbe(nPlatform::Clock& clock) : recorder(clock) {}
+
     Recorder recorder;
     std::atomic<tJBNativeThread> worker{0};
 };
@@ -322,12 +349,6 @@ void RecordWorker(uintptr_t data)
     probe->recorder.Add("service");
 }
 
-cIYXCallbackThread* LookUpServiceThread()
-{
-    gServiceThread->AddRef();
-    return gServiceThread;
-}
-
 } // namespace
 
 TEST(JBCallbackTimer, UsesTheCallbackServiceWhenOneIsInstalled)
@@ -336,14 +357,15 @@ TEST(JBCallbackTimer, UsesTheCallbackServiceWhenOneIsInstalled)
     EXPECT_FALSE(withoutService.SetUseTimerService(true));
     EXPECT_EQ(withoutService.GetScheduler(), &JBGlobalCallbackThread());
 
-    cJBCallbackThread* const service = new cJBCallbackThread;
+    nPlatformTest::ManualClock clock;
+    cJBCallbackThread* const service = new cJBCallbackThread(&clock);
     service->SetRefCounted(true);
     service->AddRef();
     gServiceThread = service;
     JBSetCallbackServiceLookup(LookUpServiceThread);
 
     {
-        WorkerProbe probe;
+        WorkerProbe probe(clock);
         cJBCallbackTimer timer;
         EXPECT_EQ(timer.GetScheduler(), service);
         EXPECT_EQ(service->AddRef(), 3u);
@@ -351,6 +373,7 @@ TEST(JBCallbackTimer, UsesTheCallbackServiceWhenOneIsInstalled)
 
         timer.SetCallback(RecordWorker, reinterpret_cast<uintptr_t>(&probe));
         ASSERT_TRUE(timer.StartOnce(10, nullptr));
+        clock.AdvanceMilliseconds(10);
         ASSERT_TRUE(probe.recorder.WaitFor("service", 1));
         EXPECT_TRUE(JBIsSameNativeThread(service->GetThreadId(), probe.worker.load()));
 
@@ -377,40 +400,37 @@ TEST(JBCallbackTimer, UsesTheCallbackServiceWhenOneIsInstalled)
 
 namespace {
 
-struct PassProbe {
-    cJBCallbackThread* thread;
-    Recorder* recorder;
-    Probe first;
-    Probe second;
-    uint32_t holdMs;
+class JBCallbackThreadTest : public ClockFixture {
+protected:
+    cJBCallbackThread thread{&clock};
 };
 
-// Schedules two events with the later one added first, then keeps the worker
-// busy until both are due, so both are gathered in the next pass.
-void ScheduleTwoAndHold(uintptr_t data)
+struct PassProbe {
+    cJBCallbackThread* thread;
+    Probe first;
+    Probe second;
+};
+
+// Schedules two events from inside a callback, the later one first.
+void ScheduleTwo(uintptr_t data)
 {
     PassProbe* const pass = reinterpret_cast<PassProbe*>(data);
     pass->thread->AddCallback(RecordProbe, DataOf(pass->first), 30, true, false);
     pass->thread->AddCallback(RecordProbe, DataOf(pass->second), 10, true, false);
-    const uint64_t until = NowMs() + pass->holdMs;
-    while (NowMs() < until) {
-        std::this_thread::yield();
-    }
 }
 
 struct HoldProbe {
     Recorder* recorder;
+    nPlatformTest::ManualClock* clock;
     uint64_t holdMs;
 };
 
-// Keeps the worker busy for a while, then records "held".
+// A callback that keeps the worker busy for a while: the clock moves on
+// while it runs. Then records "held".
 void HoldAndRecord(uintptr_t data)
 {
     HoldProbe* const hold = reinterpret_cast<HoldProbe*>(data);
-    const uint64_t until = NowMs() + hold->holdMs;
-    while (NowMs() < until) {
-        std::this_thread::yield();
-    }
+    hold->clock->AdvanceMilliseconds(hold->holdMs);
     hold->recorder->Add("held");
 }
 
@@ -431,25 +451,22 @@ TEST(JBCallbackThread, CountsOnlyWhenAskedAndAnswersItsInterface)
     EXPECT_EQ(thread.GetExitCode(), cJBThread::kNoThreadExitCode);
 }
 
-TEST(JBCallbackThread, EventsDueInOnePassFireInTheOrderAdded)
+TEST_F(JBCallbackThreadTest, EventsDueInOnePassFireInTheOrderAdded)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
-    PassProbe pass{&thread, &recorder, {&recorder, "first"}, {&recorder, "second"}, 80};
-
-    const uint32_t id = thread.AddCallback(ScheduleTwoAndHold, reinterpret_cast<uintptr_t>(&pass), 0, true, false);
+    Probe first{&recorder, "first"};
+    Probe second{&recorder, "second"};
+    const uint32_t id = thread.AddCallback(RecordProbe, DataOf(first), 30, true, false);
     EXPECT_EQ(id, 1u);
     // The first event of an empty list starts the worker.
     EXPECT_EQ(thread.GetExitCode(), cJBThread::kStatusWord);
-    ASSERT_TRUE(recorder.WaitFor("second", 1));
-    ASSERT_TRUE(recorder.WaitFor("first", 1));
+    thread.AddCallback(RecordProbe, DataOf(second), 10, true, false);
+    // Both are due at the worker's next look.
+    ASSERT_TRUE(AdvanceAndSettle(30));
     EXPECT_EQ(recorder.Tags(), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(JBCallbackThread, RemovesEventsByIdOnce)
+TEST_F(JBCallbackThreadTest, RemovesEventsByIdOnce)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
     Probe removed{&recorder, "removed"};
     Probe kept{&recorder, "kept"};
     const uint32_t removedId = thread.AddCallback(RecordProbe, DataOf(removed), 50, true, false);
@@ -458,81 +475,82 @@ TEST(JBCallbackThread, RemovesEventsByIdOnce)
     EXPECT_TRUE(thread.RemoveCallback(removedId));
     EXPECT_FALSE(thread.RemoveCallback(removedId));
     EXPECT_FALSE(thread.RemoveCallback(0));
-    ASSERT_TRUE(recorder.WaitFor("kept", 1));
+    ASSERT_TRUE(AdvanceAndSettle(100));
     EXPECT_EQ(recorder.Tags(), std::vector<std::string>{"kept"});
     EXPECT_FALSE(thread.RemoveCallback(keptId));
 }
 
-TEST(JBCallbackThread, FixedRateEventThatFallsBehindStopsFiringWithoutHoldingOthersBack)
+TEST_F(JBCallbackThreadTest, FixedRateEventThatFallsBehindStopsFiringWithoutHoldingOthersBack)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
     Probe fixed{&recorder, "fixed"};
     Probe quick{&recorder, "quick"};
     Probe later{&recorder, "later"};
-    HoldProbe hold{&recorder, 150};
+    HoldProbe hold{&recorder, &clock, 150};
     thread.AddCallback(RecordProbe, DataOf(fixed), 40, false, true);
-    ASSERT_TRUE(recorder.WaitFor("fixed", 1));
+    ASSERT_TRUE(AdvanceAndSettle(40));
+    ASSERT_EQ(recorder.Count("fixed"), 1u);
     // Holding the worker for well over a period puts the fixed-rate event's
     // next due time more than a period in the past.
     thread.AddCallback(HoldAndRecord, reinterpret_cast<uintptr_t>(&hold), 0, true, false);
-    ASSERT_TRUE(recorder.WaitFor("held", 1));
+    ASSERT_TRUE(AdvanceAndSettle(40));
+    ASSERT_EQ(recorder.Count("held"), 1u);
     const size_t fixedAfterHold = recorder.Count("fixed");
 
     // The stalled event must not keep the worker asleep for everyone else.
     thread.AddCallback(RecordProbe, DataOf(quick), 10, true, false);
-    ASSERT_TRUE(recorder.WaitFor("quick", 1));
+    ASSERT_TRUE(AdvanceAndSettle(10));
+    ASSERT_EQ(recorder.Count("quick"), 1u);
     // The overdue call may come once more, then never again.
     const size_t fixedAtQuick = recorder.Count("fixed");
     EXPECT_LE(fixedAtQuick, fixedAfterHold + 1);
     thread.AddCallback(RecordProbe, DataOf(later), 300, true, false);
-    ASSERT_TRUE(recorder.WaitFor("later", 1));
+    ASSERT_TRUE(AdvanceAndSettle(300));
+    ASSERT_EQ(recorder.Count("later"), 1u);
     EXPECT_EQ(recorder.Count("fixed"), fixedAtQuick);
 }
 
-TEST(JBCallbackThread, EventsAddedByACallbackFireWhenNothingElseIsScheduled)
+TEST_F(JBCallbackThreadTest, EventsAddedByACallbackFireWhenNothingElseIsScheduled)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
-    PassProbe pass{&thread, &recorder, {&recorder, "first"}, {&recorder, "second"}, 0};
+    PassProbe pass{&thread, {&recorder, "first"}, {&recorder, "second"}};
     // The only event is a one-shot: the pass that fires it leaves nothing
-    // scheduled, and the events its callback adds must still come due.
-    thread.AddCallback(ScheduleTwoAndHold, reinterpret_cast<uintptr_t>(&pass), 5, true, false);
-    ASSERT_TRUE(recorder.WaitFor("second", 1));
-    ASSERT_TRUE(recorder.WaitFor("first", 1));
+    // scheduled, and the events its callback adds must still come due. The
+    // worker looks at them after an idle poll.
+    thread.AddCallback(ScheduleTwo, reinterpret_cast<uintptr_t>(&pass), 5, true, false);
+    ASSERT_TRUE(AdvanceAndSettle(5));
+    ASSERT_TRUE(AdvanceAndSettle(cJBCallbackThread::kIdlePollMicroseconds / 1000));
+    EXPECT_EQ(recorder.Count("first"), 1u);
+    EXPECT_EQ(recorder.Count("second"), 1u);
 }
 
-TEST(JBCallbackThread, FixedRateEventStaysOnItsGrid)
+TEST_F(JBCallbackThreadTest, FixedRateEventStaysOnItsGrid)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
     Probe fixed{&recorder, "grid"};
-    const uint64_t addedAt = NowMs();
     thread.AddCallback(RecordProbe, DataOf(fixed), 50, false, true);
-    ASSERT_TRUE(recorder.WaitFor("grid", 6));
-    const std::vector<Recorder::Call> calls = recorder.Calls();
-    // Call n is due n × 50 ms after the event was added: late calls do not
+    // Call n is due n × 50 ms after the event was added: a late call does not
     // push the later ones back.
-    for (size_t index = 0; index < 6; ++index) {
-        EXPECT_GE(calls[index].atMs - addedAt + 1, (index + 1) * 50) << index;
+    const struct {
+        uint64_t advanceMs;
+        uint64_t callAtMs;
+    } steps[] = {{70, 70}, {30, 100}, {65, 165}, {35, 200}, {50, 250}, {50, 300}};
+    size_t count = 0;
+    for (const auto& step : steps) {
+        ASSERT_TRUE(AdvanceAndSettle(step.advanceMs));
+        ASSERT_EQ(recorder.Count("grid"), ++count) << step.callAtMs;
+        EXPECT_EQ(recorder.Calls().back().atMs, step.callAtMs);
     }
-    EXPECT_LT(calls[5].atMs - addedAt, 6 * 50 + 500u);
 }
 
-TEST(JBCallbackThread, EventAddedDuringALongSleepWaitsForItsEnd)
+TEST_F(JBCallbackThreadTest, EventAddedDuringALongSleepWaitsForItsEnd)
 {
-    cJBCallbackThread thread;
-    Recorder recorder;
     Probe slow{&recorder, "slow"};
     Probe quick{&recorder, "quick"};
-    const uint64_t slowAddedAt = NowMs();
     thread.AddCallback(RecordProbe, DataOf(slow), 1000, false, false);
-    // Give the worker time to take its first look and fall asleep.
-    const uint64_t settle = NowMs() + 100;
-    while (NowMs() < settle) {
-        std::this_thread::yield();
-    }
+    // The worker has taken its first look and sleeps until the slow event.
+    ASSERT_TRUE(AdvanceAndSettle(100));
     thread.AddCallback(RecordProbe, DataOf(quick), 10, true, false);
-    ASSERT_TRUE(recorder.WaitFor("quick", 1));
-    EXPECT_GE(recorder.Calls().front().atMs - slowAddedAt, 900u);
+    ASSERT_TRUE(AdvanceAndSettle(899));
+    EXPECT_EQ(recorder.Count("quick"), 0u);
+    ASSERT_TRUE(AdvanceAndSettle(1));
+    ASSERT_EQ(recorder.Count("quick"), 1u);
+    EXPECT_EQ(recorder.Calls().back().atMs, 1000u);
 }

@@ -1,6 +1,6 @@
 #include "YXFrame/Dranny/JBIniFile.h"
 
-#include "YXFrame/Dranny/JBStopwatch.h"
+#include "platform/tests/PlatformTestClock.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -267,11 +267,12 @@ TEST_F(JBIniFileTest, LockGivesUpAfterThreeSecondsOnAFileThatCannotBeOpened)
     // A folder exists but can't be opened as a file.
     mkdir(HostPath("folder.ini").c_str(), 0777);
     cJBIniFile ini(Path("folder.ini"));
-    cJBStopwatch watch(cJBStopwatch::kMilliseconds);
-    watch.Start();
+    nPlatformTest::ManualClock clock;
+    ini.SetClock(&clock);
     EXPECT_FALSE(ini.Lock(true));
-    EXPECT_GE(watch.GetElapsed(), cJBIniFile::kLockTimeoutMs);
-    EXPECT_LT(watch.GetElapsed(), cJBIniFile::kLockTimeoutMs + 2000);
+    // It gives up at the first try after the deadline.
+    EXPECT_GE(clock.Milliseconds(), cJBIniFile::kLockTimeoutMs);
+    EXPECT_LT(clock.Milliseconds(), cJBIniFile::kLockTimeoutMs + cJBIniFile::kLockRetryMicroseconds / 1000);
 }
 
 // ---- Writing ---------------------------------------------------------------------------

@@ -1,53 +1,55 @@
 #include "YXFrame/Dranny/JBStopwatch.h"
 
+#include "platform/tests/PlatformTestClock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 namespace {
 
-uint64_t gFakeNow = 0;
+// Every reading moves the clock on by 100 ms; sleeps leave it alone.
+class SteppingClock : public nPlatform::Clock {
+public:
+    uint64_t Microseconds() override
+    {
+        ++reads;
+        now += 100000;
+        return now;
+    }
+    void SleepMicroseconds(uint64_t microseconds) override { slept += microseconds; }
 
-uint64_t FakeClock()
-{
-    return gFakeNow;
-}
-
-// Every reading moves the clock on by 100 ms.
-uint64_t gSteppingNow = 0;
-uint32_t gSteppingReads = 0;
-
-uint64_t SteppingClock()
-{
-    ++gSteppingReads;
-    gSteppingNow += 100;
-    return gSteppingNow;
-}
+    uint64_t now = 0;
+    uint32_t reads = 0;
+    uint64_t slept = 0;
+};
 
 class JBStopwatchTest : public testing::Test {
 protected:
-    void SetUp() override { gFakeNow = 5000; }
+    void SetUp() override { clock.AdvanceMilliseconds(5000); }
+
+    nPlatformTest::ManualClock clock;
 };
 
 } // namespace
 
 TEST_F(JBStopwatchTest, AccumulatesRuns)
 {
-    cJBStopwatch watch(cJBStopwatch::kMilliseconds, FakeClock);
+    cJBStopwatch watch(cJBStopwatch::kMilliseconds, &clock);
     EXPECT_FALSE(watch.IsRunning());
     EXPECT_EQ(watch.GetElapsed(), 0u);
     watch.Start();
     EXPECT_TRUE(watch.IsRunning());
-    gFakeNow += 120;
+    clock.AdvanceMilliseconds(120);
     EXPECT_EQ(watch.Stop(), 120u);
     EXPECT_FALSE(watch.IsRunning());
-    gFakeNow += 1000;
+    clock.AdvanceMilliseconds(1000);
     EXPECT_EQ(watch.GetElapsed(), 120u);
     watch.Start();
-    gFakeNow += 30;
+    clock.AdvanceMilliseconds(30);
     EXPECT_EQ(watch.GetElapsed(), 150u);
     watch.Restart();
-    gFakeNow += 7;
+    clock.AdvanceMilliseconds(7);
     EXPECT_EQ(watch.GetElapsed(), 7u);
     watch.Reset();
     EXPECT_FALSE(watch.IsRunning());
@@ -56,7 +58,7 @@ TEST_F(JBStopwatchTest, AccumulatesRuns)
 
 TEST_F(JBStopwatchTest, StopWhileStoppedChangesNothing)
 {
-    cJBStopwatch watch(cJBStopwatch::kMilliseconds, FakeClock);
+    cJBStopwatch watch(cJBStopwatch::kMilliseconds, &clock);
     watch.SetElapsed(40);
     EXPECT_EQ(watch.Stop(), 0u);
     EXPECT_EQ(watch.GetElapsed(), 40u);
@@ -64,11 +66,11 @@ TEST_F(JBStopwatchTest, StopWhileStoppedChangesNothing)
 
 TEST_F(JBStopwatchTest, StartsAtClockReadingZero)
 {
-    gFakeNow = 0;
-    cJBStopwatch watch(cJBStopwatch::kMilliseconds, FakeClock);
+    nPlatformTest::ManualClock fromZero;
+    cJBStopwatch watch(cJBStopwatch::kMilliseconds, &fromZero);
     watch.Start();
     EXPECT_TRUE(watch.IsRunning());
-    gFakeNow = 25;
+    fromZero.AdvanceMilliseconds(25);
     EXPECT_EQ(watch.Stop(), 25u);
 }
 
@@ -87,9 +89,9 @@ TEST_F(JBStopwatchTest, ConvertsToItsUnit)
         {cJBStopwatch::kMinutes, 90000, 1, 1.5f},
     };
     for (const auto& entry : cases) {
-        cJBStopwatch watch(entry.unit, FakeClock);
+        cJBStopwatch watch(entry.unit, &clock);
         watch.Start();
-        gFakeNow += entry.milliseconds;
+        clock.AdvanceMilliseconds(entry.milliseconds);
         EXPECT_EQ(watch.GetElapsed(), entry.elapsed) << entry.unit;
         uint64_t elapsed64 = 0;
         watch.GetElapsed64(elapsed64);
@@ -102,7 +104,7 @@ TEST_F(JBStopwatchTest, ConvertsToItsUnit)
 
 TEST_F(JBStopwatchTest, ElapsedCutsTo32BitsButNot64)
 {
-    cJBStopwatch watch(cJBStopwatch::kMicroseconds, FakeClock);
+    cJBStopwatch watch(cJBStopwatch::kMicroseconds, &clock);
     watch.SetElapsed(5000000000000ull);
     uint64_t elapsed64 = 0;
     watch.GetElapsed64(elapsed64);
@@ -112,25 +114,25 @@ TEST_F(JBStopwatchTest, ElapsedCutsTo32BitsButNot64)
 
 TEST_F(JBStopwatchTest, SetElapsedTakesTheUnit)
 {
-    cJBStopwatch minutes(cJBStopwatch::kMinutes, FakeClock);
+    cJBStopwatch minutes(cJBStopwatch::kMinutes, &clock);
     minutes.SetElapsed(2);
     EXPECT_EQ(minutes.GetElapsed(), 2u);
-    cJBStopwatch milliseconds(cJBStopwatch::kMilliseconds, FakeClock);
+    cJBStopwatch milliseconds(cJBStopwatch::kMilliseconds, &clock);
     milliseconds.SetElapsed(2);
     EXPECT_EQ(milliseconds.GetElapsed(), 2u);
 
     // Microseconds below a whole millisecond are lost.
-    cJBStopwatch micro(cJBStopwatch::kMicroseconds, FakeClock);
+    cJBStopwatch micro(cJBStopwatch::kMicroseconds, &clock);
     micro.SetElapsed(2999);
     EXPECT_EQ(micro.GetElapsed(), 2000u);
 }
 
 TEST_F(JBStopwatchTest, UnknownUnitReadsZeroAndLeavesOutputsAlone)
 {
-    cJBStopwatch watch(9, FakeClock);
+    cJBStopwatch watch(9, &clock);
     watch.SetElapsed(5);
     watch.Start();
-    gFakeNow += 500;
+    clock.AdvanceMilliseconds(500);
     EXPECT_EQ(watch.GetElapsed(), 0u);
     uint64_t elapsed64 = 77;
     watch.GetElapsed64(elapsed64);
@@ -144,12 +146,13 @@ TEST_F(JBStopwatchTest, UnknownUnitReadsZeroAndLeavesOutputsAlone)
 
 TEST_F(JBStopwatchTest, WaitForChecksUntilTheAmountHasPassed)
 {
-    gSteppingNow = 0;
-    gSteppingReads = 0;
-    const cJBStopwatch watch(cJBStopwatch::kMilliseconds, SteppingClock);
-    // Start reads once, then every check reads once more: 100 ms a check.
+    SteppingClock stepping;
+    const cJBStopwatch watch(cJBStopwatch::kMilliseconds, &stepping);
+    // Start reads once, then every check reads once more: 100 ms a check,
+    // and a sleep of a thousandth of the amount between two checks.
     EXPECT_EQ(watch.WaitFor(1000), 1000u);
-    EXPECT_EQ(gSteppingReads, 11u);
+    EXPECT_EQ(stepping.reads, 11u);
+    EXPECT_EQ(stepping.slept, 9u * 1000u);
 }
 
 TEST(JBStopwatch, RealClockAdvances)

@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/JBThread.h"
 
 #include "YXFrame/Dranny/JBStopwatch.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ public:
         tJBNativeThread id = 0;
         idAnswered = thread->GetThreadId(&id);
         idIsOwn = JBIsSameNativeThread(id, JBCurrentNativeThread());
+        finished = true;
         return 42;
     }
 
@@ -62,6 +64,7 @@ public:
     int32_t joinAnswer = -1;
     bool idAnswered = false;
     bool idIsOwn = false;
+    std::atomic<bool> finished{false};
 };
 
 class ExitsItself : public cIYXThreadStartable {
@@ -80,14 +83,11 @@ class SleepsForever : public cIYXThreadStartable {
 public:
     intptr_t Run(cIYXThread* thread) override
     {
-        started = true;
         for (;;) {
             thread->Sleep(1000);
         }
         return 0;
     }
-
-    std::atomic<bool> started{false};
 };
 
 } // namespace
@@ -96,7 +96,8 @@ public:
 
 TEST(JBThread, StartsOnceUntilJoinedAndKeepsTheExitValue)
 {
-    cJBThread* const thread = new cJBThread;
+    nPlatformTest::ManualClock clock;
+    cJBThread* const thread = new cJBThread(&clock);
     EXPECT_FALSE(thread->IsRunning());
     EXPECT_EQ(thread->GetExitCode(), cJBThread::kNoThreadExitCode);
 
@@ -112,6 +113,8 @@ TEST(JBThread, StartsOnceUntilJoinedAndKeepsTheExitValue)
     // An ended thread counts as running until it is joined.
     EXPECT_TRUE(thread->IsRunning());
     EXPECT_EQ(thread->Join(0), 0);
+    // Join sleeps half a second before it joins.
+    EXPECT_EQ(clock.Milliseconds(), 500u);
     EXPECT_FALSE(thread->IsRunning());
 
     ASSERT_TRUE(thread->Start(ReturnSeven, nullptr));
@@ -124,9 +127,12 @@ TEST(JBThread, StartsOnceUntilJoinedAndKeepsTheExitValue)
 
 TEST(JBThread, JoinFromTheThreadItselfAnswersZeroAtOnce)
 {
-    cJBThread thread;
+    nPlatformTest::ManualClock clock;
+    cJBThread thread(&clock);
     SelfJoiner runner;
     ASSERT_TRUE(thread.Start(&runner));
+    // A sleep there would wait for a clock that only this thread moves.
+    EXPECT_TRUE(WaitUntil([&] { return runner.finished.load(); }));
     EXPECT_EQ(thread.Join(0), 0);
     EXPECT_EQ(runner.seenThread, &thread);
     EXPECT_EQ(runner.joinAnswer, 0);
@@ -139,18 +145,18 @@ TEST(JBThread, JoinFromTheThreadItselfAnswersZeroAtOnce)
 
 TEST(JBThread, JoinWithoutAThreadReportsAnErrorWithoutWaiting)
 {
-    cJBThread thread;
-    cJBStopwatch watch(cJBStopwatch::kMilliseconds);
-    watch.Start();
+    nPlatformTest::ManualClock clock;
+    cJBThread thread(&clock);
     EXPECT_EQ(thread.Join(0), ESRCH);
-    EXPECT_LT(watch.GetElapsed(), 400u);
+    EXPECT_EQ(clock.Microseconds(), 0u);
     EXPECT_FALSE(thread.Start(static_cast<int (*)(void*)>(nullptr), nullptr));
     EXPECT_FALSE(thread.Start(static_cast<cIYXThreadStartable*>(nullptr)));
 }
 
 TEST(JBThread, ExitFromTheThreadEndsItWithTheValue)
 {
-    cJBThread thread;
+    nPlatformTest::ManualClock clock;
+    cJBThread thread(&clock);
     ExitsItself runner;
     ASSERT_TRUE(thread.Start(&runner));
     EXPECT_EQ(thread.Join(0), 0);
@@ -162,10 +168,13 @@ TEST(JBThread, ExitFromTheThreadEndsItWithTheValue)
 
 TEST(JBThread, ExitFromAnotherThreadEndsTheThreadAtItsNextSleep)
 {
-    cJBThread thread;
+    nPlatformTest::ManualClock clock;
+    cJBThread thread(&clock);
     SleepsForever runner;
     ASSERT_TRUE(thread.Start(&runner));
-    ASSERT_TRUE(WaitUntil([&] { return runner.started.load(); }));
+    // Asleep on the clock: it sees the request when that sleep ends, which
+    // the sleep of Join brings about.
+    ASSERT_TRUE(clock.WaitForSleepers());
     thread.Exit(reinterpret_cast<void*>(static_cast<intptr_t>(5)));
     EXPECT_EQ(thread.Join(0), 0);
     void* exitValue = nullptr;
@@ -191,7 +200,8 @@ TEST(JBThread, DeletingTheObjectLeavesTheThreadRunning)
 
 TEST(JBThread, NameIdAndUnsupportedOperations)
 {
-    cJBThread thread;
+    nPlatformTest::ManualClock clock;
+    cJBThread thread(&clock);
     EXPECT_FALSE(thread.SetName("loader"));
     EXPECT_STREQ(thread.GetName().ToChar(), "loader");
     EXPECT_FALSE(thread.SetName(nullptr));

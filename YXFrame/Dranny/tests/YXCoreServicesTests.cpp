@@ -2,6 +2,7 @@
 
 #include "YXFrame/Dranny/YXCoreServices.h"
 #include "YXFrame/Dranny/YXFramework.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The timer tests' clock, in milliseconds.
-uint64_t gNow = 0;
-uint64_t TestClock()
-{
-    return gNow;
-}
 
 // A framework that is the process's framework for the length of a test.
 class cInstalledFramework {
@@ -36,8 +30,8 @@ class TimerService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gNow = 50000;
-        timer = new cYXTimerService(&TestClock);
+        clock.AdvanceMilliseconds(50000);
+        timer = new cYXTimerService(&clock);
         timer->AddRef();
     }
     void TearDown() override { timer->Release(); }
@@ -45,10 +39,11 @@ protected:
     // One tick after the clock moved by the milliseconds.
     void TickAfter(uint32_t milliseconds)
     {
-        gNow += milliseconds;
+        clock.AdvanceMilliseconds(milliseconds);
         timer->OnTick(0);
     }
 
+    nPlatformTest::ManualClock clock;
     cYXTimerService* timer = nullptr;
 };
 
@@ -96,7 +91,7 @@ TEST_F(TimerService, TimeStandsStillBetweenTicks)
 {
     ASSERT_TRUE(timer->Init());
     TickAfter(30);
-    gNow += 500;
+    clock.AdvanceMilliseconds(500);
     EXPECT_EQ(30u, timer->GetTime());
 }
 
@@ -119,13 +114,13 @@ TEST_F(TimerService, FrameworkPassesTickTheTimerFromInitToShutdown)
     cInstalledFramework installed;
     ASSERT_TRUE(installed.frameWork.AddSystemService(timer));
     ASSERT_TRUE(timer->Init());
-    gNow += 20;
+    clock.AdvanceMilliseconds(20);
     installed.frameWork.OnTick(1);
     EXPECT_EQ(20u, timer->GetTime());
     EXPECT_EQ(1u, timer->GetTickCount());
 
     ASSERT_TRUE(timer->Shutdown());
-    gNow += 20;
+    clock.AdvanceMilliseconds(20);
     installed.frameWork.OnTick(2);
     EXPECT_EQ(1u, timer->GetTickCount());
     EXPECT_EQ(20u, timer->GetTime());
@@ -184,8 +179,9 @@ TEST(CallbackService, AnswersTheCallbackInterfaceAndTheServiceViews)
 
 TEST(CallbackService, TimersRunOnItsThreadWhileAFrameworkHoldsIt)
 {
+    nPlatformTest::ManualClock clock;
     cInstalledFramework installed;
-    auto* const callbackService = new cJBCallbackSystemService;
+    auto* const callbackService = new cJBCallbackSystemService(&clock);
     ASSERT_TRUE(installed.frameWork.AddSystemService(callbackService));
     cIYXCallbackThread* const serviceThread = callbackService->GetCallbackThread();
 
@@ -195,6 +191,7 @@ TEST(CallbackService, TimersRunOnItsThreadWhileAFrameworkHoldsIt)
         EXPECT_EQ(serviceThread, timer.GetScheduler());
         timer.SetCallback(&RecordFiring, reinterpret_cast<uintptr_t>(&firing));
         ASSERT_TRUE(timer.StartOnce(1, nullptr));
+        clock.AdvanceMilliseconds(1);
         std::unique_lock<std::mutex> hold(firing.lock);
         ASSERT_TRUE(firing.fired.wait_for(hold, std::chrono::seconds(10), [&] { return firing.done; }));
         EXPECT_TRUE(JBIsSameNativeThread(serviceThread->GetThreadId(), firing.thread));

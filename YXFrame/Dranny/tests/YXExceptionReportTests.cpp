@@ -8,6 +8,7 @@
 
 #include "YXFrame/Dranny/YXExceptionReport.h"
 #include "platform/PlatformCrash.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include "testsupport/QmTestSupport.h"
 
@@ -80,7 +81,11 @@ struct sReportSetup {
 nFrameworkTest::cChildResult FaultInChild(const std::string& folder, const sReportSetup& setup, std::string& report)
 {
     const nFrameworkTest::cChildResult result = nFrameworkTest::RunInChild([&]() {
-        static cJBExceptionHandler handler;
+        // The report may be written on any thread, so every sleep of the
+        // pause after it passes at once.
+        static nPlatformTest::ManualClock clock;
+        clock.RunFree();
+        static cJBExceptionHandler handler(&clock);
         handler.SetBaseNames("Mirls2Exception", "Mirls2Exception");
         handler.SetFolder(folder.c_str());
         handler.SetReturnHandled(true);

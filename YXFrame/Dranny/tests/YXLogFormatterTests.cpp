@@ -5,6 +5,7 @@
 
 #include "YXFrame/Dranny/YXLogFormatter.h"
 #include "YXFrame/Dranny/YXLogOutputs.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 using namespace nYXLog;
 
 namespace {
-
-uint64_t gFakeMilliseconds = 0;
-uint64_t FakeClock()
-{
-    return gFakeMilliseconds;
-}
 
 time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second)
 {
@@ -35,7 +30,7 @@ time_t LocalSeconds(int year, int month, int day, int hour, int minute, int seco
 }
 
 struct FormatterFixture : ::testing::Test {
-    FormatterFixture() : clock((gFakeMilliseconds = 0, LocalSeconds(2006, 3, 1, 14, 5, 9)), &FakeClock), formatter(&presets, &clock)
+    FormatterFixture() : clock(LocalSeconds(2006, 3, 1, 14, 5, 9), &fakeClock), formatter(&presets, &clock)
     {
         formatter.AddRef();
     }
@@ -50,6 +45,7 @@ struct FormatterFixture : ::testing::Test {
         return formatter.Format(record).ToChar();
     }
 
+    nPlatformTest::ManualClock fakeClock;
     cYXLogFormatterPresets presets;
     cLogClock clock;
     cYXLogFormatterText formatter;
@@ -113,8 +109,8 @@ TEST_F(FormatterFixture, SetFormatByLevelPresetAndNone)
 
 TEST(LogClock, TimeTextCountsMillisecondsFromTheStartSecondAndTheDateRollsOver)
 {
-    gFakeMilliseconds = 0;
-    cLogClock clock(LocalSeconds(2006, 3, 1, 23, 59, 59), &FakeClock);
+    nPlatformTest::ManualClock fakeClock;
+    cLogClock clock(LocalSeconds(2006, 3, 1, 23, 59, 59), &fakeClock);
     clock.Update(0);
     EXPECT_STREQ(clock.GetDateText(), "2006/03/01");
     EXPECT_STREQ(clock.GetTimeText(), "23:59:59:000");
@@ -123,7 +119,7 @@ TEST(LogClock, TimeTextCountsMillisecondsFromTheStartSecondAndTheDateRollsOver)
     EXPECT_STREQ(clock.GetTimeText(), "00:00:00:500");
     EXPECT_STREQ(clock.GetElapsedText(), "00:00:01:500");
 
-    gFakeMilliseconds = 2500;
+    fakeClock.AdvanceMilliseconds(2500);
     EXPECT_EQ(clock.GetMilliseconds(), 2500);
     cJBString date;
     cJBString time;

@@ -5,6 +5,7 @@
 #include "YXFrame/Dranny/tests/DiagnosticsTestSupport.h"
 
 #include "YXFrame/Dranny/YXLogService.h"
+#include "platform/tests/PlatformTestClock.h"
 
 #include "testsupport/QmTestSupport.h"
 
@@ -355,7 +356,8 @@ TEST(LogService, ShutdownRightAfterCreationEndsTheOutputThread)
     // The wake-up used to be lost when it came before the thread waited, and
     // Shutdown then waited for the thread forever.
     for (int round = 0; round < 5; ++round) {
-        auto* const service = new cService();
+        nPlatformTest::ManualClock clock;
+        auto* const service = new cService(&clock);
         service->AddRef();
         EXPECT_TRUE(service->Shutdown());
         EXPECT_EQ(service->Release(), 0u);
