@@ -4,8 +4,6 @@
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Framework/YXFileSystem.h"
 #include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
-#include "YXFrame/Dranny/Messaging/YXMessageServer.h"
-#include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
 
 namespace {
 
@@ -23,16 +21,6 @@ void AppendFolder(cIYXString& path, const char* folder)
 }
 
 } // namespace
-
-cIYXMessageServer* YXMessageServer()
-{
-    return YXCachedService<cIYXMessageServer, kServiceID_cYXMessageServer, kIID_cIYXMessageServer>();
-}
-
-cIYXMessageServer2* YXMessageServer2()
-{
-    return YXCachedService<cIYXMessageServer2, kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2>();
-}
 
 cIYXFileSystem* YXFileSystem()
 {

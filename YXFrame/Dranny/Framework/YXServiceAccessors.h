@@ -21,8 +21,6 @@
 
 class cIYXFileSystem;
 class cIYXLanguageManager;
-class cIYXMessageServer;
-class cIYXMessageServer2;
 class cIYXPersistResourceManager;
 class cIYXString;
 
@@ -80,8 +78,6 @@ cJBAutoRefCount<Target> YXCOM_Interface(Source* object, uint32_t iid)
 
 // ---- Accessors of the framework's services -----------------------------------------------------
 
-cIYXMessageServer* YXMessageServer();
-cIYXMessageServer2* YXMessageServer2();
 cIYXFileSystem* YXFileSystem();
 cIYXLanguageManager* JBLanguageManager();
 cIYXLanguageManager* YXLanguageManager();

@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 
 #include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
 #include <chrono>
@@ -692,4 +693,9 @@ bool cJBMessageTypeSet::AddNotifications(cIYXMessageTarget2* target, cIYXMessage
 bool cJBMessageTypeSet::RemoveNotifications(cIYXMessageTarget2* target, cIYXMessageServer2* server)
 {
     return ForEachType(server, target, false);
+}
+
+cIYXMessageServer2* YXMessageServer2()
+{
+    return YXCachedService<cIYXMessageServer2, kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2>();
 }

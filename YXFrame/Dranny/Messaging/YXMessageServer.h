@@ -239,6 +239,10 @@ private:
 
 typedef cYXServicePtr<cIYXMessageServer2, kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2> cYXMessageServer2Ptr;
 
+// The framework's message server, found once and kept (see YXCachedService);
+// null, and looked for again, while there is none.
+cIYXMessageServer2* YXMessageServer2();
+
 // The message types a component listens to, kept together so that its
 // target can be registered for all of them at once.
 class cJBMessageTypeSet {

@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
 
 #include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
 #include <chrono>
@@ -639,4 +640,9 @@ bool cYXMessageServer::Shutdown()
 bool cYXMessageServer::OnTick(uint32_t)
 {
     return ProcessPostedMessages();
+}
+
+cIYXMessageServer* YXMessageServer()
+{
+    return YXCachedService<cIYXMessageServer, kServiceID_cYXMessageServer, kIID_cIYXMessageServer>();
 }

@@ -255,3 +255,7 @@ private:
 };
 
 typedef cYXServicePtr<cIYXMessageServer, kServiceID_cYXMessageServer, kIID_cIYXMessageServer> cYXMessageServerPtr;
+
+// The framework's older message server, found once and kept (see
+// YXCachedService); null, and looked for again, while there is none.
+cIYXMessageServer* YXMessageServer();
