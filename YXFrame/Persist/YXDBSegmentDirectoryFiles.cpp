@@ -1,12 +1,12 @@
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/JBHash.h"
-#include "YXFrame/Dranny/JBNumber.h"
-#include "YXFrame/Dranny/YXAppRegistryCallbacks.h"
-#include "YXFrame/Dranny/YXRegistry.h"
-#include "YXFrame/Dranny/YXServicePtr.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBHash.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
+#include "YXFrame/Dranny/Framework/YXAppRegistryCallbacks.h"
+#include "YXFrame/Dranny/Framework/YXRegistry.h"
+#include "YXFrame/Dranny/Framework/YXServicePtr.h"
 #include "YXFrame/Persist/YXPersistResourceKeyFilter.h"
 
 #include <algorithm>

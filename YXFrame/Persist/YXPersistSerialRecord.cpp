@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXPersistSerialRecord.h"
 
-#include "YXFrame/Dranny/JBCodePage.h"
+#include "YXFrame/Dranny/Base/JBCodePage.h"
 #include "YXFrame/Persist/YXSerialFieldTypes.h"
 
 #include <algorithm>

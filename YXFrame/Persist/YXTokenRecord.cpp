@@ -1,7 +1,7 @@
 #include "YXFrame/Persist/YXTokenRecord.h"
 
-#include "YXFrame/Dranny/YXClassRegistry.h"
-#include "YXFrame/Dranny/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Persist/YXSerialFieldTypes.h"
 #include "YXFrame/Persist/YXTokenSerialRecordIO.h"
 

@@ -6,8 +6,8 @@
 // raw bytes and parses them back. The token record writes the 4-byte format
 // tag itself; a serialiser starts right after it.
 
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
 
 #include <cstdint>

@@ -1,0 +1,81 @@
+#include "YXFrame/Dranny/Base/JBStringResource.h"
+
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
+
+// ---- The string resource ----------------------------------------------------------------------
+
+cJBStringResource::cJBStringResource() = default;
+
+cJBStringResource::~cJBStringResource() = default;
+
+bool cJBStringResource::QueryInterface(uint32_t iid, void** out)
+{
+    if (iid == kIID_cIYXPersistResource) {
+        *out = static_cast<cIYXPersistResource*>(this);
+        AddRef();
+        return true;
+    }
+    return cJBString::QueryInterface(iid, out);
+}
+
+uint32_t cJBStringResource::AddRef()
+{
+    return cYXPersistResource::AddRef();
+}
+
+uint32_t cJBStringResource::Release()
+{
+    return cYXPersistResource::Release();
+}
+
+// ---- The factory ------------------------------------------------------------------------------
+
+namespace {
+
+// The resource's string face, with a reference, or null.
+cIYXString* StringOf(cIYXPersistResource* resource)
+{
+    void* text = nullptr;
+    if (!resource || !resource->QueryInterface(kIID_cIYXString, &text)) {
+        return nullptr;
+    }
+    return static_cast<cIYXString*>(text);
+}
+
+} // namespace
+
+cJBStringResourceFactory::cJBStringResourceFactory() = default;
+
+cJBStringResourceFactory::~cJBStringResourceFactory() = default;
+
+bool cJBStringResourceFactory::NewResource(uint32_t, uint32_t iid, void** out)
+{
+    auto* const resource = new cJBStringResource;
+    // Held for the query, so a refused interface deletes the resource.
+    resource->AddRef();
+    const bool answered = resource->QueryInterface(iid, out);
+    resource->Release();
+    return answered;
+}
+
+bool cJBStringResourceFactory::ReadFromRecord(cIYXPersistResource* resource, cIYXPersistDBSerialRecord* record)
+{
+    cIYXString* const text = StringOf(resource);
+    if (!text) {
+        return false;
+    }
+    const bool result = record && record->ReadString(*text);
+    text->Release();
+    return result;
+}
+
+bool cJBStringResourceFactory::WriteToRecord(cIYXPersistResource* resource, cIYXPersistDBSerialRecord* record)
+{
+    cIYXString* const text = StringOf(resource);
+    if (!text) {
+        return false;
+    }
+    const bool result = record && record->WriteString(*text);
+    text->Release();
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The front serializer of property sets: it picks the binary or the XML form
+// and hands the call to the serializer of that form, made on first use. It
+// never reads or writes anything itself.
+
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySet.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySetBinary.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySetXml.h"
+
+#include <cstdint>
+
+template <class K>
+class cYXPropertySetSerializerT : public cIYXPropertySetSerializerT<K> {
+public:
+    cYXPropertySetSerializerT();
+    cYXPropertySetSerializerT(const cYXPropertySetSerializerT&) = delete;
+    cYXPropertySetSerializerT& operator=(const cYXPropertySetSerializerT&) = delete;
+    virtual ~cYXPropertySetSerializerT();
+
+    // Answers kIID_cIYXUnknown and kIID_cIYXPropertySetSerializer.
+    bool QueryInterface(uint32_t iid, void** out) override;
+    uint32_t AddRef() override;
+    // Deletes the serializer when the count before the call was 1 or less.
+    uint32_t Release() override;
+
+    // Detects the form: a database record whose first four bytes are either
+    // magic number of the binary form is binary (the record is sought back
+    // to its start); anything else, and every plain stream, is XML.
+    bool Read(cIYXIStream& stream, cIYXPropertySetT<K>& set) override;
+    bool Write(cIYXOStream& stream, cIYXPropertySetT<K>& set, bool binary) override;
+
+    // Reads in the form given.
+    bool Read(cIYXIStream& stream, cIYXPropertySetT<K>& set, bool binary);
+
+private:
+    cIYXPropertySetSerializerT<K>* Serializer(bool binary);
+
+    cJBAutoRefCount<cIYXPropertySetSerializerT<K>> mXml;
+    cJBAutoRefCount<cIYXPropertySetSerializerT<K>> mBinary;
+    int32_t mRefCount = 0;
+};
+
+extern template class cYXPropertySetSerializerT<cKeyUint32TraitsT>;
+extern template class cYXPropertySetSerializerT<cKeyStringTraitsT>;
