@@ -288,7 +288,9 @@ uint32_t JBClusterByteCount(const void* text, uint32_t available, int32_t codePa
         if (bytes[0] < 0x80) {
             return 1;
         }
-        uint16_t units[3] = {};
+        // Three units are converted into room for four: JBThaiClusterLength
+        // may look at a fourth, which then reads as 0, never past the end.
+        uint16_t units[4] = {};
         uint32_t unitCount = 3;
         JBConvertText(text, available, kJBCodePageUTF8, units, unitCount, kJBCodePageUTF16);
         if (unitCount > 0 && JBIsThai(units[0])) {

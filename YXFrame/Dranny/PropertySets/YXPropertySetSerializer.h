@@ -38,8 +38,11 @@ public:
 private:
     cIYXPropertySetSerializerT<K>* Serializer(bool binary);
 
-    cJBAutoRefCount<cIYXPropertySetSerializerT<K>> mXml;
-    cJBAutoRefCount<cIYXPropertySetSerializerT<K>> mBinary;
+    // Held as their own classes, not through the interface: a reference
+    // added through the interface let the optimiser guess this class's
+    // counting for the call and warn of a count outside the smaller objects.
+    cJBAutoRefCount<cYXPropertySetSerializerXmlT<K>> mXml;
+    cJBAutoRefCount<cYXPropertySetSerializerBinaryT<K>> mBinary;
     int32_t mRefCount = 0;
 };
 
