@@ -3,7 +3,7 @@
 # qm_module(NAME SOURCES ... LINKS ...)
 #   One static library per module directory. Headers live beside the sources
 #   and are included by their path from the repository root
-#   ("YXFrame/Dranny/JBString.h"), through the module's include surface.
+#   ("YXFrame/Dranny/Base/JBString.h"), through the module's include surface.
 #
 # qm_include_surface(NAME PUBLIC|INTERFACE)
 #   Gives a target its own include folder, ${CMAKE_BINARY_DIR}/include/NAME,
@@ -11,17 +11,16 @@
 #   to the module's folder. A compile then finds the headers of the modules it
 #   links, and an include of any other module's header fails to compile.
 #
-# qm_module_tests(NAME SOURCES ... LINKS ... [ISOLATED])
+# qm_module_tests(NAME SOURCES ... LINKS ...)
 #   The module's one test executable, registered with CTest. Every test
 #   process runs with HOME, XDG_* and TMPDIR pointed at a fresh temporary
-#   folder (see testsupport/).
+#   folder (see testsupport/), and QM_SOURCE_DIR naming the checkout.
 #
-#   By default the program runs as QM_TEST_SHARDS CTest tests, each a shard
-#   of its GoogleTest cases in one process: starting a sanitizer process per
-#   test case cost over ten times the CPU of the tests themselves. A program
-#   whose cases must each start from a fresh process (process-wide state
-#   that a case changes for good) says ISOLATED, and then every case is its
-#   own CTest test.
+#   The program runs as QM_TEST_SHARDS CTest tests, each a shard of its
+#   GoogleTest cases in one process: starting a sanitizer process per test
+#   case cost over ten times the CPU of the tests themselves. Cases that need
+#   a process of their own (process-wide state they change for good) go in a
+#   test program of their own, as the framework's do.
 
 set(QM_TEST_SHARDS 4 CACHE STRING "CTest tests each grouped test program is split into")
 option(QM_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
@@ -48,7 +47,7 @@ function(qm_module_tests name)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ISOLATED" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} QmTestMain GTest::gtest GTest::gmock)
   # Test sources are compiled one by one: each keeps its helpers in an
@@ -57,11 +56,6 @@ function(qm_module_tests name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(QM_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  if(ARG_ISOLATED)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    return()
   endif()
   foreach(shard RANGE 1 ${QM_TEST_SHARDS})
     math(EXPR index "${shard} - 1")
