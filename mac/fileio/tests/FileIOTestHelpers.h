@@ -43,10 +43,16 @@ inline bool Exists(const std::string& hostPath)
     return stat(hostPath.c_str(), &info) == 0;
 }
 
-// Wide text (32-bit units holding UTF-16) of ASCII and Latin-1 text.
-inline std::wstring Wide(const std::u16string& units)
+// Wide text (32-bit units holding UTF-16) of ASCII and Latin-1 text. Reads
+// the literal unit by unit: GCC 12 at -O2 misjudges the bounds of a short
+// u16string built from one and fails the optimised build.
+inline std::wstring Wide(const char16_t* units)
 {
-    return std::wstring(units.begin(), units.end());
+    std::wstring wide;
+    for (; *units != 0; ++units) {
+        wide.push_back(static_cast<wchar_t>(*units));
+    }
+    return wide;
 }
 
 } // namespace nFileIOTest
