@@ -54,30 +54,6 @@ cJBFile::~cJBFile()
     }
 }
 
-bool cJBFile::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXFile) {
-        return false;
-    }
-    *out = static_cast<cIYXFile*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBFile::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBFile::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 // ---- Opening and closing --------------------------------------------------------------
 
 bool cJBFile::Open(uint32_t access, uint32_t creation, uint32_t share)

@@ -12,35 +12,6 @@ cYXMessageQueue2::cYXMessageQueue2() = default;
 
 cYXMessageQueue2::~cYXMessageQueue2() = default;
 
-bool cYXMessageQueue2::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXMessageQueue2) {
-        return false;
-    }
-    *out = static_cast<cIYXMessageQueue2*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXMessageQueue2::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXMessageQueue2::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
-
 bool cYXMessageQueue2::Push(cIYXMessage2* message, bool atFront)
 {
     if (!message) {
@@ -302,7 +273,7 @@ bool cYXMessageQueue2::ExtractFirstMatch(cIYXMessage2* message, cIYXMessage2** o
 // ---- cYXMessageServer2 -------------------------------------------------------------------------
 
 cYXMessageServer2::cYXMessageServer2()
-    : cJBSystemService(kServiceID_cYXMessageServer2, kServicePriority_cYXMessageServer2,
+    : cJBUnknownT(kServiceID_cYXMessageServer2, kServicePriority_cYXMessageServer2,
                        kServicePriority_cYXMessageServer2),
       mRegistry(100)
 {
@@ -340,26 +311,6 @@ cYXMessageServer2::~cYXMessageServer2()
     }
     deferred.clear();
     mQueue.Clear();
-}
-
-bool cYXMessageServer2::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageServer2) {
-        *out = static_cast<cIYXMessageServer2*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXMessageServer2::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXMessageServer2::Release()
-{
-    return cJBSystemService::Release();
 }
 
 void cYXMessageServer2::AppendTarget(cIYXMessageTarget2* target, uint32_t type)

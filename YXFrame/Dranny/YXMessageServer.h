@@ -72,7 +72,9 @@ protected:
     ~cIYXMessageQueue2() = default;
 };
 
-class cYXMessageQueue2 : public cIYXMessageQueue2 {
+JB_INTERFACE_ID(cIYXMessageQueue2);
+
+class cYXMessageQueue2 : public cJBUnknownT<cJBCountMT, cIYXMessageQueue2> {
 public:
     // How long one wait of WaitPopFront and WaitPopBack lasts before the
     // queue is looked at again.
@@ -82,12 +84,6 @@ public:
     cYXMessageQueue2(const cYXMessageQueue2&) = delete;
     cYXMessageQueue2& operator=(const cYXMessageQueue2&) = delete;
     virtual ~cYXMessageQueue2();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXMessageQueue2.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count of 1 or less destroys the queue.
-    uint32_t Release() override;
 
     bool PushBack(cIYXMessage2* message) override;
     bool PushFront(cIYXMessage2* message) override;
@@ -131,7 +127,6 @@ private:
     std::condition_variable mWake;
     uint64_t mPushCount = 0;
     // Atomic: queues are handed out to, and given back by, several threads.
-    std::atomic<uint32_t> mRefCount{0};
 };
 
 class cIYXMessageServer2 : public cIYXUnknown {
@@ -160,7 +155,9 @@ protected:
     ~cIYXMessageServer2() = default;
 };
 
-class cYXMessageServer2 : public cIYXMessageServer2, public cJBSystemService {
+JB_INTERFACE_ID(cIYXMessageServer2);
+
+class cYXMessageServer2 : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXMessageServer2> {
 public:
     // A registration change that arrived while the registry was in use by
     // the same thread; carried out once the registry is free.
@@ -181,11 +178,6 @@ public:
 
     cYXMessageServer2();
     ~cYXMessageServer2() override;
-
-    // kIID_cIYXMessageServer2 gives the server; other ids go to the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool MessageSend(cIYXMessage2* message) override;
     bool MessagePost(cIYXMessage2* message, bool atFront) override;

@@ -35,35 +35,6 @@ cYXMessageQueue::cYXMessageQueue() = default;
 
 cYXMessageQueue::~cYXMessageQueue() = default;
 
-bool cYXMessageQueue::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXMessageQueue) {
-        return false;
-    }
-    *out = static_cast<cIYXMessageQueue*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXMessageQueue::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXMessageQueue::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
-
 bool cYXMessageQueue::Push(const cYXMessage& message, bool atFront)
 {
     {
@@ -313,7 +284,7 @@ uint32_t cYXMessageQueue::GetSize()
 // ---- cYXMessageServer ----------------------------------------------------------------------------
 
 cYXMessageServer::cYXMessageServer()
-    : cJBSystemService(kServiceID_cYXMessageServer, kServicePriority_cYXMessageServer,
+    : cJBUnknownT(kServiceID_cYXMessageServer, kServicePriority_cYXMessageServer,
                        kServicePriority_cYXMessageServer),
       mRegistry(100)
 {
@@ -366,26 +337,6 @@ void cYXMessageServer::CancelPostsEverywhere(cIYXMessageTarget* target)
     for (cYXMessageServer* const server : live.servers) {
         server->CancelPostsToTarget(target);
     }
-}
-
-bool cYXMessageServer::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageServer) {
-        *out = static_cast<cIYXMessageServer*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXMessageServer::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXMessageServer::Release()
-{
-    return cJBSystemService::Release();
 }
 
 cYXMessageServer::eAppend cYXMessageServer::TryAppend(cIYXMessageTarget* target, uint32_t type)

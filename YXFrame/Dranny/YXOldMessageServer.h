@@ -62,6 +62,8 @@ protected:
     ~cIYXMessageTarget();
 };
 
+JB_INTERFACE_ID(cIYXMessageTarget);
+
 // A queue of records, front first, with its own lock. A queued record
 // matches a given one when all four words are equal.
 class cIYXMessageQueue : public cIYXUnknown {
@@ -103,7 +105,9 @@ protected:
     ~cIYXMessageQueue() = default;
 };
 
-class cYXMessageQueue : public cIYXMessageQueue {
+JB_INTERFACE_ID(cIYXMessageQueue);
+
+class cYXMessageQueue : public cJBUnknownT<cJBCountMT, cIYXMessageQueue> {
 public:
     static constexpr uint32_t kWaitMilliseconds = 1000000;
 
@@ -111,11 +115,6 @@ public:
     cYXMessageQueue(const cYXMessageQueue&) = delete;
     cYXMessageQueue& operator=(const cYXMessageQueue&) = delete;
     virtual ~cYXMessageQueue();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXMessageQueue.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool PushBack(const cYXMessage& message) override;
     bool PushFront(const cYXMessage& message) override;
@@ -155,7 +154,6 @@ private:
     std::condition_variable mWake;
     uint64_t mPushCount = 0;
     // Atomic: queues are handed out to, and given back by, several threads.
-    std::atomic<uint32_t> mRefCount{0};
 };
 
 class cIYXMessageServer : public cIYXUnknown {
@@ -175,7 +173,9 @@ protected:
     ~cIYXMessageServer() = default;
 };
 
-class cYXMessageServer : public cJBSystemService, public cIYXMessageServer {
+JB_INTERFACE_ID(cIYXMessageServer);
+
+class cYXMessageServer : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXMessageServer> {
 public:
     // One send serves at most this many targets of one type; registrations
     // beyond it are refused.
@@ -197,11 +197,6 @@ public:
 
     cYXMessageServer();
     ~cYXMessageServer() override;
-
-    // kIID_cIYXMessageServer gives the server; other ids go to the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Type 0 reaches nobody; the targets of the type are served in
     // registration order.
