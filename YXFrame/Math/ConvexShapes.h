@@ -75,10 +75,11 @@ bool Intersect(const tShapeCuboid& cuboid, const tShapeAffine& cuboidPlacement, 
 
 // ---------------------------------------------------------------------------
 // The objects. I is one of the five convex interfaces; its value is a
-// cConvexSolid. Fields: the value, then the count.
+// cConvexSolid. Fields: the count, then the value.
 
 template <class I>
-class cConvexT : public I
+class cConvexT : public cJBUnknownT<cJBCountPlain,
+                                    cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, kIID_cIConvex, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
@@ -87,9 +88,9 @@ public:
 
     // Count 0. The value starts zeroed (an identity rotation for the
     // oriented shapes) until the creator fills it.
-    cConvexT() : mValue(), mRefCount(0) {}
-    explicit cConvexT(const tValue& value) : mValue(value), mRefCount(0) {}
-    cConvexT(const cConvexT& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cConvexT() : mValue() {}
+    explicit cConvexT(const tValue& value) : mValue(value) {}
+    cConvexT(const cConvexT& other) : cConvexT::cJBUnknownT(other), mValue(other.mValue) {}
     // Both copy the value and leave the count.
     cConvexT& operator=(const cConvexT& other)
     {
@@ -102,10 +103,6 @@ public:
         return *this;
     }
 
-    // Answers 1, cIShape, cIBound, cIConvex and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
     uint32_t GetShapeType() const override;
 
@@ -158,7 +155,6 @@ public:
 
 private:
     tValue mValue;
-    uint32_t mRefCount;
 };
 
 class cTranslatedConeShape : public cConvexT<cITranslatedConeShape>

@@ -65,26 +65,22 @@ protected:
 };
 
 // The plain shape object of an interface with no operations beyond its
-// value. Fields: the value, then the count.
+// value. Fields: the count, then the value.
 template <class I>
-class cShapeT : public I
+class cShapeT : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // Count 0; the value starts zeroed until the creator fills it.
-    cShapeT() : mValue(), mRefCount(0) {}
-    cShapeT(const cShapeT& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cShapeT() : mValue() {}
+    cShapeT(const cShapeT& other) : cShapeT::cJBUnknownT(other), mValue(other.mValue) {}
     cShapeT& operator=(const cShapeT& other)
     {
         mValue = other.mValue;
         return *this;
     }
 
-    // Answers 1, cIShape and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
     uint32_t GetShapeType() const override;
 
@@ -95,7 +91,6 @@ public:
 
 private:
     tValue mValue;
-    uint32_t mRefCount;
 };
 
 class cFrustumShape : public cShapeT<cIFrustumShape>

@@ -12,19 +12,19 @@
 
 namespace nYXCompGeom {
 
-// I is cILine3, cIRay3 or cISegment3. Fields: the value, then the count.
+// I is cILine3, cIRay3 or cISegment3. Fields: the count, then the value.
 template <class I>
-class cLinear3T : public I
+class cLinear3T : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cILinear3, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // Count 0. The default value is zero until the creator fills it through
     // DataRef.
-    cLinear3T() : mValue(), mRefCount(0) {}
-    explicit cLinear3T(const tValue& value) : mValue(value), mRefCount(0) {}
+    cLinear3T() : mValue() {}
+    explicit cLinear3T(const tValue& value) : mValue(value) {}
     // A copy is a new object: it starts at 0.
-    cLinear3T(const cLinear3T& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cLinear3T(const cLinear3T& other) : cLinear3T::cJBUnknownT(other), mValue(other.mValue) {}
     // Copies the value and leaves the count.
     cLinear3T& operator=(const cLinear3T& other)
     {
@@ -32,10 +32,6 @@ public:
         return *this;
     }
 
-    // Answers 1, cIShape, cILinear3 and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
     uint32_t GetShapeType() const override;
 
@@ -83,7 +79,6 @@ public:
 
 private:
     tValue mValue;
-    uint32_t mRefCount;
 };
 
 class cLine3 : public cLinear3T<cILine3>

@@ -14,26 +14,22 @@
 
 namespace nYXCompGeom {
 
-// I is cITriangleSetShape. Fields: the set by value, then the count.
+// I is cITriangleSetShape. Fields: the count, then the set by value.
 template <class I>
-class cBoundT : public I
+class cBoundT : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // An empty set, count 0.
-    cBoundT() : mValue(), mRefCount(0) {}
-    cBoundT(const cBoundT& other) : I(), mValue(other.mValue), mRefCount(0) {}
+    cBoundT() : mValue() {}
+    cBoundT(const cBoundT& other) : cBoundT::cJBUnknownT(other), mValue(other.mValue) {}
     cBoundT& operator=(const cBoundT& other)
     {
         mValue = other.mValue;
         return *this;
     }
 
-    // Answers 1, cIShape, cIBound and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     // The copy holds a copy of the set: vertices, indices and tree.
     bool Clone(uint32_t iid, void** out) const override;
     uint32_t GetShapeType() const override;
@@ -84,7 +80,6 @@ public:
 
 private:
     tValue mValue;
-    uint32_t mRefCount;
 };
 
 class cTriangleSetShape : public cBoundT<cITriangleSetShape>
