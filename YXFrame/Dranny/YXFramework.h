@@ -59,8 +59,6 @@ public:
     // Shows the module and line and asks Yes or No; true for Yes, and true
     // when showing the question failed with an exception.
     bool AcceptThrow(const char* moduleName, int32_t line) override;
-
-private:
 };
 
 // kIID_cIYXUnknown and kIID_cIYXFrameWork yield the framework,

@@ -116,8 +116,8 @@ JB_INTERFACE_ID(cIYXMessage2NetStandard);
 //
 // Answers kIID_cIYXUnknown, kIID_cIYXMessage2 and kIID_cIYXMessage2Standard.
 class cJBMessage2Standard
-    : public cJBUnknownT<cJBCountMT,
-                         cJBFace<cIYXMessage2Standard, kIID_cIYXUnknown, kIID_cIYXMessage2, kIID_cIYXMessage2Standard>> {
+    : public cJBUnknownT<
+          cJBCountMT, cJBFace<cIYXMessage2Standard, kIID_cIYXUnknown, kIID_cIYXMessage2, kIID_cIYXMessage2Standard>> {
 public:
     // Bits of the presence byte.
     enum : uint8_t {

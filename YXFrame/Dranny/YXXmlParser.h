@@ -257,8 +257,6 @@ public:
     bool HandleDefault(const char* text, uint32_t length) override;
     bool HandleComment(const char* text) override;
     bool HandleProcessingInstruction(const char* target, const char* data) override;
-
-private:
 };
 
 // The XML parser module's director: registers the parser and the tester.
