@@ -72,14 +72,16 @@ struct cJBFace;
 // destroyed says so in kDestroys. Copying a policy makes a fresh count and
 // assigning one leaves the target's as it was.
 
-// The shared rule, not thread-safe.
-class cJBCountPlain {
+// The shared rule, not thread-safe. The count is a Word, which wraps at its
+// own width: 32 bits unless a record keeps a narrower count.
+template <class Word>
+class cJBCountPlainT {
 public:
     static constexpr bool kDestroys = true;
 
-    cJBCountPlain() = default;
-    cJBCountPlain(const cJBCountPlain&) {}
-    cJBCountPlain& operator=(const cJBCountPlain&) { return *this; }
+    cJBCountPlainT() = default;
+    cJBCountPlainT(const cJBCountPlainT&) {}
+    cJBCountPlainT& operator=(const cJBCountPlainT&) { return *this; }
 
     uint32_t Add() { return ++mCount; }
 
@@ -104,8 +106,10 @@ public:
     uint32_t Get() const { return mCount; }
 
 private:
-    uint32_t mCount = 0;
+    Word mCount = 0;
 };
+
+typedef cJBCountPlainT<uint32_t> cJBCountPlain;
 
 // The shared rule, thread-safe.
 class cJBCountMT {
