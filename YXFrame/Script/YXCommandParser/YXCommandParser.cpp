@@ -118,34 +118,6 @@ cBaseParser::~cBaseParser()
     }
 }
 
-bool cBaseParser::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIBaseParser || iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIBaseParser*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cBaseParser::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cBaseParser::Release()
-{
-    if (mRefCount == 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
 // ---- Lifecycle ---------------------------------------------------------------------------
 
 bool cBaseParser::Init(bool caseSensitive)
