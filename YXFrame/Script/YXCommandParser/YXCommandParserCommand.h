@@ -127,12 +127,11 @@ public:
 
 protected:
     cIBaseParser* mParser = nullptr;
-
-private:
 };
 
 class cBlockCommand
-    : public cJBUnknownT<cJBCountPlain, cJBFace<cIBlockCommand, kIID_cIYXUnknown, kIID_cICommand, kIID_cIBlockCommand>> {
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cIBlockCommand, kIID_cIYXUnknown, kIID_cICommand, kIID_cIBlockCommand>> {
 public:
     cBlockCommand();
     cBlockCommand(const cBlockCommand&) = delete;
@@ -171,8 +170,6 @@ public:
     bool RejectsUnhandledSwitches() override;
     int32_t GetIndentDelta() override;
     virtual ~cMetaCommand();
-
-private:
 };
 
 // A function that a parser registers: the evaluator's cFunction and the
@@ -184,8 +181,6 @@ public:
     // The object itself.
     cFunction* GetFunction() override;
     const char* GetDescription() override;
-
-private:
 };
 
 // ---- Typed state ---------------------------------------------------------------------------
