@@ -74,6 +74,8 @@ protected:
 
 JB_INTERFACE_ID(cIYXMessageQueue2);
 
+// Counted atomically: queues are handed out to, and given back by, several
+// threads.
 class cYXMessageQueue2 : public cJBUnknownT<cJBCountMT, cIYXMessageQueue2> {
 public:
     // How long one wait of WaitPopFront and WaitPopBack lasts before the
@@ -126,7 +128,6 @@ private:
     std::mutex mWakeMutex;
     std::condition_variable mWake;
     uint64_t mPushCount = 0;
-    // Atomic: queues are handed out to, and given back by, several threads.
 };
 
 class cIYXMessageServer2 : public cIYXUnknown {

@@ -107,6 +107,8 @@ protected:
 
 JB_INTERFACE_ID(cIYXMessageQueue);
 
+// Counted atomically: queues are handed out to, and given back by, several
+// threads.
 class cYXMessageQueue : public cJBUnknownT<cJBCountMT, cIYXMessageQueue> {
 public:
     static constexpr uint32_t kWaitMilliseconds = 1000000;
@@ -153,7 +155,6 @@ private:
     std::mutex mWakeMutex;
     std::condition_variable mWake;
     uint64_t mPushCount = 0;
-    // Atomic: queues are handed out to, and given back by, several threads.
 };
 
 class cIYXMessageServer : public cIYXUnknown {
