@@ -39,7 +39,7 @@ uint32_t NormalizedBufferSize(uint32_t size)
 
 } // namespace
 
-// ---- Construction and counting ---------------------------------------------------------
+// ---- Construction ----------------------------------------------------------------------
 
 cJBFile::cJBFile() = default;
 

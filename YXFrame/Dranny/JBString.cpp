@@ -127,8 +127,6 @@ void cJBString::Copy(const cIYXString& other)
     FromChar(other.Data(), other.Strlen());
 }
 
-// ---- Reference counting ------------------------------------------------------------
-
 // ---- Access ------------------------------------------------------------------------
 
 void cJBString::FromChar(const char* text)

@@ -111,7 +111,7 @@ tShapeVector DirectionOf(const tShapeSegment& value)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Counting, queries and cloning.
+// Cloning.
 
 template <class I>
 bool cLinear3T<I>::Clone(uint32_t iid, void** out) const

@@ -12,7 +12,7 @@ const tShapeAffine kIdentityPlacement(nYXNumerics::kIdentity);
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Counting, queries and cloning.
+// Cloning.
 
 template <class I>
 bool cBoundT<I>::Clone(uint32_t iid, void** out) const

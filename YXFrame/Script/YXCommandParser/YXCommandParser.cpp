@@ -100,7 +100,7 @@ private:
     std::list<cLineBuffer>::iterator mBuffer;
 };
 
-// ---- Construction and reference counting ----------------------------------------------
+// ---- Construction -----------------------------------------------------------------------
 
 cBaseParser::cBaseParser()
 {
