@@ -14,15 +14,13 @@
 #include "YXFrame/Dranny/JBCriticalSection.h"
 #include "YXFrame/Dranny/JBRefCount.h"
 #include "YXFrame/Dranny/YXMessage.h"
+#include "YXFrame/Dranny/YXMessageServerCommon.h"
 #include "YXFrame/Dranny/YXServicePtr.h"
 #include "YXFrame/Dranny/YXSystemService.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <list>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -122,12 +120,7 @@ private:
 
     tMessageList mMessages;
     cJBCriticalSection mLock;
-    // The wake-up of the waiting pops: a counter of pushes under its own
-    // mutex, so a push that lands between a waiter's failed pop and its wait
-    // is never missed.
-    std::mutex mWakeMutex;
-    std::condition_variable mWake;
-    uint64_t mPushCount = 0;
+    cYXMessageQueueWake mWake;
 };
 
 class cIYXMessageServer2 : public cIYXUnknown {
@@ -212,22 +205,18 @@ private:
     void AppendTarget(cIYXMessageTarget2* target, uint32_t type);
     // Takes every element holding the target out of the type's list.
     void RemoveTargetEverywhere(cIYXMessageTarget2* target, uint32_t type);
-    void RunTargetPostPass();
 
     cJBCriticalSection mRegistryLock;
     cJBCriticalSection mQueueLock;
-    cJBCriticalSection mTargetPostLock;
     cYXMessageQueue2 mQueue;
     uint64_t mProcessedCount = 0;
     std::atomic<bool> mProcessNewlyPosted{true};
     int32_t mBusy = 0;
     std::vector<DelayedAddOrRemove> mDeferred;
     std::unordered_map<uint32_t, tTargetList> mRegistry;
-    // Set while ReplayDeferredChanges runs, so that the calls it makes do
-    // not start a replay of their own: the outermost one finishes the list.
+    // Set while ReplayDeferredChanges runs.
     bool mReplaying = false;
-    int32_t mRemainingTargetPosts = 0;
-    std::deque<GeneralMessageTargetInfo> mTargetPosts;
+    cYXTargetPostsT<GeneralMessageTargetInfo> mTargetPosts;
 };
 
 typedef cYXServicePtr<cIYXMessageServer2, kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2> cYXMessageServer2Ptr;

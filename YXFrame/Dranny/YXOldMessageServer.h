@@ -9,15 +9,13 @@
 
 #include "YXFrame/Dranny/JBCriticalSection.h"
 #include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/YXMessageServerCommon.h"
 #include "YXFrame/Dranny/YXServicePtr.h"
 #include "YXFrame/Dranny/YXSystemService.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <list>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -146,15 +144,10 @@ public:
 private:
     bool Push(const cYXMessage& message, bool atFront);
     bool Pop(cYXMessage* out, bool fromFront);
-    // Waits until a push after the given count, or the wait ends.
-    void WaitForPush(uint64_t seen);
-    uint64_t PushCount();
 
     std::list<cYXMessage> mMessages;
     cJBCriticalSection mLock;
-    std::mutex mWakeMutex;
-    std::condition_variable mWake;
-    uint64_t mPushCount = 0;
+    cYXMessageQueueWake mWake;
 };
 
 class cIYXMessageServer : public cIYXUnknown {
@@ -232,22 +225,18 @@ private:
     // Takes every element holding the target out of the type's list and
     // releases each; the releases run after the list is consistent again.
     void RemoveTarget(cIYXMessageTarget* target, uint32_t type);
-    void RunTargetPostPass();
 
     cJBCriticalSection mRegistryLock;
     cJBCriticalSection mQueueLock;
-    cJBCriticalSection mTargetPostLock;
     cYXMessageQueue mQueue;
     uint64_t mProcessedCount = 0;
     int32_t mBusy = 0;
     std::atomic<bool> mProcessNewlyPosted{true};
-    // Set while ReplayDeferredChanges runs; the outermost replay finishes
-    // the list.
+    // Set while ReplayDeferredChanges runs.
     bool mReplaying = false;
     std::vector<DelayedAddOrRemove> mDeferred;
     std::unordered_map<uint32_t, tTargetList> mRegistry;
-    int32_t mRemainingTargetPosts = 0;
-    std::deque<GeneralMessageTargetInfo> mTargetPosts;
+    cYXTargetPostsT<GeneralMessageTargetInfo> mTargetPosts;
 };
 
 typedef cYXServicePtr<cIYXMessageServer, kServiceID_cYXMessageServer, kIID_cIYXMessageServer> cYXMessageServerPtr;
