@@ -10,7 +10,7 @@ namespace nPlatform {
 
 namespace {
 
-std::recursive_mutex gLock;
+std::recursive_mutex gAlertLock;
 AlertHook gAlertHook;
 LaunchHook gLaunchHook;
 
@@ -27,7 +27,7 @@ void ShowAlert(AlertKind kind, const std::string& message, const std::string& ex
 {
     AlertHook hook;
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
+        const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
         hook = gAlertHook;
     }
     if (hook) {
@@ -44,7 +44,7 @@ void ShowAlert(AlertKind kind, const std::string& message, const std::string& ex
 
 void SetAlertHook(AlertHook hook)
 {
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
     gAlertHook = std::move(hook);
 }
 
@@ -52,7 +52,7 @@ int LaunchURL(const std::string& url)
 {
     LaunchHook hook;
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
+        const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
         hook = gLaunchHook;
     }
     if (hook)
@@ -62,7 +62,7 @@ int LaunchURL(const std::string& url)
 
 void SetLaunchHook(LaunchHook hook)
 {
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
     gLaunchHook = std::move(hook);
 }
 

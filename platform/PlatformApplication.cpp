@@ -28,7 +28,7 @@ struct ApplicationState {
     Uint32 announceType = 0;
 };
 
-ApplicationState& State()
+ApplicationState& SharedApplicationState()
 {
     static ApplicationState* const state = new ApplicationState();
     return *state;
@@ -36,7 +36,7 @@ ApplicationState& State()
 
 void AddNote(const Note& note)
 {
-    ApplicationState& state = State();
+    ApplicationState& state = SharedApplicationState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.notes.push_back(note);
 }
@@ -49,7 +49,7 @@ void AnnounceThroughSdl()
 {
     Uint32 type = 0;
     {
-        ApplicationState& state = State();
+        ApplicationState& state = SharedApplicationState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         type = state.announceType;
     }
@@ -95,7 +95,7 @@ bool FocusWentElsewhere(uint32_t lostWindowId)
 
 bool WatchApplicationChanges()
 {
-    ApplicationState& state = State();
+    ApplicationState& state = SharedApplicationState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.watching)
         return true;
@@ -112,7 +112,7 @@ bool WatchApplicationChanges()
 
 ApplicationChange TakeApplicationChange()
 {
-    ApplicationState& state = State();
+    ApplicationState& state = SharedApplicationState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     while (!state.notes.empty()) {
         const Note note = state.notes.front();
@@ -150,7 +150,7 @@ ApplicationChange TakeApplicationChange()
 
 bool IsApplicationActive()
 {
-    ApplicationState& state = State();
+    ApplicationState& state = SharedApplicationState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.active;
 }
@@ -165,9 +165,10 @@ void PostApplicationChange(ApplicationChange change)
     PostEvent(announce);
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void ResetApplicationChangesForTesting()
 {
-    ApplicationState& state = State();
+    ApplicationState& state = SharedApplicationState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.notes.clear();
     state.active = true;

@@ -36,7 +36,4 @@ bool IsApplicationActive();
 // announces it put ahead of SDL's.
 void PostApplicationChange(ApplicationChange change);
 
-// Forgets the changes not yet taken and makes the application active.
-void ResetApplicationChangesForTesting();
-
 } // namespace nPlatform

@@ -15,7 +15,7 @@ namespace {
 
 const char kDataVariable[] = "QUILLMOOR_DATA_DIR";
 
-std::recursive_mutex gLock;
+std::recursive_mutex gBundleLock;
 
 bool IsFile(const std::string& path)
 {
@@ -43,7 +43,7 @@ std::string FindDataFolderNearExecutable()
 PropertyPtr CachedPropertyList(const std::string& path)
 {
     static std::map<std::string, PropertyPtr> cache;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gBundleLock);
     const auto found = cache.find(path);
     if (found != cache.end())
         return found->second;

@@ -10,8 +10,8 @@ namespace nPlatform {
 
 namespace {
 
-std::recursive_mutex gLock;
-ButtonAlertHook gHook;
+std::recursive_mutex gButtonAlertLock;
+ButtonAlertHook gButtonAlertHook;
 
 } // namespace
 
@@ -19,8 +19,8 @@ int RunButtonAlert(const ButtonAlert& alert)
 {
     ButtonAlertHook hook;
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
-        hook = gHook;
+        const std::lock_guard<std::recursive_mutex> hold(gButtonAlertLock);
+        hook = gButtonAlertHook;
     }
     if (hook)
         return hook(alert);
@@ -67,8 +67,8 @@ int RunButtonAlert(const ButtonAlert& alert)
 
 void SetButtonAlertHook(ButtonAlertHook hook)
 {
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
-    gHook = std::move(hook);
+    const std::lock_guard<std::recursive_mutex> hold(gButtonAlertLock);
+    gButtonAlertHook = std::move(hook);
 }
 
 } // namespace nPlatform

@@ -32,10 +32,32 @@ uint64_t MillisecondsSinceStart()
 
 void SleepMilliseconds(uint32_t milliseconds)
 {
-    timespec remaining{static_cast<time_t>(milliseconds / 1000u),
-                       static_cast<long>(milliseconds % 1000u) * 1000000L};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    ProcessClock().SleepMicroseconds(static_cast<uint64_t>(milliseconds) * 1000u);
+}
+
+namespace {
+
+class MonotonicClock : public Clock {
+public:
+    uint64_t Microseconds() override { return MicrosecondsSinceStart(); }
+
+    void SleepMicroseconds(uint64_t microseconds) override
+    {
+        timespec remaining{static_cast<time_t>(microseconds / 1000000u),
+                           static_cast<long>(microseconds % 1000000u) * 1000L};
+        while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+        }
     }
+};
+
+} // namespace
+
+Clock& ProcessClock()
+{
+    // Stateless and never torn down, so threads still running while the
+    // process ends may go on using it.
+    static MonotonicClock clock;
+    return clock;
 }
 
 } // namespace nPlatform

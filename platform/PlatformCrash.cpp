@@ -25,7 +25,7 @@ constexpr size_t kAlternateStackSize = 256 * 1024;
 // An access fault this close to the stack pointer is the stack running out.
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
 
-std::atomic<CrashHook> gHook{nullptr};
+std::atomic<CrashHook> gCrashHook{nullptr};
 std::atomic<bool> gInHook{false};
 bool gInstalled = false;
 struct sigaction gPreviousActions[kSignalCount];
@@ -63,7 +63,7 @@ void RestorePreviousAction(int signalNumber)
 
 void OnFaultSignal(int signalNumber, siginfo_t* info, void* rawContext)
 {
-    const CrashHook hook = gHook.load();
+    const CrashHook hook = gCrashHook.load();
     // A fault inside the hook itself is not handed to it again.
     if (hook && !gInHook.exchange(true)) {
         CrashInfo crash;
@@ -151,7 +151,7 @@ int VisitModule(struct dl_phdr_info* info, size_t /*size*/, void* data)
 
 CrashHook SetCrashHook(CrashHook hook)
 {
-    const CrashHook previous = gHook.exchange(hook);
+    const CrashHook previous = gCrashHook.exchange(hook);
     if (hook && !gInstalled) {
         InstallHandlers();
     } else if (!hook && gInstalled) {

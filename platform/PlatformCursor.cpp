@@ -26,7 +26,7 @@ struct CursorState {
     bool visible = true;
 };
 
-CursorState& State()
+CursorState& SharedCursorState()
 {
     static CursorState* const state = new CursorState();
     return *state;
@@ -85,7 +85,7 @@ bool RegisterNamedCursor(const std::string& name, const Surface& colour, const S
 {
     if (colour.Width() != mask.Width() || colour.Height() != mask.Height() || mask.Depth() != 8)
         return false;
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const std::string key = CursorNameKey(name);
     if (state.named.count(key) != 0)
@@ -112,14 +112,14 @@ bool RegisterNamedCursor(const std::string& name, const Surface& colour, const S
 
 bool IsNamedCursorRegistered(const std::string& name)
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.named.count(CursorNameKey(name)) != 0;
 }
 
 bool UnregisterNamedCursor(const std::string& name)
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const auto found = state.named.find(CursorNameKey(name));
     if (found == state.named.end())
@@ -136,7 +136,7 @@ bool UnregisterNamedCursor(const std::string& name)
 
 bool GetNamedCursorImage(const std::string& name, CursorImage* image)
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const auto found = state.named.find(CursorNameKey(name));
     if (found == state.named.end())
@@ -149,7 +149,7 @@ void SetThemeCursor(int32_t theme)
 {
     if (!IsKnownTheme(theme))
         theme = kThemeArrowCursor;
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.current = CurrentCursorState{false, theme, std::string()};
     if (!InitVideo())
@@ -163,7 +163,7 @@ void SetThemeCursor(int32_t theme)
 
 bool SetNamedCursor(const std::string& name)
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const auto found = state.named.find(CursorNameKey(name));
     if (found == state.named.end())
@@ -176,14 +176,14 @@ bool SetNamedCursor(const std::string& name)
 
 CurrentCursorState GetCurrentCursor()
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.current;
 }
 
 void ShowCursor()
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.visible = true;
     if (InitVideo())
@@ -192,7 +192,7 @@ void ShowCursor()
 
 void HideCursor()
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.visible = false;
     if (InitVideo())
@@ -201,14 +201,15 @@ void HideCursor()
 
 bool IsCursorVisible()
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.visible;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void ResetCursorsForTesting()
 {
-    CursorState& state = State();
+    CursorState& state = SharedCursorState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     SetThemeCursor(kThemeArrowCursor);
     for (auto& entry : state.named) {

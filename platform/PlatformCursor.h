@@ -71,7 +71,4 @@ void ShowCursor();
 void HideCursor();
 bool IsCursorVisible();
 
-// Unregisters every cursor and puts the arrow back, shown.
-void ResetCursorsForTesting();
-
 } // namespace nPlatform

@@ -21,7 +21,7 @@ struct DisplayState {
     uint32_t beeps = 0;
 };
 
-DisplayState& State()
+DisplayState& SharedDisplayState()
 {
     // Never destroyed: windows may still ask while the process ends.
     static DisplayState* const state = new DisplayState();
@@ -82,7 +82,7 @@ std::vector<DisplayDescription> ReadSdlDisplays()
 // Callers hold the lock.
 std::vector<DisplayDescription>& Displays()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     if (!state.loaded) {
         state.displays = ReadSdlDisplays();
         state.loaded = true;
@@ -152,14 +152,15 @@ bool InitVideo()
 
 bool DisplaysAreInjected()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.injected;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetDisplaysForTesting(const std::vector<DisplayDescription>& displays)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.injected = !displays.empty();
@@ -174,7 +175,7 @@ void SetDisplaysForTesting(const std::vector<DisplayDescription>& displays)
 
 std::vector<DisplayId> ActiveDisplays()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     std::vector<DisplayId> ids;
     for (const DisplayDescription& display : Displays())
@@ -184,7 +185,7 @@ std::vector<DisplayId> ActiveDisplays()
 
 DisplayId MainDisplay()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const std::vector<DisplayDescription>& displays = Displays();
     for (const DisplayDescription& display : displays) {
@@ -196,14 +197,14 @@ DisplayId MainDisplay()
 
 bool IsDisplayActive(DisplayId display)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return display != 0 && FindDisplay(display) != nullptr;
 }
 
 bool IsDisplayInMirrorSet(DisplayId display)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const DisplayDescription* description = FindDisplay(display);
     return description && description->inMirrorSet;
@@ -211,7 +212,7 @@ bool IsDisplayInMirrorSet(DisplayId display)
 
 bool GetDisplayBounds(DisplayId display, Bounds* bounds)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const DisplayDescription* description = FindDisplay(display);
     if (!description || description->modes.empty())
@@ -224,7 +225,7 @@ bool GetDisplayBounds(DisplayId display, Bounds* bounds)
 
 std::vector<DisplayMode> GetDisplayModes(DisplayId display)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const DisplayDescription* description = FindDisplay(display);
     return description ? description->modes : std::vector<DisplayMode>{};
@@ -232,7 +233,7 @@ std::vector<DisplayMode> GetDisplayModes(DisplayId display)
 
 bool GetCurrentDisplayMode(DisplayId display, DisplayMode* mode)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const DisplayDescription* description = FindDisplay(display);
     if (!description || description->modes.empty())
@@ -267,7 +268,7 @@ bool GetBestDisplayMode(DisplayId display, int32_t depth, int32_t width, int32_t
 
 bool SwitchDisplayMode(DisplayId display, const DisplayMode& mode)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         DisplayDescription* description = FindDisplay(display);
@@ -286,7 +287,7 @@ bool SwitchDisplayMode(DisplayId display, const DisplayMode& mode)
 
 void CaptureAllDisplays()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.captured = true;
@@ -296,7 +297,7 @@ void CaptureAllDisplays()
 
 void ReleaseAllDisplays()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.captured = false;
@@ -306,14 +307,14 @@ void ReleaseAllDisplays()
 
 bool IsDisplayCaptured(DisplayId display)
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.captured && FindDisplay(display) != nullptr;
 }
 
 Bounds DesktopBounds()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     Bounds desktop;
     for (const DisplayDescription& display : Displays()) {
@@ -326,21 +327,21 @@ Bounds DesktopBounds()
 
 void HideMenuBar()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.menuBarVisible = false;
 }
 
 void ShowMenuBar()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.menuBarVisible = true;
 }
 
 bool IsMenuBarVisible()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.menuBarVisible;
 }
@@ -352,14 +353,14 @@ int32_t MenuBarHeight()
 
 void Beep()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     ++state.beeps;
 }
 
 uint32_t BeepCount()
 {
-    DisplayState& state = State();
+    DisplayState& state = SharedDisplayState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.beeps;
 }

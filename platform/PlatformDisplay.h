@@ -49,11 +49,6 @@ struct DisplayDescription {
 // and event calls start it themselves.
 bool InitVideo();
 
-// Replaces the machine's displays by the given list (nothing is asked of SDL
-// afterwards), or, with an empty list, goes back to SDL's. Releases a
-// capture, shows the menu bar and clears the beep count.
-void SetDisplaysForTesting(const std::vector<DisplayDescription>& displays);
-
 // Displays in use, in order.
 std::vector<DisplayId> ActiveDisplays();
 // The display marked main, else the first; 0 when there is none.

@@ -1,4 +1,4 @@
-#include "platform/PlatformInput.h"
+#include "platform/PlatformInputInternal.h"
 
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
@@ -74,7 +74,7 @@ struct InputState {
     bool coupled = true;
 };
 
-InputState& State()
+InputState& SharedInputState()
 {
     static InputState* const state = new InputState();
     return *state;
@@ -152,7 +152,7 @@ bool IsModifierMacKey(int macKey)
 KeyMap GetKeyMap()
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.live)
             return state.live->keys;
@@ -172,7 +172,7 @@ KeyMap GetKeyMap()
 bool IsCapsLockOn()
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.live)
             return state.live->capsLock;
@@ -183,7 +183,7 @@ bool IsCapsLockOn()
 uint32_t GetMouseButtons()
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.live)
             return state.live->buttons;
@@ -208,7 +208,7 @@ uint32_t GetMouseButtons()
 void GetMouseLocation(int32_t* x, int32_t* y)
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.live) {
             *x = state.live->mouseX;
@@ -222,7 +222,7 @@ void GetMouseLocation(int32_t* x, int32_t* y)
 void WarpMouse(int32_t x, int32_t y)
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.live) {
             if (state.live->warpMovesMouse) {
@@ -236,9 +236,10 @@ void WarpMouse(int32_t x, int32_t y)
         SDL_WarpMouseGlobal(x, y);
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetLiveInputForTesting(const LiveInputForTesting* live)
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (live)
         state.live = *live;
@@ -246,9 +247,10 @@ void SetLiveInputForTesting(const LiveInputForTesting* live)
         state.live.reset();
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 bool GetLiveInputForTesting(LiveInputForTesting* live)
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.live)
         return false;
@@ -258,7 +260,7 @@ bool GetLiveInputForTesting(LiveInputForTesting* live)
 
 void SetMouseCoupled(bool coupled)
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.coupled == coupled)
         return;
@@ -271,7 +273,7 @@ void SetMouseCoupled(bool coupled)
 
 bool IsMouseCoupled()
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.coupled;
 }
@@ -281,7 +283,7 @@ KeyCharacters GetKeyCharacters(int macKey)
     if (macKey < 0 || macKey > 127)
         return KeyCharacters{};
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.layout)
             return state.layout->keys[macKey];
@@ -298,9 +300,10 @@ KeyCharacters GetKeyCharacters(int macKey)
     return characters;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetKeyboardLayoutForTesting(const KeyboardLayoutForTesting* layout)
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (layout)
         state.layout = *layout;
@@ -311,7 +314,7 @@ void SetKeyboardLayoutForTesting(const KeyboardLayoutForTesting* layout)
 uint32_t KeyboardScriptCodePage()
 {
     {
-        InputState& state = State();
+        InputState& state = SharedInputState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.scriptCodePage != 0)
             return state.scriptCodePage;
@@ -319,9 +322,10 @@ uint32_t KeyboardScriptCodePage()
     return ScriptCodePageOfLocale(LocaleLanguage());
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetKeyboardScriptCodePageForTesting(uint32_t codePage)
 {
-    InputState& state = State();
+    InputState& state = SharedInputState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.scriptCodePage = codePage;
 }

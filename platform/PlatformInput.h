@@ -46,21 +46,6 @@ void GetMouseLocation(int32_t* x, int32_t* y);
 // Moves the cursor to a point of the desktop.
 void WarpMouse(int32_t x, int32_t y);
 
-// What a test says the hardware holds. While it is in place every live query
-// answers from it; a warp moves its mouse only when warpMovesMouse is set.
-struct LiveInputForTesting {
-    KeyMap keys;
-    bool capsLock = false;
-    uint32_t buttons = 0;
-    int32_t mouseX = 0;
-    int32_t mouseY = 0;
-    bool warpMovesMouse = true;
-};
-// Null goes back to SDL's state.
-void SetLiveInputForTesting(const LiveInputForTesting* state);
-// The test's state as it is now (warps change it); false when none is set.
-bool GetLiveInputForTesting(LiveInputForTesting* state);
-
 // ---- Cursor and mouse coupling ------------------------------------------------------
 
 // Coupled, the cursor follows the mouse. Decoupled, the cursor stays put and
@@ -79,21 +64,12 @@ struct KeyCharacters {
 };
 KeyCharacters GetKeyCharacters(int macKey);
 
-// A test's layout: the characters of each key code. Null goes back to the
-// player's layout.
-struct KeyboardLayoutForTesting {
-    KeyCharacters keys[128];
-};
-void SetKeyboardLayoutForTesting(const KeyboardLayoutForTesting* layout);
-
 // The classic code page of the keyboard's script (10000 Roman, 10001
 // Japanese, 10002 traditional Chinese, 10003 Korean, 10004 Arabic, 10005
 // Hebrew, 10006 Greek, 10007 Cyrillic, 10008 simplified Chinese, 10021
 // Thai), taken from the language of the player's locale. Text typed on the
 // keyboard is in that script.
 uint32_t KeyboardScriptCodePage();
-// A test's script code page; 0 goes back to the player's locale.
-void SetKeyboardScriptCodePageForTesting(uint32_t codePage);
 
 // Starts or stops the delivery of typed text (text-input events).
 void EnableTextInput(bool enable);

@@ -15,7 +15,7 @@ namespace nPlatform {
 
 namespace {
 
-std::recursive_mutex gLock;
+std::recursive_mutex gInternationalLock;
 std::optional<InternationalSettings> gOverride;
 
 // Locale texts come in the locale's character set; the program's are UTF-8.
@@ -145,7 +145,7 @@ bool ReadLocale(locale_t locale, InternationalSettings& settings)
 bool GetInternationalSettings(InternationalSettings& settings)
 {
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
+        const std::lock_guard<std::recursive_mutex> hold(gInternationalLock);
         if (gOverride) {
             settings = *gOverride;
             return true;
@@ -163,7 +163,7 @@ bool GetInternationalSettings(InternationalSettings& settings)
 
 void SetInternationalSettingsOverride(const InternationalSettings* settings)
 {
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gInternationalLock);
     if (settings)
         gOverride = *settings;
     else

@@ -21,7 +21,7 @@ struct PowerState {
     void* context = nullptr;
 };
 
-PowerState& State()
+PowerState& SharedPowerState()
 {
     static PowerState* const state = new PowerState();
     return *state;
@@ -93,7 +93,7 @@ std::vector<PowerSourceInfo> CopyPowerSources()
 {
     std::string folder;
     {
-        PowerState& state = State();
+        PowerState& state = SharedPowerState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         folder = state.folder.empty() ? kPowerSupplyFolder : state.folder;
     }
@@ -138,16 +138,17 @@ std::vector<PowerSourceInfo> CopyPowerSources()
     return sources;
 }
 
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
 void SetPowerSupplyFolderForTesting(const std::string& folder)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.folder = folder;
 }
 
 bool RegisterSystemPowerHandler(SystemPowerHandler handler, void* context)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.handler)
         return false;
@@ -158,7 +159,7 @@ bool RegisterSystemPowerHandler(SystemPowerHandler handler, void* context)
 
 void UnregisterSystemPowerHandler()
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.handler = nullptr;
     state.context = nullptr;
@@ -169,7 +170,7 @@ PowerAnswer DeliverSystemPowerMessage(uint32_t message)
     SystemPowerHandler handler;
     void* context;
     {
-        PowerState& state = State();
+        PowerState& state = SharedPowerState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         handler = state.handler;
         context = state.context;

@@ -35,10 +35,6 @@ struct PowerSourceInfo {
 // cannot be read.
 std::vector<PowerSourceInfo> CopyPowerSources();
 
-// Reads the power sources from folder instead of /sys/class/power_supply;
-// an empty path goes back to it.
-void SetPowerSupplyFolderForTesting(const std::string& folder);
-
 // ---- Sleep notices -----------------------------------------------------------------
 
 // The notices, numbered as the classic power notifications were.

@@ -18,7 +18,7 @@ struct Domain {
     bool changed = false;
 };
 
-std::recursive_mutex gLock;
+std::recursive_mutex gPreferencesLock;
 std::map<std::string, Domain> gDomains;
 
 // The domain of an id, read from its file on first use. A missing or
@@ -62,7 +62,7 @@ PropertyPtr PreferencesCopyValue(const std::string& applicationId, const std::st
 {
     if (!IsValidApplicationId(applicationId))
         return nullptr;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gPreferencesLock);
     const Domain& domain = LoadedDomain(applicationId);
     const auto found = domain.values.find(key);
     return found == domain.values.end() ? nullptr : found->second;
@@ -72,7 +72,7 @@ bool PreferencesSetValue(const std::string& applicationId, const std::string& ke
 {
     if (!IsValidApplicationId(applicationId))
         return false;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gPreferencesLock);
     Domain& domain = LoadedDomain(applicationId);
     if (value)
         domain.values[key] = std::move(value);
@@ -86,7 +86,7 @@ bool PreferencesSynchronize(const std::string& applicationId)
 {
     if (!IsValidApplicationId(applicationId))
         return false;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gPreferencesLock);
     Domain& domain = LoadedDomain(applicationId);
     if (!domain.changed)
         return true;

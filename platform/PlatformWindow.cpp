@@ -46,7 +46,7 @@ struct WindowState {
     std::vector<ApplicationHandler> applicationHandlers;
 };
 
-WindowState& State()
+WindowState& SharedWindowState()
 {
     static WindowState* const state = new WindowState();
     return *state;
@@ -55,7 +55,7 @@ WindowState& State()
 // Callers hold the lock.
 Window* FindBySdlId(uint32_t sdlId)
 {
-    for (Window* window : State().order) {
+    for (Window* window : SharedWindowState().order) {
         if (window->sdlId == sdlId)
             return window;
     }
@@ -272,7 +272,7 @@ void TranslateSdlEvent(const SDL_Event& sdl, Event* event)
 // Callers hold the lock.
 bool TakePendingUpdate(Event* event)
 {
-    for (Window* window : State().order) {
+    for (Window* window : SharedWindowState().order) {
         if (window->visible && window->updatePending && !window->update.IsEmpty()) {
             window->updatePending = false;
             event->kind = EventKind::kWindowUpdate;
@@ -287,7 +287,7 @@ bool TakePendingUpdate(Event* event)
 
 void RefreshFullScreenWindows()
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     for (Window* window : state.order)
         SyncFullScreen(window);
@@ -318,7 +318,7 @@ Window* CreateWindow(const Bounds& content, WindowKind kind, bool resizable)
     window->kind = kind;
     window->content = Bounds{content.left, content.top, content.left + width, content.top + height};
     window->port = std::move(port);
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.order.insert(state.order.begin(), window);
     SyncFullScreen(window);
@@ -329,7 +329,7 @@ void DisposeWindow(Window* window)
 {
     if (!window)
         return;
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.order.erase(std::remove(state.order.begin(), state.order.end(), window), state.order.end());
@@ -350,7 +350,7 @@ bool SetWindowTitle(Window* window, const std::string& title)
 {
     if (!window)
         return false;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     window->title = title;
     SDL_SetWindowTitle(window->sdl, title.c_str());
     return true;
@@ -360,7 +360,7 @@ std::string GetWindowTitle(const Window* window)
 {
     if (!window)
         return std::string();
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->title;
 }
 
@@ -368,7 +368,7 @@ void ShowWindow(Window* window)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     if (window->visible)
         return;
     window->visible = true;
@@ -382,7 +382,7 @@ void HideWindow(Window* window)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     if (!window->visible)
         return;
     window->visible = false;
@@ -393,7 +393,7 @@ bool IsWindowVisible(const Window* window)
 {
     if (!window)
         return false;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->visible;
 }
 
@@ -401,7 +401,7 @@ bool IsWindowCollapsed(const Window* window)
 {
     if (!window)
         return false;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
@@ -409,7 +409,7 @@ void SelectWindow(Window* window)
 {
     if (!window)
         return;
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const auto found = std::find(state.order.begin(), state.order.end(), window);
     if (found == state.order.end())
@@ -424,7 +424,7 @@ void SendBehind(Window* window)
 {
     if (!window)
         return;
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const auto found = std::find(state.order.begin(), state.order.end(), window);
     if (found == state.order.end())
@@ -435,7 +435,7 @@ void SendBehind(Window* window)
 
 Window* FrontWindow()
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     for (Window* window : state.order) {
         if (window->visible)
@@ -446,7 +446,7 @@ Window* FrontWindow()
 
 Window* FrontWindowWithProperty()
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     for (Window* window : state.order) {
         if (window->visible && window->property)
@@ -459,7 +459,7 @@ Bounds GetContentBounds(const Window* window)
 {
     if (!window)
         return Bounds{};
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->content;
 }
 
@@ -467,7 +467,7 @@ void SetContentBounds(Window* window, const Bounds& content)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     const int32_t width = std::max(content.Width(), 1);
     const int32_t height = std::max(content.Height(), 1);
     const bool resized = width != window->content.Width() || height != window->content.Height();
@@ -493,7 +493,7 @@ void SetWindowProperty(Window* window, void* value)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     window->property = value;
 }
 
@@ -501,7 +501,7 @@ void* GetWindowProperty(const Window* window)
 {
     if (!window)
         return nullptr;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->property;
 }
 
@@ -514,7 +514,7 @@ void InvalidateWindowRect(Window* window, const Bounds& area)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     AddToUpdate(window, area);
 }
 
@@ -522,7 +522,7 @@ void ValidateWindowRect(Window* window, const Bounds& area)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     // The region is kept as a rectangle: it empties only when the validated
     // area covers all of it.
     if (BoundsContain(area, window->update)) {
@@ -535,7 +535,7 @@ Bounds GetUpdateBounds(const Window* window)
 {
     if (!window)
         return Bounds{};
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->update;
 }
 
@@ -548,7 +548,7 @@ void EndUpdate(Window* window)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     window->update = Bounds{};
     window->updatePending = false;
 }
@@ -565,7 +565,7 @@ void GetGlobalMouse(int32_t* x, int32_t* y)
 
 bool PollEvent(Event* event)
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     *event = Event{};
     if (!state.injected.empty()) {
@@ -583,7 +583,7 @@ bool PollEvent(Event* event)
 
 void PostEvent(const Event& event)
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.injected.push_back(event);
 }
@@ -592,21 +592,21 @@ void SetWindowEventHandler(Window* window, EventHandler handler, void* context)
 {
     if (!window)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(State().lock);
+    const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     window->handler = handler;
     window->handlerContext = context;
 }
 
 void AddApplicationEventHandler(EventHandler handler, void* context)
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.applicationHandlers.push_back(ApplicationHandler{handler, context});
 }
 
 void RemoveApplicationEventHandler(EventHandler handler, void* context)
 {
-    WindowState& state = State();
+    WindowState& state = SharedWindowState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     auto& handlers = state.applicationHandlers;
     handlers.erase(std::remove_if(handlers.begin(), handlers.end(),
@@ -622,7 +622,7 @@ bool DispatchEvent(const Event& event)
     void* windowContext = nullptr;
     std::vector<ApplicationHandler> handlers;
     {
-        WindowState& state = State();
+        WindowState& state = SharedWindowState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (event.window && std::find(state.order.begin(), state.order.end(), event.window) != state.order.end()) {
             windowHandler = event.window->handler;

@@ -1,8 +1,6 @@
 #include "YXFrame/Math/ConvexShapes.h"
 
 #include "YXFrame/Math/LineTests.h"
-#include "YXFrame/Math/SolidTests.h"
-#include "YXFrame/Math/TriangleSet.h"
 
 #include <cmath>
 
@@ -149,46 +147,6 @@ bool Intersect(const tShapeCuboid& cuboid, const tShapeAffine& cuboidPlacement, 
 }
 
 // ---------------------------------------------------------------------------
-// The pair table of the shapes: the real tests, and false for everything
-// with a cone and for a sphere against a triangle set.
-
-namespace {
-
-template <class A, class B>
-bool Meets(const A&, const tShapeAffine&, const B&, const tShapeAffine&)
-{
-    return false;
-}
-
-bool Meets(const tShapeCuboid& a, const tShapeAffine& pa, const tShapeCuboid& b, const tShapeAffine& pb)
-{
-    return Intersect(a, pa, b, pb);
-}
-
-bool Meets(const tShapeCuboid& a, const tShapeAffine& pa, const tShapeSphere& b, const tShapeAffine& pb)
-{
-    return Intersect(a, pa, b, pb);
-}
-
-// The cuboid always goes first.
-bool Meets(const tShapeSphere& a, const tShapeAffine& pa, const tShapeCuboid& b, const tShapeAffine& pb)
-{
-    return Intersect(b, pb, a, pa);
-}
-
-bool Meets(const tShapeSphere& a, const tShapeAffine& pa, const tShapeSphere& b, const tShapeAffine& pb)
-{
-    return Intersect(a, pa, b, pb);
-}
-
-bool Meets(const tShapeCuboid& a, const tShapeAffine& pa, const tShapeTriangleSet& b, const tShapeAffine& pb)
-{
-    return Intersect(b, pb, a, pa);
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------
 // cConvexT: cloning.
 
 template <class I>
@@ -198,216 +156,7 @@ bool cConvexT<I>::Clone(uint32_t iid, void** out) const
 }
 
 template <class I>
-uint32_t cConvexT<I>::GetShapeType() const
-{
-    return I::kIID;
-}
-
-template <class I>
 cConvexT<I>::~cConvexT() = default;
-
-// ---------------------------------------------------------------------------
-// Lines. The forwarding slots let the linear shape pick the test of its own
-// kind.
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const cILinear3& l) const
-{
-    return l.IntersectsWith(*this);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeLine& l) const
-{
-    return nYXCompGeom::Intersects(mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeRay& l) const
-{
-    return nYXCompGeom::Intersects(mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeSegment& l) const
-{
-    return nYXCompGeom::Intersects(mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const cILinear3& l) const
-{
-    return l.IntersectsWith(*this, x);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeLine& l) const
-{
-    return nYXCompGeom::Intersects(mValue, x, l);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeRay& l) const
-{
-    return nYXCompGeom::Intersects(mValue, x, l);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeSegment& l) const
-{
-    return nYXCompGeom::Intersects(mValue, x, l);
-}
-
-// ---------------------------------------------------------------------------
-// Bounds. The untyped slots hand my shape and placement, typed, to the other
-// bound's slot for my kind.
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const cIBound& o, const tShapeAffine& oXf) const
-{
-    return o.IntersectsWith(oXf, mValue.shape, mValue.transform * x);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeCuboid& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, mValue.transform * x, s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeSphere& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, mValue.transform * x, s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeCone& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, mValue.transform * x, s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tShapeTriangleSet& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, mValue.transform * x, s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const cIBound& o, const tShapeAffine& oXf) const
-{
-    return o.IntersectsWith(oXf, mValue.shape, ToAffine(mValue.transform));
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, ToAffine(mValue.transform), s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, ToAffine(mValue.transform), s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, ToAffine(mValue.transform), s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const
-{
-    return Meets(mValue.shape, ToAffine(mValue.transform), s, sXf);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const cIBound& o) const
-{
-    return o.IntersectsWith(mValue.shape, mValue.transform * x);
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tTranslatedCuboid& c) const
-{
-    return Meets(mValue.shape, mValue.transform * x, c.shape, ToAffine(c.transform));
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tOrientedCuboid& c) const
-{
-    return Meets(mValue.shape, mValue.transform * x, c.shape, ToAffine(c.transform));
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tTranslatedSphere& c) const
-{
-    return Meets(mValue.shape, mValue.transform * x, c.shape, ToAffine(c.transform));
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tTranslatedCone& c) const
-{
-    return Meets(mValue.shape, mValue.transform * x, c.shape, ToAffine(c.transform));
-}
-
-template <class I>
-bool cConvexT<I>::IntersectsWith(const tShapeAffine& x, const tOrientedCone& c) const
-{
-    return Meets(mValue.shape, mValue.transform * x, c.shape, ToAffine(c.transform));
-}
-
-// ---------------------------------------------------------------------------
-// First crossings.
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const cILinear3& l) const
-{
-    return l.SurfaceIntersection(t, *this);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeLine& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeRay& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeSegment& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, l);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeAffine& x, const cILinear3& l) const
-{
-    return l.SurfaceIntersection(t, *this, x);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeLine& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, x, l);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeRay& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, x, l);
-}
-
-template <class I>
-bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeSegment& l) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, mValue, x, l);
-}
 
 // ---------------------------------------------------------------------------
 // Boxes and support points.
@@ -415,37 +164,37 @@ bool cConvexT<I>::SurfaceIntersection(float* t, const tShapeAffine& x, const tSh
 template <class I>
 tShapeBox cConvexT<I>::BoundingBox() const
 {
-    return nYXCompGeom::BoundingBox(mValue.shape, mValue.transform);
+    return nYXCompGeom::BoundingBox(this->mValue.shape, this->mValue.transform);
 }
 
 template <class I>
 tShapeBox cConvexT<I>::BoundingBox(const tShapeOrthogonal& x) const
 {
-    return nYXCompGeom::BoundingBox(mValue.shape, mValue.transform * x);
+    return nYXCompGeom::BoundingBox(this->mValue.shape, this->mValue.transform * x);
 }
 
 template <class I>
 tShapeBox cConvexT<I>::BoundingBox(const tShapeAffine& x) const
 {
-    return nYXCompGeom::BoundingBox(mValue.shape, mValue.transform * x);
+    return nYXCompGeom::BoundingBox(this->mValue.shape, this->mValue.transform * x);
 }
 
 template <class I>
 tShapePoint cConvexT<I>::SupportPoint(const tShapeVector& d) const
 {
-    return nYXCompGeom::SupportPoint(mValue.shape, mValue.transform, d);
+    return nYXCompGeom::SupportPoint(this->mValue.shape, this->mValue.transform, d);
 }
 
 template <class I>
 tShapePoint cConvexT<I>::SupportPoint(const tShapeOrthogonal& x, const tShapeVector& d) const
 {
-    return nYXCompGeom::SupportPoint(mValue.shape, mValue.transform * x, d);
+    return nYXCompGeom::SupportPoint(this->mValue.shape, this->mValue.transform * x, d);
 }
 
 template <class I>
 tShapePoint cConvexT<I>::SupportPoint(const tShapeAffine& x, const tShapeVector& d) const
 {
-    return nYXCompGeom::SupportPoint(mValue.shape, mValue.transform * x, d);
+    return nYXCompGeom::SupportPoint(this->mValue.shape, this->mValue.transform * x, d);
 }
 
 template class cConvexT<cITranslatedConeShape>;

@@ -10,6 +10,7 @@
 // against a triangle set by the tree test. A cone against any solid, and a
 // sphere against a triangle set, answer false without computing anything.
 
+#include "YXFrame/Math/ShapeDispatch.h"
 #include "YXFrame/Math/Shapes.h"
 
 #include <cstdint>
@@ -75,11 +76,12 @@ bool Intersect(const tShapeCuboid& cuboid, const tShapeAffine& cuboidPlacement, 
 
 // ---------------------------------------------------------------------------
 // The objects. I is one of the five convex interfaces; its value is a
-// cConvexSolid. Fields: the count, then the value.
+// cConvexSolid. Fields: the value, then the count.
 
 template <class I>
-class cConvexT : public cJBUnknownT<cJBCountPlain,
-                                    cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, kIID_cIConvex, I::kIID>>
+class cConvexT
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cBoundShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound,
+                                                kIID_cIConvex, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
@@ -88,57 +90,22 @@ public:
 
     // Count 0. The value starts zeroed (an identity rotation for the
     // oriented shapes) until the creator fills it.
-    cConvexT() : mValue() {}
-    explicit cConvexT(const tValue& value) : mValue(value) {}
-    cConvexT(const cConvexT& other) : cConvexT::cJBUnknownT(other), mValue(other.mValue) {}
+    cConvexT() = default;
+    explicit cConvexT(const tValue& value) { this->mValue = value; }
+    cConvexT(const cConvexT& other) : cConvexT::cJBUnknownT(other) {}
     // Both copy the value and leave the count.
     cConvexT& operator=(const cConvexT& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
     cConvexT& operator=(const tValue& value)
     {
-        mValue = value;
+        this->mValue = value;
         return *this;
     }
 
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
-
-    bool IntersectsWith(const cILinear3& l) const override;
-    bool IntersectsWith(const tShapeLine& l) const override;
-    bool IntersectsWith(const tShapeRay& l) const override;
-    bool IntersectsWith(const tShapeSegment& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cILinear3& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeLine& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeRay& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeSegment& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cIBound& o, const tShapeAffine& oXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const cIBound& o, const tShapeAffine& oXf) const override;
-    bool IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cIBound& o) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedCuboid& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tOrientedCuboid& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedSphere& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedCone& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tOrientedCone& c) const override;
-
-    bool SurfaceIntersection(float* t, const cILinear3& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeLine& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeRay& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeSegment& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const cILinear3& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeLine& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeRay& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeSegment& l) const override;
 
     tShapeBox BoundingBox() const override;
     tShapeBox BoundingBox(const tShapeOrthogonal& x) const override;
@@ -148,13 +115,7 @@ public:
     tShapePoint SupportPoint(const tShapeOrthogonal& x, const tShapeVector& d) const override;
     tShapePoint SupportPoint(const tShapeAffine& x, const tShapeVector& d) const override;
 
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
-
     virtual ~cConvexT();
-
-private:
-    tValue mValue;
 };
 
 class cTranslatedConeShape : public cConvexT<cITranslatedConeShape>
@@ -207,6 +168,11 @@ cIYXUnknown* CreateTranslatedCuboidShape();
 cIYXUnknown* CreateOrientedCuboidShape();
 cIYXUnknown* CreateTranslatedSphereShape();
 
+extern template class cBoundShapeT<cITranslatedConeShape>;
+extern template class cBoundShapeT<cIOrientedConeShape>;
+extern template class cBoundShapeT<cITranslatedCuboidShape>;
+extern template class cBoundShapeT<cIOrientedCuboidShape>;
+extern template class cBoundShapeT<cITranslatedSphereShape>;
 extern template class cConvexT<cITranslatedConeShape>;
 extern template class cConvexT<cIOrientedConeShape>;
 extern template class cConvexT<cITranslatedCuboidShape>;

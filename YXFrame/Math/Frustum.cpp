@@ -60,12 +60,6 @@ bool cShapeT<I>::Clone(uint32_t iid, void** out) const
 }
 
 template <class I>
-uint32_t cShapeT<I>::GetShapeType() const
-{
-    return I::kIID;
-}
-
-template <class I>
 cShapeT<I>::~cShapeT() = default;
 
 template class cShapeT<cIFrustumShape>;

@@ -9,6 +9,7 @@
 // planes already hold the box wholly inside, so those are not tested again.
 
 #include "YXFrame/Math/Bounds.h"
+#include "YXFrame/Math/ShapeValue.h"
 #include "YXFrame/Math/Shapes.h"
 #include "YXFrame/Math/Solids.h"
 #include "YXFrame/Math/Transforms.h"
@@ -65,32 +66,23 @@ protected:
 };
 
 // The plain shape object of an interface with no operations beyond its
-// value. Fields: the count, then the value.
+// value. Fields: the value, then the count.
 template <class I>
-class cShapeT : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, I::kIID>>
+class cShapeT : public cJBUnknownT<cJBCountPlain, cJBFace<cShapeValueT<I>, kIID_cIYXUnknown, kIID_cIShape, I::kIID>>
 {
 public:
-    typedef typename I::tValue tValue;
-
     // Count 0; the value starts zeroed until the creator fills it.
-    cShapeT() : mValue() {}
-    cShapeT(const cShapeT& other) : cShapeT::cJBUnknownT(other), mValue(other.mValue) {}
+    cShapeT() = default;
+    cShapeT(const cShapeT& other) : cShapeT::cJBUnknownT(other) {}
     cShapeT& operator=(const cShapeT& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
 
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
-
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
 
     virtual ~cShapeT();
-
-private:
-    tValue mValue;
 };
 
 class cFrustumShape : public cShapeT<cIFrustumShape>

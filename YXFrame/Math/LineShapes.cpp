@@ -1,7 +1,6 @@
 #include "YXFrame/Math/LineShapes.h"
 
 #include "YXFrame/Math/LineTests.h"
-#include "YXFrame/Math/TriangleLineTests.h"
 
 namespace nYXCompGeom {
 
@@ -120,12 +119,6 @@ bool cLinear3T<I>::Clone(uint32_t iid, void** out) const
 }
 
 template <class I>
-uint32_t cLinear3T<I>::GetShapeType() const
-{
-    return I::kIID;
-}
-
-template <class I>
 cLinear3T<I>::~cLinear3T() = default;
 
 // ---------------------------------------------------------------------------
@@ -134,155 +127,19 @@ cLinear3T<I>::~cLinear3T() = default;
 template <class I>
 void cLinear3T<I>::Transform(const tShapeAffine& m)
 {
-    MoveValue(mValue, m);
+    MoveValue(this->mValue, m);
 }
 
 template <class I>
 void cLinear3T<I>::Retransform(const tShapeAffine& from, const tShapeAffine& to)
 {
-    RemapValue(mValue, from, to);
+    RemapValue(this->mValue, from, to);
 }
 
 template <class I>
 void cLinear3T<I>::InverseTransform(const tShapeAffine& m)
 {
-    InverseMoveValue(mValue, m);
-}
-
-// ---------------------------------------------------------------------------
-// Meeting bounds. The forwarding slots hand the value, typed, to the bound;
-// the typed slots call the line tests.
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const cIBound& b, const tShapeAffine& bXf) const
-{
-    return b.IntersectsWith(bXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::Intersects(s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::Intersects(s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::Intersects(s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::Intersects(s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const cIBound& b) const
-{
-    return b.IntersectsWith(mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tTranslatedCuboid& c) const
-{
-    return nYXCompGeom::Intersects(c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tOrientedCuboid& c) const
-{
-    return nYXCompGeom::Intersects(c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tTranslatedSphere& c) const
-{
-    return nYXCompGeom::Intersects(c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tTranslatedCone& c) const
-{
-    return nYXCompGeom::Intersects(c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::IntersectsWith(const tOrientedCone& c) const
-{
-    return nYXCompGeom::Intersects(c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const cIBound& b, const tShapeAffine& bXf) const
-{
-    return b.SurfaceIntersection(t, bXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tShapeCuboid& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tShapeSphere& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tShapeCone& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tShapeTriangleSet& s, const tShapeAffine& sXf) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, s, sXf, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const cIBound& b) const
-{
-    return b.SurfaceIntersection(t, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tTranslatedCuboid& c) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tOrientedCuboid& c) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tTranslatedSphere& c) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tTranslatedCone& c) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, c, mValue);
-}
-
-template <class I>
-bool cLinear3T<I>::SurfaceIntersection(float* t, const tOrientedCone& c) const
-{
-    return nYXCompGeom::SurfaceIntersection(t, c, mValue);
+    InverseMoveValue(this->mValue, m);
 }
 
 // ---------------------------------------------------------------------------
@@ -291,25 +148,25 @@ bool cLinear3T<I>::SurfaceIntersection(float* t, const tOrientedCone& c) const
 template <class I>
 tShapeVector cLinear3T<I>::Direction() const
 {
-    return DirectionOf(mValue);
+    return DirectionOf(this->mValue);
 }
 
 template <class I>
 tShapePoint cLinear3T<I>::Source() const
 {
-    return mValue.source;
+    return this->mValue.source;
 }
 
 template <class I>
 bool cLinear3T<I>::Contains(const tShapePoint& p) const
 {
-    return nYXCompGeom::Contains(mValue, p);
+    return nYXCompGeom::Contains(this->mValue, p);
 }
 
 template <class I>
 tShapePoint cLinear3T<I>::PointFromParam(float t) const
 {
-    return mValue.PointFromParam(t);
+    return this->mValue.PointFromParam(t);
 }
 
 template class cLinear3T<cILine3>;

@@ -6,62 +6,40 @@
 // solid form (true also when it lies wholly inside a cuboid or cone), a line
 // or a ray in the plain form, whatever the caller.
 
+#include "YXFrame/Math/ShapeDispatch.h"
 #include "YXFrame/Math/Shapes.h"
 
 #include <cstdint>
 
 namespace nYXCompGeom {
 
-// I is cILine3, cIRay3 or cISegment3. Fields: the count, then the value.
+// I is cILine3, cIRay3 or cISegment3. Fields: the value, then the count.
 template <class I>
-class cLinear3T : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cILinear3, I::kIID>>
+class cLinear3T
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cLinearShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cILinear3, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // Count 0. The default value is zero until the creator fills it through
     // DataRef.
-    cLinear3T() : mValue() {}
-    explicit cLinear3T(const tValue& value) : mValue(value) {}
+    cLinear3T() = default;
+    explicit cLinear3T(const tValue& value) { this->mValue = value; }
     // A copy is a new object: it starts at 0.
-    cLinear3T(const cLinear3T& other) : cLinear3T::cJBUnknownT(other), mValue(other.mValue) {}
+    cLinear3T(const cLinear3T& other) : cLinear3T::cJBUnknownT(other) {}
     // Copies the value and leaves the count.
     cLinear3T& operator=(const cLinear3T& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
 
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
 
     void Transform(const tShapeAffine& m) override;
     void Retransform(const tShapeAffine& from, const tShapeAffine& to) override;
     void InverseTransform(const tShapeAffine& m) override;
-
-    bool IntersectsWith(const cIBound& b, const tShapeAffine& bXf) const override;
-    bool IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const cIBound& b) const override;
-    bool IntersectsWith(const tTranslatedCuboid& c) const override;
-    bool IntersectsWith(const tOrientedCuboid& c) const override;
-    bool IntersectsWith(const tTranslatedSphere& c) const override;
-    bool IntersectsWith(const tTranslatedCone& c) const override;
-    bool IntersectsWith(const tOrientedCone& c) const override;
-
-    bool SurfaceIntersection(float* t, const cIBound& b, const tShapeAffine& bXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool SurfaceIntersection(float* t, const cIBound& b) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedCuboid& c) const override;
-    bool SurfaceIntersection(float* t, const tOrientedCuboid& c) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedSphere& c) const override;
-    bool SurfaceIntersection(float* t, const tTranslatedCone& c) const override;
-    bool SurfaceIntersection(float* t, const tOrientedCone& c) const override;
 
     // A segment's direction is end - source, not normalised.
     tShapeVector Direction() const override;
@@ -72,13 +50,7 @@ public:
     // Never clamped to the value's range.
     tShapePoint PointFromParam(float t) const override;
 
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
-
     virtual ~cLinear3T();
-
-private:
-    tValue mValue;
 };
 
 class cLine3 : public cLinear3T<cILine3>
@@ -113,6 +85,9 @@ cIYXUnknown* CreateLine3();
 cIYXUnknown* CreateRay3();
 cIYXUnknown* CreateSegment3();
 
+extern template class cLinearShapeT<cILine3>;
+extern template class cLinearShapeT<cIRay3>;
+extern template class cLinearShapeT<cISegment3>;
 extern template class cLinear3T<cILine3>;
 extern template class cLinear3T<cIRay3>;
 extern template class cLinear3T<cISegment3>;

@@ -4,7 +4,7 @@
 // through the stream's own float32 operations (little-endian on the wire).
 // No failure is reported here; the stream keeps its error state.
 
-#include "YXFrame/Dranny/JBStream.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Math/Quaternion.h"
 #include "YXFrame/Math/Numerics/VectorMatrix.h"
 

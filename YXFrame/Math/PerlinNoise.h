@@ -5,7 +5,7 @@
 // the gradients are drawn from cJBRandom in a fixed order, and the noise
 // values depend on that order.
 
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // registers them under their class ids. Each makes a new object with count
 // 0 and hands it out without a reference.
 
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 
 #include <cstddef>
 #include <cstdint>

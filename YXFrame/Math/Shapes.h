@@ -15,7 +15,7 @@
 // virtual destructor after the last operation, and objects are destroyed by
 // their own Release.
 
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Math/Bounds.h"
 #include "YXFrame/Math/Lines.h"
 #include "YXFrame/Math/Solids.h"

@@ -7,6 +7,7 @@
 // queries on a set whose tree was not rebuilt since its triangles changed use
 // the stale tree.
 
+#include "YXFrame/Math/ShapeDispatch.h"
 #include "YXFrame/Math/Shapes.h"
 #include "YXFrame/Math/TriangleSet.h"
 
@@ -14,72 +15,32 @@
 
 namespace nYXCompGeom {
 
-// I is cITriangleSetShape. Fields: the count, then the set by value.
+// I is cITriangleSetShape. Fields: the set by value, then the count.
 template <class I>
-class cBoundT : public cJBUnknownT<cJBCountPlain, cJBFace<I, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, I::kIID>>
+class cBoundT
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cBoundShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // An empty set, count 0.
-    cBoundT() : mValue() {}
-    cBoundT(const cBoundT& other) : cBoundT::cJBUnknownT(other), mValue(other.mValue) {}
+    cBoundT() = default;
+    cBoundT(const cBoundT& other) : cBoundT::cJBUnknownT(other) {}
     cBoundT& operator=(const cBoundT& other)
     {
-        mValue = other.mValue;
+        this->mValue = other.mValue;
         return *this;
     }
 
     // The copy holds a copy of the set: vertices, indices and tree.
     bool Clone(uint32_t iid, void** out) const override;
-    uint32_t GetShapeType() const override;
-
-    bool IntersectsWith(const cILinear3& l) const override;
-    bool IntersectsWith(const tShapeLine& l) const override;
-    bool IntersectsWith(const tShapeRay& l) const override;
-    bool IntersectsWith(const tShapeSegment& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cILinear3& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeLine& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeRay& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeSegment& l) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cIBound& o, const tShapeAffine& oXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const cIBound& o, const tShapeAffine& oXf) const override;
-    bool IntersectsWith(const tShapeCuboid& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeSphere& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeCone& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeTriangleSet& s, const tShapeAffine& sXf) const override;
-    bool IntersectsWith(const tShapeAffine& x, const cIBound& o) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedCuboid& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tOrientedCuboid& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedSphere& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tTranslatedCone& c) const override;
-    bool IntersectsWith(const tShapeAffine& x, const tOrientedCone& c) const override;
-
-    bool SurfaceIntersection(float* t, const cILinear3& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeLine& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeRay& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeSegment& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const cILinear3& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeLine& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeRay& l) const override;
-    bool SurfaceIntersection(float* t, const tShapeAffine& x, const tShapeSegment& l) const override;
 
     // The set's box as of its last build or refit.
     tShapeBox BoundingBox() const override;
     tShapeBox BoundingBox(const tShapeOrthogonal& x) const override;
     tShapeBox BoundingBox(const tShapeAffine& x) const override;
 
-    tValue& DataRef() override { return mValue; }
-    const tValue& Data() const override { return mValue; }
-
     virtual ~cBoundT();
-
-private:
-    tValue mValue;
 };
 
 class cTriangleSetShape : public cBoundT<cITriangleSetShape>
@@ -93,6 +54,7 @@ public:
 // no reference.
 cIYXUnknown* CreateTriangleSetShape();
 
+extern template class cBoundShapeT<cITriangleSetShape>;
 extern template class cBoundT<cITriangleSetShape>;
 
 } // namespace nYXCompGeom

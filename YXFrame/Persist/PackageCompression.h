@@ -16,8 +16,8 @@
 // This is not the codec of the image library, whose blocks carry another
 // header and stop matching earlier; the two are deliberately separate.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 #include <cstdint>
 

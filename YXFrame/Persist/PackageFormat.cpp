@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/PackageFormat.h"
 
-#include "YXFrame/Dranny/JBHash.h"
+#include "YXFrame/Dranny/Base/JBHash.h"
 
 #include <cstring>
 #include <unordered_set>

@@ -11,8 +11,8 @@
 // from a file: each is checked against the bytes that are really there before
 // anything is allocated or read.
 
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
 
 #include <cstdint>
 #include <vector>

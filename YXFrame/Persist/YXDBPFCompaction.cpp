@@ -8,8 +8,8 @@
 
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Persist/PackageFormat.h"
 
 #include "mac/include/Win32Files.h"

@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXDBPFIndex.h"
 
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 // time; its reads and writes of the package go through the segment, which
 // takes its own lock.
 
-#include "YXFrame/Dranny/JBFile.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Persist/YXPersistSerialRecord.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 // when the space cannot be had or the write fails, the key keeps the record
 // it had and the caller hears of the failure.
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBDirectory.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/YXDBPFRecord.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"

@@ -9,8 +9,8 @@
 // beside the target, which is forced to the disk and renamed over the target
 // at Close; Abort deletes it, so the target never holds a half-written state.
 
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/YXPersistSerialRecord.h"
 
 #include <cstdint>

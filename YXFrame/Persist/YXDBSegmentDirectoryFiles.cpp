@@ -1,12 +1,12 @@
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/JBHash.h"
-#include "YXFrame/Dranny/JBNumber.h"
-#include "YXFrame/Dranny/YXAppRegistryCallbacks.h"
-#include "YXFrame/Dranny/YXRegistry.h"
-#include "YXFrame/Dranny/YXServicePtr.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBHash.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
+#include "YXFrame/Dranny/Framework/YXAppRegistryCallbacks.h"
+#include "YXFrame/Dranny/Framework/YXRegistry.h"
+#include "YXFrame/Dranny/Framework/YXServicePtr.h"
 #include "YXFrame/Persist/YXPersistResourceKeyFilter.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 
 typedef cYXServicePtr<cIYXRegistry, kServiceID_cYXRegistry, kIID_cIYXRegistry> tRegistryPtr;
 
-constexpr uint32_t kNoSize = 0xFFFFFFFF;
+constexpr uint32_t kNoRecordSize = 0xFFFFFFFF;
 constexpr uint32_t kNameHashTopByte = 0xFF000000;
 const char kInstanceSuffix[] = ":filenameasinstanceid";
 
@@ -740,12 +740,12 @@ uint32_t cYXDBSegmentDirectoryFiles::DoGetRecordSize(const cYXPersistResourceKey
 {
     OpenOnDemand();
     if (!mInitialised) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     const tKeyList::iterator found = FindKey(key);
     if (found == mKeyList.end()) {
         ReportError(kSizeUnknown);
-        return kNoSize;
+        return kNoRecordSize;
     }
     for (cJBAutoRefCount<cYXDBSDFRecord>& record : found->second.mOpenRecords) {
         if (record->GetMode() != cIYXPersistDBSDFRecord::kModeRead) {
@@ -784,17 +784,17 @@ uint32_t cYXDBSegmentDirectoryFiles::DoReadRecord(const cYXPersistResourceKey& k
     const uint32_t wanted = size;
     size = 0;
     if (!mInitialised) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     const tKeyList::iterator found = FindKey(key);
     if (found == mKeyList.end()) {
         ReportError(kReadUnknown);
-        return kNoSize;
+        return kNoRecordSize;
     }
     const auto& records = found->second.mOpenRecords;
     if (records.size() == 1 && records.front()->GetMode() != cIYXPersistDBSDFRecord::kModeRead) {
         ReportError(kReadWhileWriting);
-        return kNoSize;
+        return kNoRecordSize;
     }
     cJBString path(mPath);
     path.Append(found->second.mFileName);
@@ -803,7 +803,7 @@ uint32_t cYXDBSegmentDirectoryFiles::DoReadRecord(const cYXPersistResourceKey& k
     }
     cJBFile file(path);
     if (!file.Open(cIYXFile::kAccessRead, cIYXFile::kOpenExisting, cIYXFile::kShareRead)) {
-        return kNoSize;
+        return kNoRecordSize;
     }
     uint32_t count = std::min(wanted, file.Length());
     file.ReadWithCount(buffer, count);
@@ -857,7 +857,7 @@ bool cYXDBSegmentDirectoryFiles::DoGetRecordStamp(const cYXPersistResourceKey& k
     path.Append(found->second.mFileName);
     const uint32_t size = cJBFile::GetSize(path);
     const uint32_t time = cJBFile::GetTime(path, cJBFile::kTimeModification);
-    if (size != kNoSize && time != 0) {
+    if (size != kNoRecordSize && time != 0) {
         out = size ^ time;
     }
     return true;

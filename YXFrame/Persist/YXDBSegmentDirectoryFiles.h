@@ -9,11 +9,11 @@
 // reused while the folder's modification time stays the same. A watch timer
 // can poll the folder for files that come and go.
 
-#include "YXFrame/Dranny/JBCallbackTimer.h"
-#include "YXFrame/Dranny/JBDirectory.h"
-#include "YXFrame/Dranny/JBRandom.h"
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBCallbackTimer.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
+#include "YXFrame/Dranny/Base/JBRandom.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/YXDBSDFRecord.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 #include "YXFrame/Persist/YXPersistRESIDtoExtensionMap.h"

@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
 
-#include "YXFrame/Dranny/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
 
 #include <cstring>
 #include <memory>

@@ -4,8 +4,8 @@
 // Loading copies the whole record into the resource; saving writes the
 // bytes back as the whole record.
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
 

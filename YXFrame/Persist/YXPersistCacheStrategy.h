@@ -11,7 +11,7 @@
 // Neither strategy has a lock: the resource manager calls them under its
 // cache lock.
 
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
 #include "YXFrame/Persist/YXDBPFRecord.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 

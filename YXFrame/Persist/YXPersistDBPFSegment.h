@@ -14,8 +14,8 @@
 // flushes leaves a file whose header still describes the last flushed state;
 // reopening it cuts off whatever was appended since.
 
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXDBPFIndex.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"

@@ -11,13 +11,13 @@
 // its key translator and index-cache segment; the record's key, open mode,
 // state flags and link to its segment.
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 // tYXPersistResourceKeyList, the key lists every enumeration fills.
-#include "YXFrame/Dranny/YXIPersistResourceManager.h"
-#include "YXFrame/Dranny/YXPersistDBRecord.h"
-#include "YXFrame/Dranny/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "YXFrame/Persist/YXPersistDBSegmentMultiPackedFiles.h"
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBDirectory.h"
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/YXClassRegistry.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // one key the package that comes last in that order serves it, whatever
 // order the file system lists names in.
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kNoPosition = 0xffffffff;
+constexpr uint32_t kNoRecordPosition = 0xffffffff;
 
 // Reads of the two read-only records share one rule: all size bytes at the
 // position, or nothing and the error flag.
@@ -308,7 +308,7 @@ bool cYXDBSerialRecordAsIYXFile::Close()
 
 uint32_t cYXDBSerialRecordAsIYXFile::Position()
 {
-    return mRecord ? mRecord->GetPosition() : kNoPosition;
+    return mRecord ? mRecord->GetPosition() : kNoRecordPosition;
 }
 
 uint32_t cYXDBSerialRecordAsIYXFile::Length()
@@ -324,27 +324,27 @@ bool cYXDBSerialRecordAsIYXFile::SetLength(uint32_t length)
 uint32_t cYXDBSerialRecordAsIYXFile::SeekToBegin()
 {
     if (!mRecord) {
-        return kNoPosition;
+        return kNoRecordPosition;
     }
-    return mRecord->SeekAbsolute(0) ? 0 : kNoPosition;
+    return mRecord->SeekAbsolute(0) ? 0 : kNoRecordPosition;
 }
 
 uint32_t cYXDBSerialRecordAsIYXFile::SeekToEnd()
 {
     if (!mRecord) {
-        return kNoPosition;
+        return kNoRecordPosition;
     }
     const uint32_t size = mRecord->GetSize();
     if (size != 0 && mRecord->SeekAbsolute(size)) {
         return size;
     }
-    return kNoPosition;
+    return kNoRecordPosition;
 }
 
 uint32_t cYXDBSerialRecordAsIYXFile::SeekToRelativePosition(int32_t delta)
 {
     if (!mRecord || !mRecord->SeekRelative(delta)) {
-        return kNoPosition;
+        return kNoRecordPosition;
     }
     return mRecord->GetPosition();
 }
@@ -352,7 +352,7 @@ uint32_t cYXDBSerialRecordAsIYXFile::SeekToRelativePosition(int32_t delta)
 uint32_t cYXDBSerialRecordAsIYXFile::SeekToPosition(uint32_t position)
 {
     if (!mRecord || !mRecord->SeekAbsolute(position)) {
-        return kNoPosition;
+        return kNoRecordPosition;
     }
     return position;
 }
@@ -360,7 +360,7 @@ uint32_t cYXDBSerialRecordAsIYXFile::SeekToPosition(uint32_t position)
 uint32_t cYXDBSerialRecordAsIYXFile::Seek(int32_t offset, uint32_t origin)
 {
     if (!mRecord) {
-        return kNoPosition;
+        return kNoRecordPosition;
     }
     switch (origin) {
     case kSeekBegin:
@@ -370,16 +370,16 @@ uint32_t cYXDBSerialRecordAsIYXFile::Seek(int32_t offset, uint32_t origin)
     case kSeekEnd: {
         const uint32_t size = mRecord->GetSize();
         if (size == 0) {
-            return kNoPosition;
+            return kNoRecordPosition;
         }
         const int64_t target = static_cast<int64_t>(size) + offset;
         if (target < 0 || target > 0xffffffffLL) {
-            return kNoPosition;
+            return kNoRecordPosition;
         }
         return SeekToPosition(static_cast<uint32_t>(target));
     }
     default:
-        return kNoPosition;
+        return kNoRecordPosition;
     }
 }
 

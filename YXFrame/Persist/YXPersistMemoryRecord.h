@@ -7,7 +7,7 @@
 // record whose bytes were read ahead of time (both read-only), and a record
 // written into memory before it is stored. None is thread-safe.
 
-#include "YXFrame/Dranny/JBFile.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Persist/YXPersistSerialRecord.h"
 
 #include <cstdint>

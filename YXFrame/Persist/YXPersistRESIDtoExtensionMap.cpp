@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXPersistRESIDtoExtensionMap.h"
 
-#include "YXFrame/Dranny/JBNumber.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
 
 #include <cstring>
 #include <strings.h>

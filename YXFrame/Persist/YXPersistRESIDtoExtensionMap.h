@@ -5,8 +5,8 @@
 // new files); an extension of eight hex digits with no mapping is taken as
 // the type id itself.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 #include <cstdint>
 #include <map>

@@ -5,7 +5,7 @@
 // resource bases; these complete the family. Instance words are never
 // looked at.
 
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXPersistResourceManager.h"
 
-#include "YXFrame/Dranny/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 
 #include <algorithm>
 #include <vector>

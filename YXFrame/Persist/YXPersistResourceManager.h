@@ -17,11 +17,11 @@
 // takes the cache lock while holding the segment or factory lock. Loader
 // threads call the manager beside the main thread.
 
-#include "YXFrame/Dranny/JBCriticalSection.h"
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/YXIPersistResourceManager.h"
-#include "YXFrame/Dranny/YXPersistResource.h"
-#include "YXFrame/Dranny/YXSystemService.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXSystemService.h"
+#include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
 #include "YXFrame/Persist/YXPersistCacheStrategy.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 

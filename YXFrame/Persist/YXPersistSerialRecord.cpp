@@ -1,6 +1,7 @@
 #include "YXFrame/Persist/YXPersistSerialRecord.h"
 
-#include "YXFrame/Dranny/JBCodePage.h"
+#include "YXFrame/Dranny/Base/JBCodePage.h"
+#include "YXFrame/Persist/YXSerialFieldTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -182,16 +183,7 @@ bool cYXPersistDBSerialRecord::WriteArray(const T* values, uint32_t count)
         return WriteArray(values, count);                                               \
     }
 
-YX_SERIAL_RECORD_TYPED(Uint8, uint8_t)
-YX_SERIAL_RECORD_TYPED(Sint8, int8_t)
-YX_SERIAL_RECORD_TYPED(Uint16, uint16_t)
-YX_SERIAL_RECORD_TYPED(Sint16, int16_t)
-YX_SERIAL_RECORD_TYPED(Uint32, uint32_t)
-YX_SERIAL_RECORD_TYPED(Sint32, int32_t)
-YX_SERIAL_RECORD_TYPED(Uint64, uint64_t)
-YX_SERIAL_RECORD_TYPED(Sint64, int64_t)
-YX_SERIAL_RECORD_TYPED(Float32, float)
-YX_SERIAL_RECORD_TYPED(Float64, double)
+YX_SERIAL_NUMERIC_FIELDS(YX_SERIAL_RECORD_TYPED)
 #undef YX_SERIAL_RECORD_TYPED
 
 // ---- Strings ---------------------------------------------------------------------------------------

@@ -12,10 +12,10 @@
 // Keys are three 32-bit words (type, group, instance). Variants are a 32-bit
 // tag and the value.
 
-#include "YXFrame/Dranny/JBStream.h"
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/JBVariant.h"
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/JBVariant.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "YXFrame/Persist/YXPersistStream.h"
 
-#include "YXFrame/Dranny/YXClassRegistry.h"
-#include "YXFrame/Dranny/YXIPersistResourceManager.h"
-#include "YXFrame/Dranny/YXServiceAccessors.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 #include "YXFrame/Persist/YXPersistSurveyor.h"
 

@@ -24,11 +24,11 @@
 //   M bodies
 // A first word below 0xFFFF0000 is version 0 and is already N.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBStream.h"
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
 #include <deque>

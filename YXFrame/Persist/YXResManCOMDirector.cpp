@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXResManCOMDirector.h"
 
-#include "YXFrame/Dranny/YXClassTables.h"
+#include "YXFrame/Dranny/Framework/YXClassTables.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"

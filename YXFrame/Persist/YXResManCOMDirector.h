@@ -4,7 +4,7 @@
 // record-as-file adapter, the fast compressor and the binary resource with
 // its factory creatable by class id.
 
-#include "YXFrame/Dranny/YXDirector.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
 
 #include <cstdint>
 

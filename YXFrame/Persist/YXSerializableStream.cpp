@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXSerializableStream.h"
 
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
 
 #include <algorithm>
 #include <cstring>

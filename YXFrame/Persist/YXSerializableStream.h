@@ -5,7 +5,7 @@
 // back in the same order, and the whole buffer can be stored into or loaded
 // from another stream as one block with a 32-bit length in front.
 
-#include "YXFrame/Dranny/JBStream.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
 
 #include <cstdint>
 

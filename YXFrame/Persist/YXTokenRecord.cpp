@@ -1,7 +1,8 @@
 #include "YXFrame/Persist/YXTokenRecord.h"
 
-#include "YXFrame/Dranny/YXClassRegistry.h"
-#include "YXFrame/Dranny/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Persist/YXSerialFieldTypes.h"
 #include "YXFrame/Persist/YXTokenSerialRecordIO.h"
 
 #include <type_traits>
@@ -10,29 +11,15 @@
 namespace {
 
 // The element operations of the serialisers, chosen by element type.
-bool ReadElement(cWQTokenSerialRecordIO& io, uint8_t* value) { return io.ReadUint8(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, int8_t* value) { return io.ReadSint8(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, uint16_t* value) { return io.ReadUint16(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, int16_t* value) { return io.ReadSint16(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, uint32_t* value) { return io.ReadUint32(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, int32_t* value) { return io.ReadSint32(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, uint64_t* value) { return io.ReadUint64(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, int64_t* value) { return io.ReadSint64(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, float* value) { return io.ReadFloat32(value); }
-bool ReadElement(cWQTokenSerialRecordIO& io, double* value) { return io.ReadFloat64(value); }
+#define YX_TOKEN_ELEMENT_TYPED(name, type)                                                             \
+    bool ReadElement(cWQTokenSerialRecordIO& io, type* value) { return io.Read##name(value); }         \
+    bool WriteElement(cWQTokenSerialRecordIO& io, const type* value) { return io.Write##name(value); }
+
+YX_SERIAL_NUMERIC_FIELDS(YX_TOKEN_ELEMENT_TYPED)
+#undef YX_TOKEN_ELEMENT_TYPED
+
 bool ReadElement(cWQTokenSerialRecordIO& io, cJBString* value) { return io.ReadString(value); }
 bool ReadElement(cWQTokenSerialRecordIO& io, cYXPersistResourceKey* value) { return io.ReadResKey(value); }
-
-bool WriteElement(cWQTokenSerialRecordIO& io, const uint8_t* value) { return io.WriteUint8(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const int8_t* value) { return io.WriteSint8(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const uint16_t* value) { return io.WriteUint16(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const int16_t* value) { return io.WriteSint16(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const uint32_t* value) { return io.WriteUint32(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const int32_t* value) { return io.WriteSint32(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const uint64_t* value) { return io.WriteUint64(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const int64_t* value) { return io.WriteSint64(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const float* value) { return io.WriteFloat32(value); }
-bool WriteElement(cWQTokenSerialRecordIO& io, const double* value) { return io.WriteFloat64(value); }
 bool WriteElement(cWQTokenSerialRecordIO& io, const cJBString* value) { return io.WriteString(value); }
 bool WriteElement(cWQTokenSerialRecordIO& io, const cYXPersistResourceKey* value)
 {
@@ -399,55 +386,29 @@ bool cWQTokenRecord::SetAs(const cYXPersistTokenDef& definition, tValue value, u
     return field && field->SetValue(static_cast<tKind>(value), index);
 }
 
-bool cWQTokenRecord::GetUint8(const cYXPersistTokenDef& definition, uint8_t& out, uint32_t index)
-{
-    return GetAs<uint8_t>(definition, out, index);
-}
+// Each accessor goes through the field kind that answers it: the signed
+// 8-, 16- and 64-bit accessors share the unsigned kind of their width.
+#define YX_TOKEN_RECORD_TYPED(name, type, kind)                                                      \
+    bool cWQTokenRecord::Get##name(const cYXPersistTokenDef& definition, type& out, uint32_t index)  \
+    {                                                                                                \
+        return GetAs<kind>(definition, out, index);                                                  \
+    }                                                                                                \
+    bool cWQTokenRecord::Set##name(const cYXPersistTokenDef& definition, type value, uint32_t index) \
+    {                                                                                                \
+        return SetAs<kind>(definition, value, index);                                                \
+    }
 
-bool cWQTokenRecord::GetSint8(const cYXPersistTokenDef& definition, int8_t& out, uint32_t index)
-{
-    return GetAs<uint8_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetUint16(const cYXPersistTokenDef& definition, uint16_t& out, uint32_t index)
-{
-    return GetAs<uint16_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetSint16(const cYXPersistTokenDef& definition, int16_t& out, uint32_t index)
-{
-    return GetAs<uint16_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetUint32(const cYXPersistTokenDef& definition, uint32_t& out, uint32_t index)
-{
-    return GetAs<uint32_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetSint32(const cYXPersistTokenDef& definition, int32_t& out, uint32_t index)
-{
-    return GetAs<int32_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetUint64(const cYXPersistTokenDef& definition, uint64_t& out, uint32_t index)
-{
-    return GetAs<uint64_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetSint64(const cYXPersistTokenDef& definition, int64_t& out, uint32_t index)
-{
-    return GetAs<uint64_t>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetFloat32(const cYXPersistTokenDef& definition, float& out, uint32_t index)
-{
-    return GetAs<float>(definition, out, index);
-}
-
-bool cWQTokenRecord::GetFloat64(const cYXPersistTokenDef& definition, double& out, uint32_t index)
-{
-    return GetAs<double>(definition, out, index);
-}
+YX_TOKEN_RECORD_TYPED(Uint8, uint8_t, uint8_t)
+YX_TOKEN_RECORD_TYPED(Sint8, int8_t, uint8_t)
+YX_TOKEN_RECORD_TYPED(Uint16, uint16_t, uint16_t)
+YX_TOKEN_RECORD_TYPED(Sint16, int16_t, uint16_t)
+YX_TOKEN_RECORD_TYPED(Uint32, uint32_t, uint32_t)
+YX_TOKEN_RECORD_TYPED(Sint32, int32_t, int32_t)
+YX_TOKEN_RECORD_TYPED(Uint64, uint64_t, uint64_t)
+YX_TOKEN_RECORD_TYPED(Sint64, int64_t, uint64_t)
+YX_TOKEN_RECORD_TYPED(Float32, float, float)
+YX_TOKEN_RECORD_TYPED(Float64, double, double)
+#undef YX_TOKEN_RECORD_TYPED
 
 bool cWQTokenRecord::GetString(const cYXPersistTokenDef& definition, cIYXString& out, uint32_t index)
 {
@@ -459,56 +420,6 @@ bool cWQTokenRecord::GetResKey(const cYXPersistTokenDef& definition, cYXPersistR
 {
     const cWQTokenFieldBase* const field = FindToken(definition);
     return field && field->GetValue(out, index);
-}
-
-bool cWQTokenRecord::SetUint8(const cYXPersistTokenDef& definition, uint8_t value, uint32_t index)
-{
-    return SetAs<uint8_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetSint8(const cYXPersistTokenDef& definition, int8_t value, uint32_t index)
-{
-    return SetAs<uint8_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetUint16(const cYXPersistTokenDef& definition, uint16_t value, uint32_t index)
-{
-    return SetAs<uint16_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetSint16(const cYXPersistTokenDef& definition, int16_t value, uint32_t index)
-{
-    return SetAs<uint16_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetUint32(const cYXPersistTokenDef& definition, uint32_t value, uint32_t index)
-{
-    return SetAs<uint32_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetSint32(const cYXPersistTokenDef& definition, int32_t value, uint32_t index)
-{
-    return SetAs<int32_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetUint64(const cYXPersistTokenDef& definition, uint64_t value, uint32_t index)
-{
-    return SetAs<uint64_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetSint64(const cYXPersistTokenDef& definition, int64_t value, uint32_t index)
-{
-    return SetAs<uint64_t>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetFloat32(const cYXPersistTokenDef& definition, float value, uint32_t index)
-{
-    return SetAs<float>(definition, value, index);
-}
-
-bool cWQTokenRecord::SetFloat64(const cYXPersistTokenDef& definition, double value, uint32_t index)
-{
-    return SetAs<double>(definition, value, index);
 }
 
 bool cWQTokenRecord::SetString(const cYXPersistTokenDef& definition, const cIYXString& value, uint32_t index)

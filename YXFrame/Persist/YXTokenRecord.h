@@ -11,10 +11,10 @@
 // The token resource factory connects this to the resource manager: it makes
 // resources by type and loads and saves them through token records.
 
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
-#include "YXFrame/Dranny/YXPersistResource.h"
-#include "YXFrame/Dranny/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
 
 #include <cstdint>
 #include <map>

@@ -1,10 +1,13 @@
 #include "YXFrame/Persist/YXTokenSerialRecordIO.h"
 
+#include "YXFrame/Persist/YXSerialFieldTypes.h"
+
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -31,9 +34,12 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(start, end - start);
 }
 
+// The parsers of the text form's numbers, overloaded by the type they fill
+// so that one reader serves every type.
+
 // A decimal floating-point number in the "C" notation whatever the
 // process's locale; true when the text is one number.
-bool ParseDouble(const std::string& token, double& out)
+bool ParseNumber(const std::string& token, double& out)
 {
     std::string text = TrimBlanks(token);
     if (!text.empty() && text[0] == '+') {
@@ -49,7 +55,7 @@ bool ParseDouble(const std::string& token, double& out)
 }
 
 // The "%u" conversion: an optional sign, decimal digits; a minus wraps.
-bool ParseUnsigned(const std::string& token, uint32_t& out)
+bool ParseNumber(const std::string& token, uint32_t& out)
 {
     unsigned int value = 0;
     if (std::sscanf(token.c_str(), "%u", &value) != 1) {
@@ -59,7 +65,7 @@ bool ParseUnsigned(const std::string& token, uint32_t& out)
     return true;
 }
 
-bool ParseSigned(const std::string& token, int32_t& out)
+bool ParseNumber(const std::string& token, int32_t& out)
 {
     int value = 0;
     if (std::sscanf(token.c_str(), "%d", &value) != 1) {
@@ -69,7 +75,7 @@ bool ParseSigned(const std::string& token, int32_t& out)
     return true;
 }
 
-bool ParseUnsigned64(const std::string& token, uint64_t& out)
+bool ParseNumber(const std::string& token, uint64_t& out)
 {
     unsigned long long value = 0;
     if (std::sscanf(token.c_str(), "%llu", &value) != 1) {
@@ -79,7 +85,7 @@ bool ParseUnsigned64(const std::string& token, uint64_t& out)
     return true;
 }
 
-bool ParseSigned64(const std::string& token, int64_t& out)
+bool ParseNumber(const std::string& token, int64_t& out)
 {
     long long value = 0;
     if (std::sscanf(token.c_str(), "%lld", &value) != 1) {
@@ -136,55 +142,20 @@ bool cWQTokenSerialRecordIO::ReadTokenHeader(cYXPersistTokenDef& out)
     return true;
 }
 
-bool cWQTokenSerialRecordIO::ReadUint8(uint8_t* out)
-{
-    return Advance(1) && mRecord->ReadUint8(*out);
-}
+// Each element takes the serial record's field of its type; a read first
+// checks that the element's bytes lie inside the record.
+#define YX_TOKEN_BINARY_TYPED(name, type)                          \
+    bool cWQTokenSerialRecordIO::Read##name(type* out)             \
+    {                                                              \
+        return Advance(sizeof(type)) && mRecord->Read##name(*out); \
+    }                                                              \
+    bool cWQTokenSerialRecordIO::Write##name(const type* value)    \
+    {                                                              \
+        return mRecord->Write##name(*value);                       \
+    }
 
-bool cWQTokenSerialRecordIO::ReadSint8(int8_t* out)
-{
-    return Advance(1) && mRecord->ReadSint8(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadUint16(uint16_t* out)
-{
-    return Advance(2) && mRecord->ReadUint16(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadSint16(int16_t* out)
-{
-    return Advance(2) && mRecord->ReadSint16(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadUint32(uint32_t* out)
-{
-    return Advance(4) && mRecord->ReadUint32(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadSint32(int32_t* out)
-{
-    return Advance(4) && mRecord->ReadSint32(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadUint64(uint64_t* out)
-{
-    return Advance(8) && mRecord->ReadUint64(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadSint64(int64_t* out)
-{
-    return Advance(8) && mRecord->ReadSint64(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadFloat32(float* out)
-{
-    return Advance(4) && mRecord->ReadFloat32(*out);
-}
-
-bool cWQTokenSerialRecordIO::ReadFloat64(double* out)
-{
-    return Advance(8) && mRecord->ReadFloat64(*out);
-}
+YX_SERIAL_NUMERIC_FIELDS(YX_TOKEN_BINARY_TYPED)
+#undef YX_TOKEN_BINARY_TYPED
 
 bool cWQTokenSerialRecordIO::ReadString(cJBString* out)
 {
@@ -218,56 +189,6 @@ bool cWQTokenSerialRecordIO::WriteTokenHeader(const cIYXString&, const cYXPersis
 {
     return mRecord->WriteUint32(definition.mID) && mRecord->WriteUint16(definition.mType) &&
            mRecord->WriteUint16(definition.mCount);
-}
-
-bool cWQTokenSerialRecordIO::WriteUint8(const uint8_t* value)
-{
-    return mRecord->WriteUint8(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteSint8(const int8_t* value)
-{
-    return mRecord->WriteSint8(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteUint16(const uint16_t* value)
-{
-    return mRecord->WriteUint16(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteSint16(const int16_t* value)
-{
-    return mRecord->WriteSint16(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteUint32(const uint32_t* value)
-{
-    return mRecord->WriteUint32(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteSint32(const int32_t* value)
-{
-    return mRecord->WriteSint32(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteUint64(const uint64_t* value)
-{
-    return mRecord->WriteUint64(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteSint64(const int64_t* value)
-{
-    return mRecord->WriteSint64(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteFloat32(const float* value)
-{
-    return mRecord->WriteFloat32(*value);
-}
-
-bool cWQTokenSerialRecordIO::WriteFloat64(const double* value)
-{
-    return mRecord->WriteFloat64(*value);
 }
 
 bool cWQTokenSerialRecordIO::WriteString(const cJBString* value)
@@ -328,7 +249,7 @@ bool cWQTokenSerialRecordIO_Text::ReadUnsignedToken(uint32_t& out)
         return false;
     }
     out = 0;
-    return ParseUnsigned(token, out);
+    return ParseNumber(token, out);
 }
 
 bool cWQTokenSerialRecordIO_Text::ReadTokenHeader(cYXPersistTokenDef& out)
@@ -340,13 +261,13 @@ bool cWQTokenSerialRecordIO_Text::ReadTokenHeader(cYXPersistTokenDef& out)
     if (!ReadTextToken('[', token)) {
         return false;
     }
-    if (!ReadTextToken(',', token) || !ParseUnsigned(token, id)) {
+    if (!ReadTextToken(',', token) || !ParseNumber(token, id)) {
         return false;
     }
-    if (!ReadTextToken(',', token) || !ParseUnsigned(token, type)) {
+    if (!ReadTextToken(',', token) || !ParseNumber(token, type)) {
         return false;
     }
-    if (!ReadTextToken(']', token) || !ParseUnsigned(token, count)) {
+    if (!ReadTextToken(']', token) || !ParseNumber(token, count)) {
         return false;
     }
     if (!ReadTextToken('=', token)) {
@@ -356,81 +277,58 @@ bool cWQTokenSerialRecordIO_Text::ReadTokenHeader(cYXPersistTokenDef& out)
     return true;
 }
 
-bool cWQTokenSerialRecordIO_Text::ReadUint8(uint8_t* out)
+template <class T>
+bool cWQTokenSerialRecordIO_Text::ReadWrapped(T* out)
 {
     uint32_t value = 0;
     const bool read = ReadUnsignedToken(value);
-    *out = static_cast<uint8_t>(value);
+    *out = static_cast<T>(static_cast<std::make_unsigned_t<T>>(value));
     return read;
 }
 
-bool cWQTokenSerialRecordIO_Text::ReadSint8(int8_t* out)
-{
-    uint32_t value = 0;
-    const bool read = ReadUnsignedToken(value);
-    *out = static_cast<int8_t>(static_cast<uint8_t>(value));
-    return read;
-}
-
-bool cWQTokenSerialRecordIO_Text::ReadUint16(uint16_t* out)
-{
-    uint32_t value = 0;
-    const bool read = ReadUnsignedToken(value);
-    *out = static_cast<uint16_t>(value);
-    return read;
-}
-
-bool cWQTokenSerialRecordIO_Text::ReadSint16(int16_t* out)
-{
-    uint32_t value = 0;
-    const bool read = ReadUnsignedToken(value);
-    *out = static_cast<int16_t>(static_cast<uint16_t>(value));
-    return read;
-}
-
-bool cWQTokenSerialRecordIO_Text::ReadUint32(uint32_t* out)
-{
-    uint32_t value = 0;
-    const bool read = ReadUnsignedToken(value);
-    *out = value;
-    return read;
-}
-
-bool cWQTokenSerialRecordIO_Text::ReadSint32(int32_t* out)
+template <class T>
+bool cWQTokenSerialRecordIO_Text::ReadParsed(T* out)
 {
     std::string token;
     if (!ReadTextToken(',', token)) {
         return false;
     }
-    int32_t value = 0;
-    const bool parsed = ParseSigned(token, value);
+    T value = 0;
+    const bool parsed = ParseNumber(token, value);
     *out = parsed ? value : 0;
     return parsed;
 }
 
-bool cWQTokenSerialRecordIO_Text::ReadUint64(uint64_t* out)
+// The 8- and 16-bit values promote to int, so they print as numbers, never
+// as characters.
+template <class T>
+bool cWQTokenSerialRecordIO_Text::WriteInteger(const T* value)
 {
-    std::string token;
-    if (!ReadTextToken(',', token)) {
-        return false;
-    }
-    uint64_t value = 0;
-    const bool parsed = ParseUnsigned64(token, value);
-    *out = parsed ? value : 0;
-    return parsed;
+    return WriteText(std::to_string(*value) + ", ");
 }
 
-bool cWQTokenSerialRecordIO_Text::ReadSint64(int64_t* out)
-{
-    std::string token;
-    if (!ReadTextToken(',', token)) {
-        return false;
+// The integers up to 32 bits are read as one unsigned number and wrapped to
+// their width; the 32-bit signed and the 64-bit ones are parsed in their own
+// type.
+#define YX_TOKEN_TEXT_INTEGER(name, type, read)                      \
+    bool cWQTokenSerialRecordIO_Text::Read##name(type* out)          \
+    {                                                                \
+        return read(out);                                            \
+    }                                                                \
+    bool cWQTokenSerialRecordIO_Text::Write##name(const type* value) \
+    {                                                                \
+        return WriteInteger(value);                                  \
     }
-    int64_t value = 0;
-    const bool parsed = ParseSigned64(token, value);
-    *out = parsed ? value : 0;
-    return parsed;
-}
+
+YX_TOKEN_TEXT_INTEGER(Uint8, uint8_t, ReadWrapped)
+YX_TOKEN_TEXT_INTEGER(Sint8, int8_t, ReadWrapped)
+YX_TOKEN_TEXT_INTEGER(Uint16, uint16_t, ReadWrapped)
+YX_TOKEN_TEXT_INTEGER(Sint16, int16_t, ReadWrapped)
+YX_TOKEN_TEXT_INTEGER(Uint32, uint32_t, ReadWrapped)
+YX_TOKEN_TEXT_INTEGER(Sint32, int32_t, ReadParsed)
+YX_TOKEN_TEXT_INTEGER(Uint64, uint64_t, ReadParsed)
+YX_TOKEN_TEXT_INTEGER(Sint64, int64_t, ReadParsed)
+#undef YX_TOKEN_TEXT_INTEGER
 
 bool cWQTokenSerialRecordIO_Text::ReadFloat32(float* out)
 {
@@ -445,14 +343,7 @@ bool cWQTokenSerialRecordIO_Text::ReadFloat32(float* out)
 
 bool cWQTokenSerialRecordIO_Text::ReadFloat64(double* out)
 {
-    std::string token;
-    if (!ReadTextToken(',', token)) {
-        return false;
-    }
-    double value = 0;
-    const bool parsed = ParseDouble(token, value);
-    *out = parsed ? value : 0;
-    return parsed;
+    return ReadParsed(out);
 }
 
 bool cWQTokenSerialRecordIO_Text::ReadString(cJBString* out)
@@ -490,46 +381,6 @@ bool cWQTokenSerialRecordIO_Text::WriteTokenHeader(const cIYXString& name, const
     text.append(name.ToChar(), name.Strlen());
     text += numbers;
     return WriteText(text);
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteUint8(const uint8_t* value)
-{
-    return WriteText(std::to_string(unsigned(*value)) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteSint8(const int8_t* value)
-{
-    return WriteText(std::to_string(int(*value)) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteUint16(const uint16_t* value)
-{
-    return WriteText(std::to_string(unsigned(*value)) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteSint16(const int16_t* value)
-{
-    return WriteText(std::to_string(int(*value)) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteUint32(const uint32_t* value)
-{
-    return WriteText(std::to_string(*value) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteSint32(const int32_t* value)
-{
-    return WriteText(std::to_string(*value) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteUint64(const uint64_t* value)
-{
-    return WriteText(std::to_string(*value) + ", ");
-}
-
-bool cWQTokenSerialRecordIO_Text::WriteSint64(const int64_t* value)
-{
-    return WriteText(std::to_string(*value) + ", ");
 }
 
 bool cWQTokenSerialRecordIO_Text::WriteFloat32(const float* value)

@@ -6,8 +6,8 @@
 // raw bytes and parses them back. The token record writes the 4-byte format
 // tag itself; a serialiser starts right after it.
 
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/YXPersistDBSerialRecord.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/YXPersistDBSerialRecord.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
 
 #include <cstdint>
@@ -103,4 +103,15 @@ private:
     // does not parse.
     bool ReadUnsignedToken(uint32_t& out);
     bool WriteText(const std::string& text);
+
+    // A token read as one unsigned number and wrapped to T's width; 0 and
+    // false when the bytes run out or the token does not parse.
+    template <class T>
+    bool ReadWrapped(T* out);
+    // A token parsed as one number of type T: false with out untouched when
+    // the bytes run out, false with 0 when the token does not parse.
+    template <class T>
+    bool ReadParsed(T* out);
+    template <class T>
+    bool WriteInteger(const T* value);
 };

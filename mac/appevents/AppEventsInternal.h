@@ -1,14 +1,9 @@
 #pragma once
 
-// What the application handlers' tests reach beyond the shell calls.
+// What the application and power handlers of this module use of each other,
+// and what their tests ask, beyond the shell calls.
 
 #include "mac/include/MacApplicationEvents.h"
-
-#include <cstdint>
-
-namespace nPlatform {
-struct Event;
-} // namespace nPlatform
 
 namespace nMacAppEvents {
 
@@ -19,13 +14,5 @@ void RegisterSleepNotices();
 // Whether full screen is given back because the application is in the
 // background.
 bool IsSuspendedForBackground();
-
-// The clock of the power-source cache; null puts the tick count back.
-void SetPowerClockForTesting(uint64_t (*clock)());
-
-// Removes the handlers, the alert hooks and the capture, forgets the
-// suspension, the sleep query, the power cache and the pause depth, and
-// makes the next InstallApplicationHandlers install again.
-void ResetApplicationEventsForTesting();
 
 } // namespace nMacAppEvents

@@ -4,8 +4,9 @@
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32Cursor.h"
 #include "mac/include/Win32Input.h"
-#include "mac/input/InputInternal.h"
-#include "mac/user/UserInternal.h"
+#include "mac/input/InputTranslation.h"
+#include "mac/user/UserMessages.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformApplication.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformFolders.h"
@@ -42,7 +43,7 @@ struct AppState {
     ScreenshotCapture capture = nullptr;
 };
 
-AppState& State()
+AppState& SharedAppState()
 {
     static AppState* const state = new AppState();
     return *state;
@@ -57,7 +58,7 @@ HWND MainWindow()
 // background, with the cursor shown.
 void SuspendForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspendHandlers || state.suspended)
         return;
@@ -69,7 +70,7 @@ void SuspendForBackground()
 
 void ResumeFromBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (!state.suspended)
         return;
@@ -163,7 +164,7 @@ public:
         PauseGameMouse();
         const int previous = SetCursorShowCount(0);
         InitCursor();
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         state.alertShowCounts.push_back(previous);
     }
@@ -174,7 +175,7 @@ public:
         GameDisplay::Resume();
         int previous = 0;
         {
-            AppState& state = State();
+            AppState& state = SharedAppState();
             const std::lock_guard<std::recursive_mutex> hold(state.lock);
             if (!state.alertShowCounts.empty()) {
                 previous = state.alertShowCounts.back();
@@ -227,18 +228,19 @@ namespace nMacAppEvents {
 
 bool IsSuspendedForBackground()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.suspended;
 }
 
-void ResetApplicationEventsForTesting()
+// Declared for the tests in mac/appevents/tests/AppEventsTestHooks.h.
+void ResetApplicationHandlersForTesting()
 {
     SetTextInputHandler(false);
     nPlatform::RemoveApplicationEventHandler(&HandleApplicationEvent, nullptr);
     nPlatform::UnregisterSystemPowerHandler();
     SetAlertModalHooks(nullptr);
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.installed = false;
     state.suspendHandlers = false;
@@ -248,14 +250,13 @@ void ResetApplicationEventsForTesting()
     state.pausedRelative = false;
     state.alertShowCounts.clear();
     state.capture = nullptr;
-    SetPowerClockForTesting(nullptr);
 }
 
 } // namespace nMacAppEvents
 
 void InstallApplicationHandlers()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     {
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         if (state.installed)
@@ -297,7 +298,7 @@ bool GetRemapCommandToControl()
 
 void SetTextInputHandler(bool on)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.textHandler == on)
         return;
@@ -328,7 +329,7 @@ void BringProcessToFront()
 
 void PauseGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth++ != 0)
         return;
@@ -340,7 +341,7 @@ void PauseGameMouse()
 
 void ResumeGameMouse()
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     if (state.pauseDepth == 0 || --state.pauseDepth != 0)
         return;
@@ -366,7 +367,7 @@ UINT GetInputCodePage()
 
 void SetScreenshotCapture(ScreenshotCapture capture)
 {
-    AppState& state = State();
+    AppState& state = SharedAppState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.capture = capture;
 }
@@ -377,7 +378,7 @@ bool TakeScreenshot(bool)
     // is taken.
     ScreenshotCapture capture;
     {
-        AppState& state = State();
+        AppState& state = SharedAppState();
         const std::lock_guard<std::recursive_mutex> hold(state.lock);
         capture = state.capture;
     }

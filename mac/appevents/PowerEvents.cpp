@@ -2,7 +2,7 @@
 
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32User.h"
-#include "mac/user/UserInternal.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformPower.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ struct PowerState {
     std::vector<PowerSource> sources;
 };
 
-PowerState& State()
+PowerState& SharedPowerState()
 {
     static PowerState* const state = new PowerState();
     return *state;
@@ -63,7 +63,7 @@ nPlatform::PowerAnswer AnswerOf(LRESULT reply)
 
 nPlatform::PowerAnswer HandleSleepNotice(uint32_t message, void*)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     const bool haveMain = nMacUser::MainWindow() != nullptr;
     switch (message) {
@@ -153,10 +153,11 @@ void RegisterSleepNotices()
     nPlatform::RegisterSystemPowerHandler(&HandleSleepNotice, nullptr);
 }
 
+// Declared for the tests in mac/appevents/tests/AppEventsTestHooks.h.
 void SetPowerClockForTesting(uint64_t (*clock)())
 {
     gPowerClock.store(clock);
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.haveSources = false;
     state.sleepQuery = false;
@@ -166,7 +167,7 @@ void SetPowerClockForTesting(uint64_t (*clock)())
 
 bool GetBatteryLevel(unsigned* percent)
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     int64_t total = 0;
     bool found = false;
@@ -183,7 +184,7 @@ bool GetBatteryLevel(unsigned* percent)
 
 int GetPowerState()
 {
-    PowerState& state = State();
+    PowerState& state = SharedPowerState();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     for (const PowerSource& source : Sources(state)) {
         if (IsOnLine(source))

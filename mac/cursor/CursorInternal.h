@@ -20,8 +20,4 @@ bool RegisterCursorData(const std::vector<uint8_t>& data, const std::string& nam
 // The same for the file at a host path; false when it cannot be read.
 bool RegisterCursorFile(const std::string& path, const std::string& name);
 
-// Frees every record, forgets the current and invisible cursors, puts the
-// display counter back to 0 and unregisters every platform cursor.
-void ResetCursorsForTesting();
-
 } // namespace nMacCursor

@@ -4,7 +4,7 @@
 #include "mac/include/Win32Files.h"
 #include "mac/include/Win32Input.h"
 #include "mac/include/Win32Kernel.h"
-#include "mac/input/InputInternal.h"
+#include "mac/input/InputTranslation.h"
 #include "platform/PlatformBundle.h"
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformInput.h"
@@ -161,7 +161,8 @@ bool NameSharedWithOthers(const CursorState& state, const HICON__* record)
 
 namespace nMacCursor {
 
-void ResetCursorsForTesting()
+// Declared for the tests in mac/cursor/tests/CursorTestHooks.h.
+void ResetCursorRecordsForTesting()
 {
     CursorState& state = State();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
@@ -172,7 +173,6 @@ void ResetCursorsForTesting()
     state.current = nullptr;
     state.invisible = nullptr;
     state.counter = 0;
-    nPlatform::ResetCursorsForTesting();
     nPlatform::SetMouseCoupled(true);
 }
 

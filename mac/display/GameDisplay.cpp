@@ -1,6 +1,6 @@
 #include "mac/include/GameDisplay.h"
 
-#include "mac/display/GameDisplayInternal.h"
+#include "mac/display/GameWindowLayer.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
 
@@ -393,6 +393,7 @@ void SetGameWindowLayer(GameWindowLayer* layer)
     state.windowLayer = layer;
 }
 
+// Declared for the tests in mac/display/tests/GameDisplayTestHooks.h.
 void ResetGameDisplayForTesting()
 {
     DisplayState& state = State();

@@ -1,4 +1,4 @@
-#include "mac/gdi/GdiInternal.h"
+#include "mac/include/Win32Gdi.h"
 
 #include "platform/PlatformSurface.h"
 

@@ -1,4 +1,4 @@
-#include "mac/gdi/GdiInternal.h"
+#include "mac/gdi/GdiDeviceContexts.h"
 
 #include "platform/PlatformSurface.h"
 

@@ -3,7 +3,7 @@
 
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32Locale.h"
-#include "mac/user/UserInternal.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformInput.h"
 #include "platform/PlatformWindow.h"
 
@@ -393,6 +393,7 @@ bool RemapCommandToControl()
     return state.remapCommandToControl;
 }
 
+// Declared for the tests in mac/input/tests/InputTestHooks.h.
 void RunLayoutPassForTesting(int interfaceLanguage)
 {
     InputState& state = State();
@@ -400,6 +401,7 @@ void RunLayoutPassForTesting(int interfaceLanguage)
     RunLayoutPass(state, interfaceLanguage);
 }
 
+// Declared for the tests in mac/input/tests/InputTestHooks.h.
 uint8_t VirtualKeyOfMacKey(int macKey)
 {
     if (macKey < 0 || macKey > 127)
@@ -410,6 +412,7 @@ uint8_t VirtualKeyOfMacKey(int macKey)
     return state.virtualKeys[macKey];
 }
 
+// Declared for the tests in mac/input/tests/InputTestHooks.h.
 uint8_t ScanCodeOfMacKey(int macKey)
 {
     if (macKey < 0 || macKey > 127)

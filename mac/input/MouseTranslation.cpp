@@ -3,7 +3,8 @@
 
 #include "mac/include/GameDisplay.h"
 #include "mac/include/MacShellServices.h"
-#include "mac/user/UserInternal.h"
+#include "mac/user/UserMessages.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformInput.h"
@@ -265,6 +266,7 @@ void ClipGlobalPoint(int32_t* x, int32_t* y)
     nPlatform::WarpMouse(point.x, point.y);
 }
 
+// Declared for the tests in mac/input/tests/InputTestHooks.h.
 void ResetInputForTesting()
 {
     InputState& state = State();

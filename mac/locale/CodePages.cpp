@@ -24,7 +24,7 @@ UINT ResolveCodePage(UINT codePage)
     }
 }
 
-int Fail(DWORD error)
+int FailConversion(DWORD error)
 {
     SetLastError(error);
     return 0;
@@ -47,26 +47,26 @@ std::u16string WideToUTF16(const WCHAR* wide, size_t count)
 int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, LPCSTR text, int length, LPWSTR wide, int wideLength)
 {
     if (!text || length == 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     size_t byteCount = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
     const bool terminated = text[byteCount - 1] == '\0';
     if (terminated)
         --byteCount;
     std::u16string units;
     if (!nPlatform::DecodeToUTF16(text, byteCount, ResolveCodePage(codePage), units))
-        return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
     const size_t needed = units.size() + (terminated ? 1 : 0);
     if (needed > INT32_MAX)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     if (wideLength == 0)
         return static_cast<int>(needed);
     if (!wide || wideLength < 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     const size_t room = static_cast<size_t>(wideLength);
     for (size_t i = 0; i < units.size() && i < room; ++i)
         wide[i] = static_cast<WCHAR>(units[i]);
     if (needed > room)
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailConversion(ERROR_INSUFFICIENT_BUFFER);
     if (terminated)
         wide[units.size()] = 0;
     return static_cast<int>(needed);
@@ -76,7 +76,7 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR wide, int length
                         LPCSTR defaultChar, LPBOOL /*usedDefault*/)
 {
     if (!wide || length == 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     const size_t count = length < 0 ? std::wcslen(wide) + 1 : static_cast<size_t>(length);
     // Each unit is narrowed to its low 16 bits.
     std::u16string units(count, u'\0');
@@ -88,20 +88,20 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR wide, int length
     case nPlatform::EncodeResult::kOk: break;
     case nPlatform::EncodeResult::kUnmappable:
         if (bytes.empty())
-            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+            return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
         break;
-    case nPlatform::EncodeResult::kFailed: return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    case nPlatform::EncodeResult::kFailed: return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
     }
     if (bytes.size() > INT32_MAX)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     const int needed = static_cast<int>(bytes.size());
     if (textLength < needed) {
         if (textLength == 0)
             return needed;
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailConversion(ERROR_INSUFFICIENT_BUFFER);
     }
     if (!text)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     std::memcpy(text, bytes.data(), bytes.size());
     return needed;
 }

@@ -12,7 +12,7 @@ namespace {
 
 const UINT kDefaultDigits = 2;
 
-int Fail(DWORD error)
+int FailFormat(DWORD error)
 {
     SetLastError(error);
     return 0;
@@ -51,9 +51,9 @@ int Deliver(const std::string& result, LPSTR out, int size)
     if (size == 0)
         return needed;
     if (!out || size < 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     if (needed > size)
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailFormat(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(out, result.c_str(), static_cast<size_t>(needed));
     return needed;
 }
@@ -251,10 +251,10 @@ int GetNumberFormatA(LCID /*locale*/, DWORD flags, LPCSTR value, const NUMBERFMT
     // Every locale id, a negative one included, is answered from the user's
     // own conventions: they are the only ones this host has.
     if (format && flags != 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     ParsedNumber parsed;
     if (!ParseValue(value, parsed))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     NUMBERFMTA defaults{};
     std::string decimal;
     std::string thousand;
@@ -271,7 +271,7 @@ int GetNumberFormatA(LCID /*locale*/, DWORD flags, LPCSTR value, const NUMBERFMT
         thousand = LocaleString(LOCALE_STHOUSAND, ",");
     }
     if (defaults.NegativeOrder > 4)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     const std::string magnitude =
         FormatMagnitude(parsed, defaults.NumDigits, defaults.LeadingZero, defaults.Grouping, decimal, thousand);
     const std::string result =
@@ -284,10 +284,10 @@ int GetCurrencyFormatA(LCID /*locale*/, DWORD flags, LPCSTR value, const CURRENC
     // Every locale id, a negative one included, is answered from the user's
     // own conventions: they are the only ones this host has.
     if (format && flags != 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     ParsedNumber parsed;
     if (!ParseValue(value, parsed))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     CURRENCYFMTA defaults{};
     std::string decimal;
     std::string thousand;
@@ -308,7 +308,7 @@ int GetCurrencyFormatA(LCID /*locale*/, DWORD flags, LPCSTR value, const CURRENC
         symbol = LocaleString(LOCALE_SCURRENCY, "");
     }
     if (defaults.NegativeOrder > 15 || defaults.PositiveOrder > 3)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     const std::string magnitude =
         FormatMagnitude(parsed, defaults.NumDigits, defaults.LeadingZero, defaults.Grouping, decimal, thousand);
     const std::string result = parsed.negative
@@ -320,12 +320,12 @@ int GetCurrencyFormatA(LCID /*locale*/, DWORD flags, LPCSTR value, const CURRENC
 int GetDateFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* date, LPCSTR picture, LPSTR text, int size)
 {
     if ((flags & DATE_LTRREADING) && (flags & DATE_RTLREADING))
-        return Fail(ERROR_INVALID_FLAGS);
+        return FailFormat(ERROR_INVALID_FLAGS);
     if (picture && flags != 0)
-        return Fail(ERROR_INVALID_FLAGS);
+        return FailFormat(ERROR_INVALID_FLAGS);
     const SYSTEMTIME when = NowOr(date);
     if (when.wDay >= 32 || when.wMonth > 12 || when.wMonth == 0 || when.wDayOfWeek > 6)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     std::string format;
     if (picture) {
         format = picture;
@@ -333,7 +333,7 @@ int GetDateFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* date, LPCSTR 
         char found[256];
         const LCTYPE type = (flags & DATE_LONGDATE) ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE;
         if (GetLocaleInfoA(LOCALE_USER_DEFAULT, type, found, sizeof(found)) <= 0)
-            return Fail(ERROR_INVALID_PARAMETER);
+            return FailFormat(ERROR_INVALID_PARAMETER);
         format = found;
     }
     // The locale counts day names from Monday; the record from Sunday.
@@ -373,17 +373,17 @@ int GetDateFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* date, LPCSTR 
     };
     std::string result;
     if (!ExpandPicture(format, "dMyg", expand, result))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     return Deliver(result, text, size);
 }
 
 int GetTimeFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* time, LPCSTR picture, LPSTR text, int size)
 {
     if (picture && flags != 0)
-        return Fail(ERROR_INVALID_FLAGS);
+        return FailFormat(ERROR_INVALID_FLAGS);
     const SYSTEMTIME when = NowOr(time);
     if (when.wHour > 23 || when.wMinute > 59 || when.wSecond > 59)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     const std::string format = picture ? std::string(picture) : LocaleString(LOCALE_STIMEFORMAT, "");
     const int hour12 = when.wHour % 12 == 0 ? 12 : when.wHour % 12;
     const char* marker = when.wHour < 12 ? "AM" : "PM";
@@ -399,6 +399,6 @@ int GetTimeFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* time, LPCSTR 
     };
     std::string result;
     if (!ExpandPicture(format, "hHmst", expand, result))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailFormat(ERROR_INVALID_PARAMETER);
     return Deliver(result, text, size);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::recursive_mutex gLock;
+std::recursive_mutex gAlertLock;
 AlertModalHooks* gModalHooks = nullptr;
 
 // printf-style formatting of a localized format; a missing text formats to
@@ -44,7 +44,7 @@ void ShowAlertFor(nPlatform::AlertKind kind, const char* key, va_list arguments)
 
     AlertModalHooks* hooks;
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
+        const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
         hooks = gModalHooks;
     }
     if (hooks)
@@ -58,7 +58,7 @@ void ShowAlertFor(nPlatform::AlertKind kind, const char* key, va_list arguments)
 
 void SetAlertModalHooks(AlertModalHooks* hooks)
 {
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gAlertLock);
     gModalHooks = hooks;
 }
 

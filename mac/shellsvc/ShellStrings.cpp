@@ -14,7 +14,7 @@ namespace {
 const char kBuiltInGameName[] = "Quillmoor";
 const size_t kLanguageNameLimit = 64;
 
-std::recursive_mutex gLock;
+std::recursive_mutex gStringLock;
 std::list<std::string> gStringTables;
 
 bool EqualIgnoringCase(const std::string& a, const char* b)
@@ -35,7 +35,7 @@ void AddStringTable(const char* name)
 {
     if (!name)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gStringLock);
     gStringTables.emplace_front(name);
 }
 
@@ -43,7 +43,7 @@ void RemoveStringTable(const char* name)
 {
     if (!name)
         return;
-    const std::lock_guard<std::recursive_mutex> hold(gLock);
+    const std::lock_guard<std::recursive_mutex> hold(gStringLock);
     const auto found = std::find(gStringTables.begin(), gStringTables.end(), name);
     if (found != gStringTables.end())
         gStringTables.erase(found);
@@ -55,7 +55,7 @@ std::string CopyLocalizedString(const char* key)
         return std::string();
     std::list<std::string> tables;
     {
-        const std::lock_guard<std::recursive_mutex> hold(gLock);
+        const std::lock_guard<std::recursive_mutex> hold(gStringLock);
         tables = gStringTables;
     }
     std::string text;

@@ -1,7 +1,7 @@
 #include "mac/uimisc/UIMiscInternal.h"
 
 #include "mac/include/GameDisplay.h"
-#include "mac/user/UserInternal.h"
+#include "mac/user/UserWindows.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
 

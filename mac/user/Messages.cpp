@@ -246,11 +246,13 @@ uint64_t Now()
     return clock ? clock() : GetTickCountMs();
 }
 
+// Declared for the tests in mac/user/tests/UserTestHooks.h.
 void SetClockForTesting(uint64_t (*clock)())
 {
     gClock.store(clock);
 }
 
+// Declared for the tests in mac/user/tests/UserTestHooks.h.
 void KillAllTimersForTesting()
 {
     TimerTable& table = Timers();

@@ -1,7 +1,7 @@
 #include "mac/user/UserInternal.h"
 
-#include "mac/display/GameDisplayInternal.h"
-#include "mac/gdi/GdiInternal.h"
+#include "mac/display/GameWindowLayer.h"
+#include "mac/gdi/GdiDeviceContexts.h"
 #include "mac/include/Win32Errors.h"
 #include "mac/include/GameDisplay.h"
 #include "mac/include/Win32Kernel.h"
@@ -307,6 +307,7 @@ HWND_Mac* FrontWindowWithHandle()
     return WindowOfPlatformWindow(nPlatform::FrontWindowWithProperty());
 }
 
+// Declared for the tests in mac/user/tests/UserTestHooks.h.
 void ResetWindowsForTesting()
 {
     WindowState& state = State();

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/PlatformDisplay.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

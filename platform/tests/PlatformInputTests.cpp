@@ -1,6 +1,7 @@
 #include "platform/PlatformInput.h"
 
 #include "platform/PlatformDisplay.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformPropertyList.h"
 #include "testsupport/QmTestSupport.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "YXFrame/Math/PerlinNoise.h"
 
-#include "YXFrame/Dranny/JBRandom.h"
+#include "YXFrame/Dranny/Base/JBRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -207,7 +207,9 @@ TEST(FastCompression, CommandFormFollowsDistanceAndLengthCosts)
         const uint32_t prefixLength = testCase.mDistance + 100;
         tBytes source(unique.begin(), unique.begin() + prefixLength);
         const uint32_t copyStart = prefixLength - testCase.mDistance;
-        source.insert(source.end(), source.begin() + copyStart, source.begin() + copyStart + testCase.mLength);
+        // A vector may not insert a range of its own elements.
+        const tBytes repeated(source.begin() + copyStart, source.begin() + copyStart + testCase.mLength);
+        source.insert(source.end(), repeated.begin(), repeated.end());
 
         const tBytes block = Compress(source);
         std::vector<sCommand> copies;

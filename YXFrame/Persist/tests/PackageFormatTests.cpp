@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/PackageFormat.h"
 
-#include "YXFrame/Dranny/JBHash.h"
+#include "YXFrame/Dranny/Base/JBHash.h"
 
 #include "testsupport/QmTestSupport.h"
 
@@ -486,11 +486,8 @@ TEST_F(DBPFFileTest, PackageInsideAnotherFileIsFoundBehindItsMarker)
 
 TEST_F(DBPFFileTest, MarkerWithoutAHeaderIsNotAPackage)
 {
-    uint8_t marker[kDBPFMarkerSize];
-    YXDBPFGetPackageMarker(marker);
-    tBytes bytes(200, 0x10);
-    bytes.insert(bytes.end(), marker, marker + kDBPFMarkerSize);
-    Append(bytes, tBytes(200, 0x10));
+    tBytes bytes(200 + kDBPFMarkerSize + 200, 0x10);
+    YXDBPFGetPackageMarker(bytes.data() + 200);
     WriteHostFile("nothing.bin", bytes);
 
     cJBFile file(Path("nothing.bin"));

@@ -1,6 +1,6 @@
 #include "PackageTestSupport.h"
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/PackageCompression.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // can check what the segment puts on the disk and feed it files it did not
 // write; and a few helpers around the package segment.
 
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "PersistTestSupport.h"
 
-#include "YXFrame/Dranny/YXPersistResource.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
 
-#include "YXFrame/Dranny/JBHash.h"
+#include "YXFrame/Dranny/Base/JBHash.h"
 
 #include "PackageTestSupport.h"
 #include "testsupport/QmTestSupport.h"

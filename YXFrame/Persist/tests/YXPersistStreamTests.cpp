@@ -1,9 +1,9 @@
 #include "YXFrame/Persist/YXPersistStream.h"
 
-#include "YXFrame/Dranny/YXClassRegistry.h"
-#include "YXFrame/Dranny/YXDirector.h"
-#include "YXFrame/Dranny/YXFramework.h"
-#include "YXFrame/Dranny/YXServiceAccessors.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Persist/YXPersistCacheStrategy.h"
 #include "YXFrame/Persist/YXPersistResourceManager.h"
 #include "YXFrame/Persist/YXPersistSurveyor.h"

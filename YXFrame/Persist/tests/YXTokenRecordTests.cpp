@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using nPersistTest::BytesOf;
@@ -239,6 +240,64 @@ TEST(TokenRecord, TextFormRoundsFloatsAndDoubles)
     }
     EXPECT_EQ("3.14159, 1.23457e+06, ", std::string(record->mBytes.begin(), record->mBytes.end()));
     record->Release();
+}
+
+TEST(TokenRecord, SerialisersKeepEveryIntegerWidth)
+{
+    const uint8_t u8 = 200;
+    const int8_t s8 = -100;
+    const uint16_t u16 = 65535;
+    const int16_t s16 = -32768;
+    const uint32_t u32 = 4000000000u;
+    const int32_t s32 = -2000000000;
+    const uint64_t u64 = 18446744073709551615ull;
+    const int64_t s64 = -9000000000000000000ll;
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        const auto serialiser = [text](cBufferRecord* record) {
+            return text ? std::unique_ptr<cWQTokenSerialRecordIO>(new cWQTokenSerialRecordIO_Text(record))
+                        : std::make_unique<cWQTokenSerialRecordIO>(record);
+        };
+        // The serialisers start after the 4-byte format tag.
+        cBufferRecord* const record = cBufferRecord::Make(BytesOf("TKB1"));
+        record->mPosition = 4;
+        const auto writer = serialiser(record);
+        EXPECT_TRUE(writer->WriteUint8(&u8) && writer->WriteSint8(&s8) && writer->WriteUint16(&u16) &&
+                    writer->WriteSint16(&s16) && writer->WriteUint32(&u32) && writer->WriteSint32(&s32) &&
+                    writer->WriteUint64(&u64) && writer->WriteSint64(&s64));
+        if (text) {
+            EXPECT_EQ("TKB1200, -100, 65535, -32768, 4000000000, -2000000000, 18446744073709551615, "
+                      "-9000000000000000000, ",
+                      std::string(record->mBytes.begin(), record->mBytes.end()));
+        } else {
+            EXPECT_EQ(4u + 1 + 1 + 2 + 2 + 4 + 4 + 8 + 8, record->mBytes.size());
+            // No read may reach the record's last byte.
+            record->mBytes.push_back(0);
+        }
+
+        record->mPosition = 4;
+        const auto reader = serialiser(record);
+        uint8_t readU8 = 0;
+        int8_t readS8 = 0;
+        uint16_t readU16 = 0;
+        int16_t readS16 = 0;
+        uint32_t readU32 = 0;
+        int32_t readS32 = 0;
+        uint64_t readU64 = 0;
+        int64_t readS64 = 0;
+        EXPECT_TRUE(reader->ReadUint8(&readU8) && reader->ReadSint8(&readS8) && reader->ReadUint16(&readU16) &&
+                    reader->ReadSint16(&readS16) && reader->ReadUint32(&readU32) && reader->ReadSint32(&readS32) &&
+                    reader->ReadUint64(&readU64) && reader->ReadSint64(&readS64));
+        EXPECT_EQ(u8, readU8);
+        EXPECT_EQ(s8, readS8);
+        EXPECT_EQ(u16, readU16);
+        EXPECT_EQ(s16, readS16);
+        EXPECT_EQ(u32, readU32);
+        EXPECT_EQ(s32, readS32);
+        EXPECT_EQ(u64, readU64);
+        EXPECT_EQ(s64, readS64);
+        record->Release();
+    }
 }
 
 TEST(TokenRecord, TextReaderSkipsCommentsAndStopsAtTheEndToken)

@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParameterSet.h"
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 #include <cstring>
 #include <iterator>

@@ -6,8 +6,8 @@
 // 0, 1, 2 ..., the command writes its results into a second set, and the
 // caller reads them back in key order with GetFirstKey and GetNextKey.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBVariant.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBVariant.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
-#include "YXFrame/Dranny/JBTextStream.h"
+#include "YXFrame/Dranny/Base/JBTextStream.h"
 #include "mac/include/Win32Kernel.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 //
 // A parser has no thread of its own and is used by one thread at a time.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBStream.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserArguments.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserCommand.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserError.h"

@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserArgumentSpec.h"
 
-#include "YXFrame/Dranny/JBNumber.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 #include "mac/include/Win32Kernel.h"
 

@@ -22,7 +22,7 @@
 // an enumeration. A list or repeated argument takes a std::vector of the same
 // element type (std::vector<bool> for bool); enumerations have no list form.
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserArguments.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserUtil.h"
 

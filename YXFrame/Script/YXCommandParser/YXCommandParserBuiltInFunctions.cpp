@@ -1,6 +1,6 @@
 // The expression functions every parser offers about itself.
 
-#include "YXFrame/Dranny/JBTextUtil.h"
+#include "YXFrame/Dranny/Base/JBTextUtil.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserBuiltIns.h"
 
 #include <string>

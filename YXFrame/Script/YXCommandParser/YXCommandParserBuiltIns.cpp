@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserBuiltIns.h"
 
-#include "YXFrame/Dranny/JBNumber.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserBuiltInsInternal.h"
 
 #include <cstdio>

@@ -11,7 +11,7 @@
 // change lives in the parser. Every help text begins with "*", so command
 // listings leave the built-ins out.
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // it the parser and the state it works on; the templates turn that state
 // into a typed pointer.
 
-#include "YXFrame/Dranny/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserArguments.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserExpression.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserUtil.h"

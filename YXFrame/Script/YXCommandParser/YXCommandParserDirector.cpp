@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserDirector.h"
 
-#include "YXFrame/Dranny/YXClassTables.h"
+#include "YXFrame/Dranny/Framework/YXClassTables.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 namespace nYXCommandParser {

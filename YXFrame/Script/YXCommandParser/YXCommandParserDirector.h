@@ -4,7 +4,7 @@
 // classes known to the class registry. The framework scene graph's director
 // attaches it as a child.
 
-#include "YXFrame/Dranny/YXDirector.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 // The command parser's exception and the check that throws it.
 
-#include "YXFrame/Dranny/JBString.h"
-#include "YXFrame/Dranny/YXExceptionBase.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/YXExceptionBase.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,8 +1,8 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserExpression.h"
 
-#include "YXFrame/Dranny/JBNumber.h"
-#include "YXFrame/Dranny/JBRandom.h"
-#include "YXFrame/Dranny/JBTextUtil.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
+#include "YXFrame/Dranny/Base/JBRandom.h"
+#include "YXFrame/Dranny/Base/JBTextUtil.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserFormatNumbers.h"
 
-#include "YXFrame/Dranny/JBNumber.h"
+#include "YXFrame/Dranny/Base/JBNumber.h"
 
 #include <cstring>
 

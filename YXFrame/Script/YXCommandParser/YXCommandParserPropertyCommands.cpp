@@ -1,7 +1,7 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserPropertyCommands.h"
 
-#include "YXFrame/Dranny/JBTextUtil.h"
-#include "YXFrame/Dranny/YXFramework.h"
+#include "YXFrame/Dranny/Base/JBTextUtil.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // belong to the graphics layer, which registers them on the parsers it is
 // given; they are not part of this module.
 
-#include "YXFrame/Dranny/YXPropertySet.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySet.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 #include <cstdint>

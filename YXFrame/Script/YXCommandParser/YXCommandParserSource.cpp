@@ -1,8 +1,8 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParserSource.h"
 
-#include "YXFrame/Dranny/JBDirectory.h"
-#include "YXFrame/Dranny/JBFile.h"
-#include "YXFrame/Dranny/JBPath.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBPath.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 #include <list>

@@ -5,8 +5,8 @@
 // can read, for the whole text, and how a name is made relative to the file
 // being parsed. The default source reads plain files.
 
-#include "YXFrame/Dranny/JBRefCount.h"
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 #include <cstdint>
 #include <vector>

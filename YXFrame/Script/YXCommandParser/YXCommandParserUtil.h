@@ -6,7 +6,7 @@
 // keeps folded names, enumeration name tables, word and token counting,
 // range-checked evaluation of arguments and typed reads of script variables.
 
-#include "YXFrame/Dranny/JBString.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Math/Numerics/VectorMatrix.h"
 
 #include <cstddef>

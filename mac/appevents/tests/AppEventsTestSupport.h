@@ -5,9 +5,11 @@
 // answers WM_POWERBROADCAST queries as the test says.
 
 #include "mac/appevents/AppEventsInternal.h"
-#include "mac/cursor/CursorInternal.h"
+#include "mac/appevents/tests/AppEventsTestHooks.h"
+#include "mac/cursor/tests/CursorTestHooks.h"
 #include "mac/input/tests/InputTestSupport.h"
 #include "platform/PlatformApplication.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <vector>
 

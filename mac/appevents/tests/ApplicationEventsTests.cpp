@@ -6,6 +6,8 @@
 #include "platform/PlatformAlert.h"
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformFolders.h"
+#include "platform/tests/PlatformTestEvents.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +16,11 @@
 namespace {
 
 using nMacAppEventsTest::AppEventsTest;
+using namespace nPlatformTest;
+using nPlatform::kModifierCapsLock;
+using nPlatform::kModifierCommand;
+using nPlatform::kModifierControl;
+using nPlatform::kModifierShift;
 
 class ApplicationEvents : public AppEventsTest {
 protected:
@@ -41,16 +48,14 @@ protected:
 TEST_F(ApplicationEvents, QuittingClosesTheMainWindowOrTellsTheThread)
 {
     InstallApplicationHandlers();
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_TRUE(PushQuit());
     std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CLOSE));
     EXPECT_EQ(messages[0].hwnd, mMain);
 
     DestroyWindow(mMain);
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_TRUE(PushQuit());
     messages = AllMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CLOSE));
@@ -60,11 +65,7 @@ TEST_F(ApplicationEvents, QuittingClosesTheMainWindowOrTellsTheThread)
 TEST_F(ApplicationEvents, ActivationIsSentToTheMainWindow)
 {
     InstallApplicationHandlers();
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    focus.window.windowID = 9999;
-    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    ASSERT_TRUE(PushFocusLostOfForeignWindow());
     Pump();
     nPlatform::PostApplicationChange(nPlatform::ApplicationChange::kActivated);
     Pump();
@@ -114,9 +115,9 @@ TEST_F(ApplicationEvents, ScreenshotKeyWritesNumberedPictures)
     std::remove(PicturePath(1).c_str());
     std::remove(PicturePath(2).c_str());
     SetScreenshotCapture(&Capture);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_3, KMOD_LGUI | KMOD_LSHIFT);
+    PushKey(kPress, kKey3, kModifierCommand | kModifierShift);
     EXPECT_TRUE(AllMessages().empty());
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_3, KMOD_LCTRL | KMOD_LSHIFT);
+    PushKey(kPress, kKey3, kModifierControl | kModifierShift);
     Pump();
     std::ifstream first(PicturePath(1), std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
@@ -126,7 +127,7 @@ TEST_F(ApplicationEvents, ScreenshotKeyWritesNumberedPictures)
     EXPECT_TRUE(std::ifstream(PicturePath(2)).good());
 
     // With caps lock on it is just a key.
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_3, KMOD_LGUI | KMOD_LSHIFT | KMOD_CAPS);
+    PushKey(kPress, kKey3, kModifierCommand | kModifierShift | kModifierCapsLock);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].wParam, static_cast<WPARAM>('3'));
@@ -147,13 +148,11 @@ TEST_F(ApplicationEvents, TextInputHandlerQueuesKeysAndCharacters)
     InstallApplicationHandlers();
     SetTextInputHandler(true);
     nPlatform::SetKeyboardScriptCodePageForTesting(10001);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "\xE6\x97\xA5\xE6\x9C\xAC");
-    ASSERT_EQ(SDL_PushEvent(&text), 1);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, KMOD_NONE);
+    PushKey(kPress, kKeyA, kNoModifiers);
+    const std::string text = "\xE6\x97\xA5\xE6\x9C\xAC";
+    ASSERT_TRUE(PushTextInput(text));
+    PushKey(kRelease, kKeyA, kNoModifiers);
+    PushKey(kPress, kKeyEscape, kNoModifiers);
     std::vector<UINT> kinds;
     std::vector<WPARAM> characters;
     for (const MSG& msg : AllMessages()) {
@@ -169,8 +168,8 @@ TEST_F(ApplicationEvents, TextInputHandlerQueuesKeysAndCharacters)
     // Without the handler, keys still come and text gives nothing.
     SetTextInputHandler(false);
     SetTextInputHandler(false);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
-    ASSERT_EQ(SDL_PushEvent(&text), 1);
+    PushKey(kPress, kKeyA, kNoModifiers);
+    ASSERT_TRUE(PushTextInput(text));
     const std::vector<MSG> plain = AllMessages();
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].message, static_cast<UINT>(WM_KEYDOWN));

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformPower.h"
 #include "platform/PlatformPropertyList.h"
+#include "platform/tests/PlatformTestHooks.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <fstream>

@@ -1,5 +1,6 @@
 #include "mac/cursor/CursorInternal.h"
 #include "mac/cursor/tests/CursorFileBuilder.h"
+#include "mac/cursor/tests/CursorTestHooks.h"
 
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformPropertyList.h"

@@ -1,12 +1,13 @@
 #include "mac/cursor/CursorInternal.h"
 #include "mac/cursor/tests/CursorFileBuilder.h"
+#include "mac/cursor/tests/CursorTestHooks.h"
 
 #include "mac/include/Win32Cursor.h"
 #include "mac/include/Win32Kernel.h"
-#include "mac/input/InputInternal.h"
 #include "platform/PlatformCursor.h"
 #include "platform/PlatformInput.h"
 #include "platform/PlatformPropertyList.h"
+#include "platform/tests/PlatformTestHooks.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>

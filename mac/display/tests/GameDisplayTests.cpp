@@ -1,9 +1,11 @@
 #include "mac/include/GameDisplay.h"
 
-#include "mac/display/GameDisplayInternal.h"
+#include "mac/display/GameWindowLayer.h"
+#include "mac/display/tests/GameDisplayTestHooks.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformPreferences.h"
 #include "platform/PlatformWindow.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

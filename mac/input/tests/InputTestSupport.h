@@ -3,22 +3,25 @@
 // The fixture of the input tests: SDL's dummy video, one 1024 x 768 display
 // at the desktop's origin, a shown main window that covers it, the input
 // translation in the pump, a hardware state the test sets, English key
-// layout, and helpers that push SDL events and take the messages they give.
+// layout, and helpers that push hardware events through the platform and
+// take the messages they give.
 
-#include "mac/display/GameDisplayInternal.h"
+#include "mac/display/tests/GameDisplayTestHooks.h"
 #include "mac/include/MacShellServices.h"
-#include "mac/input/InputInternal.h"
-#include "mac/user/UserInternal.h"
+#include "mac/input/InputTranslation.h"
+#include "mac/input/tests/InputTestHooks.h"
+#include "mac/user/UserMessages.h"
+#include "mac/user/tests/UserTestHooks.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformInput.h"
 #include "platform/PlatformWindow.h"
+#include "platform/tests/PlatformTestEvents.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
-
-#include <SDL.h>
 
 namespace nMacInputTest {
 
@@ -37,7 +40,7 @@ protected:
         nMacDisplay::ResetGameDisplayForTesting();
         DrainPlatformEvents();
         nMacUser::RemoveWindowMessages(nullptr);
-        SDL_SetModState(KMOD_NONE);
+        nPlatformTest::SetHeldModifiers(nPlatformTest::kNoModifiers);
         nPlatform::SetLiveInputForTesting(&mLive);
         nMacInput::ResetInputForTesting();
         nMacInput::RunLayoutPassForTesting(kInterfaceLanguageEnglish);
@@ -66,7 +69,7 @@ protected:
         nPlatform::SetLiveInputForTesting(nullptr);
         nPlatform::SetKeyboardLayoutForTesting(nullptr);
         nPlatform::SetKeyboardScriptCodePageForTesting(0);
-        SDL_SetModState(KMOD_NONE);
+        nPlatformTest::SetHeldModifiers(nPlatformTest::kNoModifiers);
         nPlatform::SetDisplaysForTesting({});
     }
 
@@ -77,50 +80,24 @@ protected:
         }
     }
 
-    static void PushKey(Uint32 type, SDL_Scancode scancode, Uint16 modifiers, bool repeat = false)
+    static void PushKey(nPlatformTest::KeyTransition transition, uint32_t key, uint16_t modifiers,
+                        bool repeat = false)
     {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.repeat = repeat ? 1 : 0;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        event.key.keysym.mod = modifiers;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        ASSERT_TRUE(nPlatformTest::PushKey(transition, key, modifiers, repeat));
     }
 
-    // Mouse events take their modifiers from SDL's modifier state.
-    static void PushButton(bool down, Uint8 button, int x, int y, Uint8 clicks = 1)
+    // Mouse events take their modifiers from the held modifiers.
+    static void PushButton(bool down, int button, int x, int y, int clicks = 1)
     {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = button;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = clicks;
-        event.button.x = x;
-        event.button.y = y;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        ASSERT_TRUE(nPlatformTest::PushButton(down, button, x, y, clicks));
     }
 
     static void PushMotion(int x, int y, int deltaX, int deltaY)
     {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.xrel = deltaX;
-        event.motion.yrel = deltaY;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        ASSERT_TRUE(nPlatformTest::PushMotion(x, y, deltaX, deltaY));
     }
 
-    static void PushWheel(int steps)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.y = steps;
-        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
+    static void PushWheel(int steps) { ASSERT_TRUE(nPlatformTest::PushWheel(steps)); }
 
     // The next message the pump gives, peeking until one comes (each peek
     // takes at most one platform event). False when none comes.

@@ -2,10 +2,18 @@
 
 #include "mac/include/Win32Input.h"
 #include "platform/PlatformInput.h"
+#include "platform/tests/PlatformTestEvents.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 namespace {
 
 using nMacInputTest::InputTest;
+using namespace nPlatformTest;
+using nPlatform::kModifierCapsLock;
+using nPlatform::kModifierCommand;
+using nPlatform::kModifierControl;
+using nPlatform::kModifierOption;
+using nPlatform::kModifierShift;
 
 class KeyTranslation : public InputTest {};
 
@@ -16,8 +24,8 @@ DWORD ScanBits(LPARAM lParam)
 
 TEST_F(KeyTranslation, AltGivesSystemKeyMessagesWithVkMenu)
 {
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    PushKey(kPress, kKeyLeftOption, kModifierOption);
+    PushKey(kRelease, kKeyLeftOption, kNoModifiers);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_SYSKEYDOWN));
@@ -32,36 +40,36 @@ TEST_F(KeyTranslation, AltGivesSystemKeyMessagesWithVkMenu)
 TEST_F(KeyTranslation, RawKeysGiveTheirVirtualKeyAndScanCode)
 {
     const struct {
-        SDL_Scancode scancode;
+        uint32_t key;
         UINT message;
         WPARAM virtualKey;
         DWORD scanBits;
     } cases[] = {
-        {SDL_SCANCODE_A, WM_KEYDOWN, 'A', 0x1E},
-        {SDL_SCANCODE_F10, WM_SYSKEYDOWN, VK_F10, 0x44},
-        {SDL_SCANCODE_RETURN, WM_KEYDOWN, VK_RETURN, 0x1C},
+        {kKeyA, WM_KEYDOWN, 'A', 0x1E},
+        {kKeyF10, WM_SYSKEYDOWN, VK_F10, 0x44},
+        {kKeyReturn, WM_KEYDOWN, VK_RETURN, 0x1C},
         // Extended keys set bit 24.
-        {SDL_SCANCODE_KP_ENTER, WM_KEYDOWN, VK_RETURN, 0x11C},
-        {SDL_SCANCODE_UP, WM_KEYDOWN, VK_UP, 0x148},
-        {SDL_SCANCODE_INSERT, WM_KEYDOWN, VK_INSERT, 0x152},
-        {SDL_SCANCODE_PRINTSCREEN, WM_KEYDOWN, VK_SNAPSHOT, 0x137},
+        {kKeyKeypadEnter, WM_KEYDOWN, VK_RETURN, 0x11C},
+        {kKeyUp, WM_KEYDOWN, VK_UP, 0x148},
+        {kKeyInsert, WM_KEYDOWN, VK_INSERT, 0x152},
+        {kKeyPrintScreen, WM_KEYDOWN, VK_SNAPSHOT, 0x137},
     };
     for (const auto& c : cases) {
-        PushKey(SDL_KEYDOWN, c.scancode, KMOD_NONE);
-        PushKey(SDL_KEYUP, c.scancode, KMOD_NONE);
+        PushKey(kPress, c.key, kNoModifiers);
+        PushKey(kRelease, c.key, kNoModifiers);
         const std::vector<MSG> messages = AllMessages();
-        ASSERT_EQ(messages.size(), 2u) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(messages[0].message, c.message) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(messages[0].wParam, c.virtualKey) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(ScanBits(messages[0].lParam), c.scanBits) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(messages[1].message, c.message + 1) << SDL_GetScancodeName(c.scancode);
+        ASSERT_EQ(messages.size(), 2u) << KeyName(c.key);
+        EXPECT_EQ(messages[0].message, c.message) << KeyName(c.key);
+        EXPECT_EQ(messages[0].wParam, c.virtualKey) << KeyName(c.key);
+        EXPECT_EQ(ScanBits(messages[0].lParam), c.scanBits) << KeyName(c.key);
+        EXPECT_EQ(messages[1].message, c.message + 1) << KeyName(c.key);
     }
 }
 
 TEST_F(KeyTranslation, RepeatCountIsOneOnlyForRepeats)
 {
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_SHIFT);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_SHIFT, true);
+    PushKey(kPress, kKeyB, kModifierShift);
+    PushKey(kPress, kKeyB, kModifierShift, true);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(LOWORD(messages[0].lParam), 0);
@@ -74,9 +82,9 @@ TEST_F(KeyTranslation, RepeatCountIsOneOnlyForRepeats)
 TEST_F(KeyTranslation, RemappedCommandIsControlAndControlIsNothing)
 {
     nMacInput::ApplyRemapCommandToControl(true);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LGUI, KMOD_LGUI);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_LGUI, KMOD_NONE);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    PushKey(kPress, kKeyLeftCommand, kModifierCommand);
+    PushKey(kRelease, kKeyLeftCommand, kNoModifiers);
+    PushKey(kPress, kKeyLeftControl, kModifierControl);
     std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_KEYDOWN));
@@ -87,7 +95,7 @@ TEST_F(KeyTranslation, RemappedCommandIsControlAndControlIsNothing)
     EXPECT_EQ(ScanBits(messages[2].lParam), 0u);
     // VK_CONTROL now reads the Command key.
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LGUI, KMOD_LGUI | KMOD_LCTRL);
+    PushKey(kPress, kKeyLeftCommand, kModifierCommand | kModifierControl);
     AllMessages();
     EXPECT_EQ(GetKeyState(VK_CONTROL), static_cast<SHORT>(0x8000));
 
@@ -100,9 +108,9 @@ TEST_F(KeyTranslation, RemappedCommandIsControlAndControlIsNothing)
 TEST_F(KeyTranslation, FirstChangedModifierGivesTheMessageAndCapsLockAloneGivesNone)
 {
     // Shift and Control together: Shift is reported.
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LSHIFT | KMOD_LCTRL);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, KMOD_LSHIFT | KMOD_LCTRL | KMOD_CAPS);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_LCTRL | KMOD_CAPS);
+    PushKey(kPress, kKeyLeftControl, kModifierShift | kModifierControl);
+    PushKey(kPress, kKeyCapsLock, kModifierShift | kModifierControl | kModifierCapsLock);
+    PushKey(kRelease, kKeyLeftShift, kModifierControl | kModifierCapsLock);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_KEYDOWN));
@@ -117,18 +125,18 @@ TEST_F(KeyTranslation, FirstChangedModifierGivesTheMessageAndCapsLockAloneGivesN
 
 TEST_F(KeyTranslation, KeyStateFollowsTheMessages)
 {
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
+    PushKey(kPress, kKeyA, kNoModifiers);
     AllMessages();
     EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(GetKeyState('A'))), 0xFFFF8000u);
     // A virtual key no key gives never reads down (the A key is key code 0).
     EXPECT_EQ(GetKeyState(0xE8), 0);
     EXPECT_EQ(GetKeyState(1000), 0);
     EXPECT_EQ(GetKeyState(VK_NUMLOCK), 1);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE);
+    PushKey(kRelease, kKeyA, kNoModifiers);
     AllMessages();
     EXPECT_EQ(GetKeyState('A'), 0);
     // VK_RETURN maps back to keypad Enter, the later key code.
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, KMOD_NONE);
+    PushKey(kPress, kKeyKeypadEnter, kNoModifiers);
     AllMessages();
     EXPECT_EQ(GetKeyState(VK_RETURN), static_cast<SHORT>(0x8000));
 }
@@ -217,10 +225,10 @@ TEST_F(KeyTranslation, TypedTextBecomesOneCharacterMessagePerByte)
 TEST_F(KeyTranslation, TextInputConsumesKeyDownsButNotEscapeOrReleases)
 {
     nMacInput::SetTextInputActive(true);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
-    PushKey(SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, KMOD_NONE);
-    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    PushKey(kPress, kKeyA, kNoModifiers);
+    PushKey(kRelease, kKeyA, kNoModifiers);
+    PushKey(kPress, kKeyEscape, kNoModifiers);
+    PushKey(kPress, kKeyLeftShift, kModifierShift);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_KEYUP));

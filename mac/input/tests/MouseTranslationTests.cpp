@@ -3,10 +3,16 @@
 #include "mac/include/MacShellServices.h"
 #include "mac/include/Win32Input.h"
 #include "platform/PlatformCursor.h"
+#include "platform/tests/PlatformTestEvents.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 namespace {
 
 using nMacInputTest::InputTest;
+using namespace nPlatformTest;
+using nPlatform::kModifierCommand;
+using nPlatform::kModifierControl;
+using nPlatform::kModifierShift;
 
 class MouseTranslation : public InputTest {
 protected:
@@ -27,8 +33,8 @@ TEST_F(MouseTranslation, CommandClickIsARightClickUntilItsRelease)
 {
     nMacInput::SetCommandClickIsRightClick(true);
     nMacInput::ApplyRemapCommandToControl(true);
-    SDL_SetModState(KMOD_LGUI);
-    PushButton(true, SDL_BUTTON_LEFT, 100, 50);
+    SetHeldModifiers(kModifierCommand);
+    PushButton(true, kButtonLeft, 100, 50);
     ASSERT_EQ(AllMessages().front().message, static_cast<UINT>(WM_RBUTTONDOWN));
     // Meanwhile the held Command key is not a Control key.
     mLive.keys.set(0x37);
@@ -38,8 +44,8 @@ TEST_F(MouseTranslation, CommandClickIsARightClickUntilItsRelease)
     EXPECT_EQ(GetKeyState(VK_RBUTTON), static_cast<SHORT>(0x8000));
 
     // Command let go before the button.
-    SDL_SetModState(KMOD_NONE);
-    PushButton(false, SDL_BUTTON_LEFT, 100, 50);
+    SetHeldModifiers(kNoModifiers);
+    PushButton(false, kButtonLeft, 100, 50);
     const std::vector<MSG> up = AllMessages();
     ASSERT_EQ(up.size(), 1u);
     EXPECT_EQ(up[0].message, static_cast<UINT>(WM_RBUTTONUP));
@@ -47,15 +53,15 @@ TEST_F(MouseTranslation, CommandClickIsARightClickUntilItsRelease)
     EXPECT_EQ(GetKeyState(VK_RBUTTON), 0);
 
     // The next plain click is a left click.
-    PushButton(true, SDL_BUTTON_LEFT, 1, 2);
+    PushButton(true, kButtonLeft, 1, 2);
     EXPECT_EQ(AllMessages().front().message, static_cast<UINT>(WM_LBUTTONDOWN));
 }
 
 TEST_F(MouseTranslation, CommandClickStaysLeftWhenTheOptionIsOff)
 {
     nMacInput::SetCommandClickIsRightClick(false);
-    SDL_SetModState(KMOD_LGUI);
-    PushButton(true, SDL_BUTTON_LEFT, 10, 10);
+    SetHeldModifiers(kModifierCommand);
+    PushButton(true, kButtonLeft, 10, 10);
     const MSG msg = AllMessages().front();
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
     // Without the remap, Command is not Control either.
@@ -81,11 +87,11 @@ TEST_F(MouseTranslation, WheelDeltasBecomeMultiplesOf120)
 
 TEST_F(MouseTranslation, ButtonsGiveTheirMessagesAndKeyFlags)
 {
-    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_LCTRL));
-    PushButton(true, SDL_BUTTON_LEFT, 5, 6, 2);
-    PushButton(true, SDL_BUTTON_MIDDLE, 5, 6);
-    PushButton(true, SDL_BUTTON_X2, 5, 6);
-    PushButton(false, SDL_BUTTON_X2, 5, 6);
+    SetHeldModifiers(kModifierShift | kModifierControl);
+    PushButton(true, kButtonLeft, 5, 6, 2);
+    PushButton(true, kButtonMiddle, 5, 6);
+    PushButton(true, kButtonSide2, 5, 6);
+    PushButton(false, kButtonSide2, 5, 6);
     const std::vector<MSG> messages = AllMessages();
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_LBUTTONDBLCLK));
@@ -148,7 +154,7 @@ TEST_F(MouseTranslation, ClippedMouseStaysOnTheCapturedDisplay)
     ASSERT_TRUE(nPlatform::GetLiveInputForTesting(&live));
     EXPECT_EQ(live.mouseX, 1023);
 
-    PushButton(true, SDL_BUTTON_LEFT, 2000, 900);
+    PushButton(true, kButtonLeft, 2000, 900);
     const MSG msg = AllMessages().front();
     EXPECT_EQ(msg.lParam, MAKELPARAM(1023, 767));
     nPlatform::ReleaseAllDisplays();
@@ -163,7 +169,7 @@ TEST_F(MouseTranslation, CursorThatCannotMoveQueuesAMove)
 
     mLive.warpMovesMouse = false;
     SetLive();
-    PushButton(true, SDL_BUTTON_LEFT, 1, 1);
+    PushButton(true, kButtonLeft, 1, 1);
     AllMessages();
     ASSERT_EQ(SetCursorPos(40, 30), 1);
     MSG msg{};

@@ -1,6 +1,6 @@
 #include "mac/uimisc/UIMiscInternal.h"
 
-#include "mac/cursor/CursorInternal.h"
+#include "mac/cursor/tests/CursorTestHooks.h"
 #include "mac/include/Win32Cursor.h"
 #include "mac/input/tests/InputTestSupport.h"
 #include "platform/PlatformButtonAlert.h"

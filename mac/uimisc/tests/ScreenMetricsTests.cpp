@@ -2,6 +2,7 @@
 
 #include "mac/include/Win32Cursor.h"
 #include "mac/input/tests/InputTestSupport.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <cstring>
 #include <string>

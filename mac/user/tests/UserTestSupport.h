@@ -5,10 +5,12 @@
 // empty queue, no timers, and a window class whose procedure records every
 // message it gets.
 
-#include "mac/display/GameDisplayInternal.h"
-#include "mac/user/UserInternal.h"
+#include "mac/display/tests/GameDisplayTestHooks.h"
+#include "mac/user/UserMessages.h"
+#include "mac/user/tests/UserTestHooks.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
+#include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
 

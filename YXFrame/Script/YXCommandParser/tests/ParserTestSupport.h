@@ -3,7 +3,7 @@
 // Commands, a capturing output stream and a parser fixture shared by the
 // interpreter tests.
 
-#include "YXFrame/Dranny/JBTextStream.h"
+#include "YXFrame/Dranny/Base/JBTextStream.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 
 #include <gtest/gtest.h>

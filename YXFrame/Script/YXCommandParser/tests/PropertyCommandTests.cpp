@@ -1,7 +1,7 @@
 #include "BuiltInTestSupport.h"
 
-#include "YXFrame/Dranny/YXFramework.h"
-#include "YXFrame/Dranny/YXPropertyManager.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserPropertyCommands.h"
 
 #include <cmath>

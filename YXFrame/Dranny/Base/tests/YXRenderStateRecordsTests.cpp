@@ -1,0 +1,110 @@
+// Render-state records: each reports the kind and size of its class whatever
+// its values, and copies itself into caller storage.
+
+#include "YXFrame/Dranny/Base/YXRenderStateRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace nYXGraphic4;
+
+TEST(RenderStateRecords, EachRecordReportsItsKindAndSize)
+{
+    const uint32_t color = 0x80FF4020;
+    const std::unique_ptr<const cStateHeader> records[] = {
+        std::make_unique<cDepthTestState>(1, 1),
+        std::make_unique<cDepthTestState>(0, 0),
+        std::make_unique<cDepthTestFunction>(7),
+        std::make_unique<cTextureFilterState>(15, 1, 1, 1),
+        std::make_unique<cColorScalarState>(color),
+        std::make_unique<cAlphaBlendState>(1, 4, 5, 0),
+        std::make_unique<cFFTextureTransformTypeState>(7, 4, 1),
+    };
+    const struct {
+        uint8_t kind;
+        uint16_t size;
+    } expected[] = { { 20, 12 }, { 20, 12 }, { 21, 12 }, { 30, 20 }, { 26, 12 }, { 17, 12 }, { 16, 16 } };
+    for (size_t index = 0; index < std::size(expected); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(expected[index].kind, records[index]->GetStateType());
+        EXPECT_EQ(expected[index].size, records[index]->GetStateSize());
+    }
+}
+
+TEST(RenderStateRecords, ConstructorsKeepTheirArgumentsInOrder)
+{
+    const cTextureFilterState filter(3, 1, 2, 0x01020304);
+    EXPECT_EQ(3u, filter.GetSampler());
+    EXPECT_EQ(1, filter.mFirstFilter);
+    EXPECT_EQ(2, filter.mSecondFilter);
+    EXPECT_EQ(0x01020304u, filter.mValue);
+
+    const cAlphaBlendState blend(1, 4, 1, 0);
+    EXPECT_EQ(1, blend.mEnabled);
+    EXPECT_EQ(4, blend.mSourceFactor);
+    EXPECT_EQ(1, blend.mDestinationFactor);
+    EXPECT_EQ(0, blend.mOperation);
+
+    const cFFTextureTransformTypeState transform(1, 4, 1);
+    EXPECT_EQ(1u, transform.GetStage());
+    EXPECT_EQ(4, transform.mTransformType);
+    EXPECT_EQ(1, transform.mFlag);
+
+    const cDepthTestState depth(1, 0);
+    EXPECT_EQ(1, depth.mFirstSwitch);
+    EXPECT_EQ(0, depth.mSecondSwitch);
+}
+
+TEST(RenderStateRecords, CloneIntoCopiesKindSizeAndFields)
+{
+    const cDepthTestState depth(1, 0);
+    alignas(cDepthTestState) unsigned char depthStorage[sizeof(cDepthTestState)];
+    depth.CloneInto(depthStorage);
+    auto* const depthCopy = std::launder(reinterpret_cast<cDepthTestState*>(depthStorage));
+    EXPECT_EQ(20, depthCopy->GetStateType());
+    EXPECT_EQ(12, depthCopy->GetStateSize());
+    EXPECT_EQ(1, depthCopy->mFirstSwitch);
+    EXPECT_EQ(0, depthCopy->mSecondSwitch);
+    depthCopy->~cDepthTestState();
+
+    const cTextureFilterState filter(9, 1, 0, 7);
+    alignas(cTextureFilterState) unsigned char filterStorage[sizeof(cTextureFilterState)];
+    // Through the header, as the device copies records into its state blocks.
+    static_cast<const cStateHeader&>(filter).CloneInto(filterStorage);
+    auto* const filterCopy = std::launder(reinterpret_cast<cTextureFilterState*>(filterStorage));
+    EXPECT_EQ(30, filterCopy->GetStateType());
+    EXPECT_EQ(20, filterCopy->GetStateSize());
+    EXPECT_EQ(9u, filterCopy->GetSampler());
+    EXPECT_EQ(1, filterCopy->mFirstFilter);
+    EXPECT_EQ(0, filterCopy->mSecondFilter);
+    EXPECT_EQ(7u, filterCopy->mValue);
+    filterCopy->~cTextureFilterState();
+
+    const uint32_t color = 0xDEADBEEF;
+    const cColorScalarState scalar(color);
+    alignas(cColorScalarState) unsigned char scalarStorage[sizeof(cColorScalarState)];
+    scalar.CloneInto(scalarStorage);
+    auto* const scalarCopy = std::launder(reinterpret_cast<cColorScalarState*>(scalarStorage));
+    EXPECT_EQ(color, scalarCopy->mColor);
+    EXPECT_EQ(26, scalarCopy->GetStateType());
+    scalarCopy->~cColorScalarState();
+}
+
+TEST(RenderStateRecords, CloneIntoNoStorageDoesNothing)
+{
+    const cDepthTestFunction function(0);
+    function.CloneInto(nullptr);
+    const cFFTextureTransformTypeState transform(0, 0, 0);
+    transform.CloneInto(nullptr);
+    EXPECT_EQ(21, function.GetStateType());
+}
+
+TEST(RenderStateRecords, DestroyingThroughTheHeaderRunsTheRecordsDestructor)
+{
+    // The family's deleting destructor: a record made on the heap goes away
+    // through a header pointer (the sanitizer catches a mismatch).
+    cStateHeader* const record = new cAlphaBlendState(0, 1, 0, 0);
+    delete record;
+}

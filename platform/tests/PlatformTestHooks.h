@@ -1,0 +1,53 @@
+#pragma once
+
+// What tests put in place of the machine: displays, keyboard and mouse
+// state, the keyboard's layout and script, the power-supply folder, and the
+// resets of the state the platform keeps for the process. The platform
+// library defines these; no production header declares them.
+
+#include "platform/PlatformDisplay.h"
+#include "platform/PlatformInputInternal.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nPlatform {
+
+// ---- Displays -----------------------------------------------------------------------
+
+// Replaces the machine's displays by the given list (nothing is asked of SDL
+// afterwards), or, with an empty list, goes back to SDL's. Releases a
+// capture, shows the menu bar and clears the beep count.
+void SetDisplaysForTesting(const std::vector<DisplayDescription>& displays);
+
+// ---- Keyboard and mouse -------------------------------------------------------------
+
+// Null goes back to SDL's state.
+void SetLiveInputForTesting(const LiveInputForTesting* state);
+// The test's state as it is now (warps change it); false when none is set.
+bool GetLiveInputForTesting(LiveInputForTesting* state);
+
+// Null goes back to the player's layout.
+void SetKeyboardLayoutForTesting(const KeyboardLayoutForTesting* layout);
+
+// A test's script code page; 0 goes back to the player's locale.
+void SetKeyboardScriptCodePageForTesting(uint32_t codePage);
+
+// ---- Cursors ------------------------------------------------------------------------
+
+// Unregisters every cursor and puts the arrow back, shown.
+void ResetCursorsForTesting();
+
+// ---- Application --------------------------------------------------------------------
+
+// Forgets the changes not yet taken and makes the application active.
+void ResetApplicationChangesForTesting();
+
+// ---- Power --------------------------------------------------------------------------
+
+// Reads the power sources from folder instead of /sys/class/power_supply;
+// an empty path goes back to it.
+void SetPowerSupplyFolderForTesting(const std::string& folder);
+
+} // namespace nPlatform
