@@ -147,40 +147,7 @@ bool Intersect(const tShapeCuboid& cuboid, const tShapeAffine& cuboidPlacement, 
 }
 
 // ---------------------------------------------------------------------------
-// cConvexT: counting, queries and cloning.
-
-template <class I>
-bool cConvexT<I>::QueryInterface(uint32_t iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kIID_cIYXUnknown)
-        *out = static_cast<cIYXUnknown*>(this);
-    else if (iid == kIID_cIShape)
-        *out = static_cast<cIShape*>(this);
-    else if (iid == kIID_cIBound)
-        *out = static_cast<cIBound*>(this);
-    else if (iid == kIID_cIConvex)
-        *out = static_cast<cIConvex*>(this);
-    else if (iid == I::kIID)
-        *out = static_cast<I*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-template <class I>
-uint32_t cConvexT<I>::AddRef()
-{
-    return ++mRefCount;
-}
-
-template <class I>
-uint32_t cConvexT<I>::Release()
-{
-    return nShapeDetail::ReleaseShape(this, mRefCount);
-}
+// cConvexT: cloning.
 
 template <class I>
 bool cConvexT<I>::Clone(uint32_t iid, void** out) const

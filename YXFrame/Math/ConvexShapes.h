@@ -79,7 +79,9 @@ bool Intersect(const tShapeCuboid& cuboid, const tShapeAffine& cuboidPlacement, 
 // cConvexSolid. Fields: the value, then the count.
 
 template <class I>
-class cConvexT : public cBoundShapeT<I>
+class cConvexT
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cBoundShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound,
+                                                kIID_cIConvex, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
@@ -88,9 +90,9 @@ public:
 
     // Count 0. The value starts zeroed (an identity rotation for the
     // oriented shapes) until the creator fills it.
-    cConvexT() : mRefCount(0) {}
-    explicit cConvexT(const tValue& value) : cBoundShapeT<I>(value), mRefCount(0) {}
-    cConvexT(const cConvexT& other) : cBoundShapeT<I>(other), mRefCount(0) {}
+    cConvexT() = default;
+    explicit cConvexT(const tValue& value) { this->mValue = value; }
+    cConvexT(const cConvexT& other) : cConvexT::cJBUnknownT(other) {}
     // Both copy the value and leave the count.
     cConvexT& operator=(const cConvexT& other)
     {
@@ -103,10 +105,6 @@ public:
         return *this;
     }
 
-    // Answers 1, cIShape, cIBound, cIConvex and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
 
     tShapeBox BoundingBox() const override;
@@ -118,9 +116,6 @@ public:
     tShapePoint SupportPoint(const tShapeAffine& x, const tShapeVector& d) const override;
 
     virtual ~cConvexT();
-
-private:
-    uint32_t mRefCount;
 };
 
 class cTranslatedConeShape : public cConvexT<cITranslatedConeShape>

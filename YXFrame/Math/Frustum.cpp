@@ -54,35 +54,6 @@ template class cFrustum<cTypeTraits<double>>;
 // cShapeT and the frustum shape
 
 template <class I>
-bool cShapeT<I>::QueryInterface(uint32_t iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kIID_cIYXUnknown)
-        *out = static_cast<cIYXUnknown*>(this);
-    else if (iid == kIID_cIShape)
-        *out = static_cast<cIShape*>(this);
-    else if (iid == I::kIID)
-        *out = static_cast<I*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-template <class I>
-uint32_t cShapeT<I>::AddRef()
-{
-    return ++mRefCount;
-}
-
-template <class I>
-uint32_t cShapeT<I>::Release()
-{
-    return nShapeDetail::ReleaseShape(this, mRefCount);
-}
-
-template <class I>
 bool cShapeT<I>::Clone(uint32_t iid, void** out) const
 {
     return nShapeDetail::CloneShape(*this, iid, out);

@@ -68,28 +68,21 @@ protected:
 // The plain shape object of an interface with no operations beyond its
 // value. Fields: the value, then the count.
 template <class I>
-class cShapeT : public cShapeValueT<I>
+class cShapeT : public cJBUnknownT<cJBCountPlain, cJBFace<cShapeValueT<I>, kIID_cIYXUnknown, kIID_cIShape, I::kIID>>
 {
 public:
     // Count 0; the value starts zeroed until the creator fills it.
-    cShapeT() : mRefCount(0) {}
-    cShapeT(const cShapeT& other) : cShapeValueT<I>(other), mRefCount(0) {}
+    cShapeT() = default;
+    cShapeT(const cShapeT& other) : cShapeT::cJBUnknownT(other) {}
     cShapeT& operator=(const cShapeT& other)
     {
         this->mValue = other.mValue;
         return *this;
     }
 
-    // Answers 1, cIShape and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
 
     virtual ~cShapeT();
-
-private:
-    uint32_t mRefCount;
 };
 
 class cFrustumShape : public cShapeT<cIFrustumShape>

@@ -110,38 +110,7 @@ tShapeVector DirectionOf(const tShapeSegment& value)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Counting, queries and cloning.
-
-template <class I>
-bool cLinear3T<I>::QueryInterface(uint32_t iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kIID_cIYXUnknown)
-        *out = static_cast<cIYXUnknown*>(this);
-    else if (iid == kIID_cIShape)
-        *out = static_cast<cIShape*>(this);
-    else if (iid == kIID_cILinear3)
-        *out = static_cast<cILinear3*>(this);
-    else if (iid == I::kIID)
-        *out = static_cast<I*>(this);
-    else
-        return false;
-    AddRef();
-    return true;
-}
-
-template <class I>
-uint32_t cLinear3T<I>::AddRef()
-{
-    return ++mRefCount;
-}
-
-template <class I>
-uint32_t cLinear3T<I>::Release()
-{
-    return nShapeDetail::ReleaseShape(this, mRefCount);
-}
+// Cloning.
 
 template <class I>
 bool cLinear3T<I>::Clone(uint32_t iid, void** out) const

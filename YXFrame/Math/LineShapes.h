@@ -15,17 +15,19 @@ namespace nYXCompGeom {
 
 // I is cILine3, cIRay3 or cISegment3. Fields: the value, then the count.
 template <class I>
-class cLinear3T : public cLinearShapeT<I>
+class cLinear3T
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cLinearShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cILinear3, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // Count 0. The default value is zero until the creator fills it through
     // DataRef.
-    cLinear3T() : mRefCount(0) {}
-    explicit cLinear3T(const tValue& value) : cLinearShapeT<I>(value), mRefCount(0) {}
+    cLinear3T() = default;
+    explicit cLinear3T(const tValue& value) { this->mValue = value; }
     // A copy is a new object: it starts at 0.
-    cLinear3T(const cLinear3T& other) : cLinearShapeT<I>(other), mRefCount(0) {}
+    cLinear3T(const cLinear3T& other) : cLinear3T::cJBUnknownT(other) {}
     // Copies the value and leaves the count.
     cLinear3T& operator=(const cLinear3T& other)
     {
@@ -33,10 +35,6 @@ public:
         return *this;
     }
 
-    // Answers 1, cIShape, cILinear3 and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Clone(uint32_t iid, void** out) const override;
 
     void Transform(const tShapeAffine& m) override;
@@ -53,9 +51,6 @@ public:
     tShapePoint PointFromParam(float t) const override;
 
     virtual ~cLinear3T();
-
-private:
-    uint32_t mRefCount;
 };
 
 class cLine3 : public cLinear3T<cILine3>

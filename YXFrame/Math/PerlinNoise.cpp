@@ -97,42 +97,11 @@ uint32_t OctaveCount(float a, float b, float c, float d, float e)
 }
 
 cPerlinNoise::cPerlinNoise()
-    : mRefCount(0), mDimensions(0), mGradients1(), mGradients2(), mGradients3(), mPermutation()
+    : mDimensions(0), mGradients1(), mGradients2(), mGradients3(), mPermutation()
 {
 }
 
 cPerlinNoise::~cPerlinNoise() = default;
-
-bool cPerlinNoise::QueryInterface(uint32_t iid, void** out)
-{
-    if (out == nullptr)
-        return false;
-    if (iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXUnknown*>(this);
-    } else if (iid == kIID_cIPerlinNoise) {
-        *out = static_cast<cIPerlinNoise*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cPerlinNoise::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cPerlinNoise::Release()
-{
-    // A count of 0 or 1 both end the object: releasing a fresh object must
-    // not drive the count negative and leak it.
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
 
 void cPerlinNoise::Init(uint32_t dimensions, int32_t seed)
 {

@@ -42,7 +42,9 @@ public:
     virtual ~cIPerlinNoise() = default;
 };
 
-class cPerlinNoise : public cIPerlinNoise
+JB_INTERFACE_ID(cIPerlinNoise);
+
+class cPerlinNoise : public cJBUnknownT<cJBCountPlain, cIPerlinNoise>
 {
 public:
     static constexpr unsigned kTableSize = 256;
@@ -50,13 +52,6 @@ public:
     cPerlinNoise();
     cPerlinNoise(const cPerlinNoise&) = delete;
     cPerlinNoise& operator=(const cPerlinNoise&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIPerlinNoise.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Destroys the object when the count is 1 or less, like every counted
-    // object of the base library.
-    uint32_t Release() override;
 
     void Init(uint32_t dimensions, int32_t seed) override;
     bool SupportsDimensions(uint32_t dimensions) const override;
@@ -80,7 +75,6 @@ public:
     const uint8_t* Permutation() const { return mPermutation; }
 
 private:
-    int32_t mRefCount;
     // 0 until Init; says which gradient tables were filled. The tables start
     // cleared, so noise of dimensions that were not filled is 0 rather than
     // whatever the memory held.

@@ -338,19 +338,6 @@ protected:
 
 namespace nShapeDetail {
 
-// Destroys the object when the count is 1 or less, like every counted object
-// of the base library: releasing a fresh object (count 0) ends it instead of
-// wrapping the count and leaking it.
-template <class Object>
-uint32_t ReleaseShape(Object* object, uint32_t& count)
-{
-    if (count <= 1) {
-        delete object;
-        return 0;
-    }
-    return --count;
-}
-
 // The copy is handed out only through its own query; when that fails,
 // nothing refers to it and it goes.
 template <class Object>

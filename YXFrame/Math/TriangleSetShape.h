@@ -17,24 +17,21 @@ namespace nYXCompGeom {
 
 // I is cITriangleSetShape. Fields: the set by value, then the count.
 template <class I>
-class cBoundT : public cBoundShapeT<I>
+class cBoundT
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cBoundShapeT<I>, kIID_cIYXUnknown, kIID_cIShape, kIID_cIBound, I::kIID>>
 {
 public:
     typedef typename I::tValue tValue;
 
     // An empty set, count 0.
-    cBoundT() : mRefCount(0) {}
-    cBoundT(const cBoundT& other) : cBoundShapeT<I>(other), mRefCount(0) {}
+    cBoundT() = default;
+    cBoundT(const cBoundT& other) : cBoundT::cJBUnknownT(other) {}
     cBoundT& operator=(const cBoundT& other)
     {
         this->mValue = other.mValue;
         return *this;
     }
 
-    // Answers 1, cIShape, cIBound and the object's own interface.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     // The copy holds a copy of the set: vertices, indices and tree.
     bool Clone(uint32_t iid, void** out) const override;
 
@@ -44,9 +41,6 @@ public:
     tShapeBox BoundingBox(const tShapeAffine& x) const override;
 
     virtual ~cBoundT();
-
-private:
-    uint32_t mRefCount;
 };
 
 class cTriangleSetShape : public cBoundT<cITriangleSetShape>

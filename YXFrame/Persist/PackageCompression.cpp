@@ -210,30 +210,6 @@ private:
 
 cJBFastCompression3::~cJBFastCompression3() = default;
 
-bool cJBFastCompression3::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXCompressor) {
-        *out = static_cast<cIYXCompressor*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cJBFastCompression3::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBFastCompression3::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cJBFastCompression3::Compress(const void* source, uint32_t sourceLength, void* destination,
                                    uint32_t& outLength)
 {

@@ -55,6 +55,8 @@ protected:
     ~cIYXCompressor() = default;
 };
 
+JB_INTERFACE_ID(cIYXCompressor);
+
 // The fast compressor: a greedy coder over hash chains of 3-byte prefixes
 // within a 131,071-byte window. Its output is fixed byte for byte: packages
 // written by one build are read and compared by another.
@@ -62,7 +64,7 @@ protected:
 // Reference counting is plain (not atomic): an object shared between threads
 // needs outside locking for AddRef and Release. Compress allocates its work
 // tables per call, so calls on distinct objects may run on any threads.
-class cJBFastCompression3 : public cIYXCompressor {
+class cJBFastCompression3 : public cJBUnknownT<cJBCountPlain, cIYXCompressor> {
 public:
     // The largest source a block can describe: its size field has 24 bits.
     static constexpr uint32_t kMaxSourceLength = 0xFFFFFF;
@@ -73,12 +75,6 @@ public:
     cJBFastCompression3(const cJBFastCompression3&) = delete;
     cJBFastCompression3& operator=(const cJBFastCompression3&) = delete;
     virtual ~cJBFastCompression3();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXCompressor.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Destroys the object when the count is 1 or less and answers 0.
-    uint32_t Release() override;
 
     // Also fails, before writing anything, for a source longer than
     // kMaxSourceLength: the header could not state its size and the block
@@ -110,6 +106,5 @@ public:
     bool IsValidCompressedData(const void* block, uint32_t blockLength);
 
 private:
-    uint32_t mRefCount = 0;
     uint8_t mFastMode = 0;
 };

@@ -57,12 +57,13 @@ cYXDBPFRecordBlock* cYXDBPFRecordBlock::Create(uint32_t size)
 
 void cYXDBPFRecordBlock::AddRef()
 {
-    JBAtomicAdd(&mRefCount, 1);
+    mRefCount.Add();
 }
 
 void cYXDBPFRecordBlock::Release()
 {
-    if (JBAtomicAdd(&mRefCount, -1) == 0) {
+    uint32_t left = 0;
+    if (mRefCount.Drop(left)) {
         this->~cYXDBPFRecordBlock();
         ::operator delete(static_cast<void*>(this));
     }

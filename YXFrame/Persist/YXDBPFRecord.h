@@ -37,16 +37,19 @@ public:
     // for it.
     static cYXDBPFRecordBlock* Create(uint32_t size);
 
+    // Counted with the persistent resources' rule, but written here rather
+    // than taken from cJBUnknownT: the block is no interface object, and the
+    // last Release frees it as the one allocation it was made from.
     void AddRef();
     void Release();
-    uint32_t GetRefCount() const { return mRefCount; }
+    uint32_t GetRefCount() const { return mRefCount.Get(); }
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
 
 private:
     cYXDBPFRecordBlock() = default;
     ~cYXDBPFRecordBlock() = default;
 
-    uint32_t mRefCount = 0;
+    cJBCountMTToZero mRefCount;
     // Keeps the bytes that follow 8-byte aligned.
     uint32_t mUnused = 0;
 };

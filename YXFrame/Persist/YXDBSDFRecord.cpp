@@ -13,7 +13,7 @@ const char kRewritePrefix[] = "~rewrite_";
 } // namespace
 
 cYXDBSDFRecord::cYXDBSDFRecord(cIYXPersistDBSegment* segment)
-    : cYXPersistDBSerialRecord(segment, kYXRecordLittleEndian)
+    : cJBUnknownT(segment, kYXRecordLittleEndian)
 {
 }
 
@@ -22,26 +22,6 @@ cYXDBSDFRecord::~cYXDBSDFRecord()
     if (mFile.IsOpen() || mTempFile.IsOpen()) {
         AbortFile();
     }
-}
-
-bool cYXDBSDFRecord::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistDBSDFRecord) {
-        *out = static_cast<cIYXPersistDBSDFRecord*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXPersistDBSerialRecord::QueryInterface(iid, out);
-}
-
-uint32_t cYXDBSDFRecord::AddRef()
-{
-    return cYXPersistDBSerialRecord::AddRef();
-}
-
-uint32_t cYXDBSDFRecord::Release()
-{
-    return cYXPersistDBSerialRecord::Release();
 }
 
 cIYXPersistDBRecord* cYXDBSDFRecord::GetDBRecord()

@@ -53,6 +53,8 @@ protected:
     ~cIYXPersistDBSDFRecord() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistDBSDFRecord);
+
 // Gives the loose-file interface's Close, Abort and Flush their own
 // implementations beside the record interface's operations of the same
 // names.
@@ -70,16 +72,13 @@ protected:
     ~cYXDBSDFRecordFace() = default;
 };
 
-class cYXDBSDFRecord : public cYXDBSDFRecordFace, public cYXPersistDBSerialRecord {
+class cYXDBSDFRecord : public cJBUnknownT<cJBCountOf<cYXPersistDBSerialRecord>,
+                                          cJBFace<cYXDBSDFRecordFace, kIID_cIYXPersistDBSDFRecord>> {
 public:
     // The folder segment, or null for a record used alone.
     explicit cYXDBSDFRecord(cIYXPersistDBSegment* segment);
     // Aborts a record whose file is still open.
     ~cYXDBSDFRecord() override;
-
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cIYXPersistDBRecord* GetDBRecord() override;
 

@@ -158,26 +158,6 @@ cYXDBSegmentDirectoryFiles::~cYXDBSegmentDirectoryFiles()
     Shutdown();
 }
 
-bool cYXDBSegmentDirectoryFiles::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistDBSegmentDirectoryFiles) {
-        *out = static_cast<cIYXPersistDBSegmentDirectoryFiles*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXPersistDBSegment::QueryInterface(iid, out);
-}
-
-uint32_t cYXDBSegmentDirectoryFiles::AddRef()
-{
-    return cYXPersistDBSegment::AddRef();
-}
-
-uint32_t cYXDBSegmentDirectoryFiles::Release()
-{
-    return cYXPersistDBSegment::Release();
-}
-
 void cYXDBSegmentDirectoryFiles::Destroy()
 {
     Shutdown();

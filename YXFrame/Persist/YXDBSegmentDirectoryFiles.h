@@ -86,6 +86,8 @@ protected:
     ~cIYXPersistDBSegmentDirectoryFiles() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistDBSegmentDirectoryFiles);
+
 // The loader of the folder configuration's entries: applies one entry of
 // the configuration section to a map when the entry's group (its name, in
 // hex) is the default group. fileNameAsInstanceID is set when an item asks
@@ -93,17 +95,14 @@ protected:
 void YXLoadExtensionMapEntry(const cIYXString& name, const cIYXString& value, uint32_t defaultGroup,
                              cIYXPersistRESIDtoExtensionMap& map, bool& fileNameAsInstanceID);
 
-class cYXDBSegmentDirectoryFiles : public cIYXPersistDBSegmentDirectoryFiles, public cYXPersistDBSegment {
+class cYXDBSegmentDirectoryFiles
+    : public cJBUnknownT<cJBCountOf<cYXPersistDBSegment>, cIYXPersistDBSegmentDirectoryFiles> {
 public:
     static constexpr uint32_t kDefaultWatchSeconds = 120;
     static constexpr uint32_t kMinWatchSeconds = 15;
 
     cYXDBSegmentDirectoryFiles();
     ~cYXDBSegmentDirectoryFiles() override;
-
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cIYXPersistDBSegment* AsIYXPersistDBSegment() override;
     bool Init() override;

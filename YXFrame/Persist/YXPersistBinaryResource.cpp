@@ -14,25 +14,10 @@ cYXPersistBinaryResource::~cYXPersistBinaryResource()
     delete[] mData;
 }
 
-bool cYXPersistBinaryResource::QueryInterface(uint32_t iid, void** out)
+bool cYXPersistBinaryResource::QueryOtherInterface(uint32_t, void** out)
 {
     *out = nullptr;
-    if (iid == kIID_cIYXPersistBinaryResource) {
-        *out = static_cast<cIYXPersistBinaryResource*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXPersistResource::QueryInterface(iid, out);
-}
-
-uint32_t cYXPersistBinaryResource::AddRef()
-{
-    return cYXPersistResource::AddRef();
-}
-
-uint32_t cYXPersistBinaryResource::Release()
-{
-    return cYXPersistResource::Release();
+    return false;
 }
 
 bool cYXPersistBinaryResource::SetData(const void* bytes, uint32_t size)

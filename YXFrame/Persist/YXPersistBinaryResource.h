@@ -26,15 +26,13 @@ protected:
     ~cIYXPersistBinaryResource() = default;
 };
 
-class cYXPersistBinaryResource : public cYXPersistResource, public cIYXPersistBinaryResource {
+JB_INTERFACE_ID(cIYXPersistBinaryResource);
+
+// kIID_cIYXPersistBinaryResource answers the binary face; every other id goes
+// to the resource base.
+class cYXPersistBinaryResource : public cJBUnknownT<cJBCountOf<cYXPersistResource>, cIYXPersistBinaryResource> {
 public:
     cYXPersistBinaryResource();
-
-    // kIID_cIYXPersistBinaryResource answers the binary face; every other
-    // id goes to the resource base. out is cleared first.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     ~cYXPersistBinaryResource() override;
     // The block grows when needed and is kept when smaller data arrive.
@@ -43,6 +41,10 @@ public:
     uint32_t GetDataSize() override;
 
     uint32_t GetCapacity() const { return mCapacity; }
+
+protected:
+    // A refused id leaves out cleared.
+    bool QueryOtherInterface(uint32_t iid, void** out) override;
 
 private:
     uint8_t* mData = nullptr;

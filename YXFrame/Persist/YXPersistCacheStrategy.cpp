@@ -57,30 +57,6 @@ cYXPersistCacheStrategyBasic::~cYXPersistCacheStrategyBasic()
     ReplaceFilter(mKeyFilter, nullptr);
 }
 
-bool cYXPersistCacheStrategyBasic::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistCacheStrategy) {
-        *out = static_cast<cIYXPersistCacheStrategy*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistCacheStrategyBasic::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistCacheStrategyBasic::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cYXPersistCacheStrategyBasic::Init()
 {
     return true;
@@ -254,26 +230,6 @@ cQVPersistCacheStrategyGenerational::~cQVPersistCacheStrategyGenerational()
     // resources alive for ever.
     Clear();
     ReplaceFilter(mKeyFilter, nullptr);
-}
-
-bool cQVPersistCacheStrategyGenerational::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistCacheStrategy) {
-        *out = static_cast<cIYXPersistCacheStrategy*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cQVPersistCacheStrategyGenerational::AddRef()
-{
-    return cJBRefCountMT::AddRef();
-}
-
-uint32_t cQVPersistCacheStrategyGenerational::Release()
-{
-    return cJBRefCountMT::Release();
 }
 
 bool cQVPersistCacheStrategyGenerational::Init()

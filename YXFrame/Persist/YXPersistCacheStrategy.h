@@ -55,19 +55,15 @@ protected:
     ~cIYXPersistCacheStrategy() = default;
 };
 
-class cYXPersistCacheStrategyBasic : public cIYXPersistCacheStrategy {
+JB_INTERFACE_ID(cIYXPersistCacheStrategy);
+
+class cYXPersistCacheStrategyBasic : public cJBUnknownT<cJBCountPlain, cIYXPersistCacheStrategy> {
 public:
     typedef cYXPersistResourceKeyHash ResourceKeyHash;
 
     cYXPersistCacheStrategyBasic();
     cYXPersistCacheStrategyBasic(const cYXPersistCacheStrategyBasic&) = delete;
     cYXPersistCacheStrategyBasic& operator=(const cYXPersistCacheStrategyBasic&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistCacheStrategy.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count of 1 or less deletes the strategy.
-    uint32_t Release() override;
 
     bool Init() override;
     bool Shutdown() override;
@@ -100,10 +96,11 @@ private:
     int32_t mIdleCounter = 0;
     bool mIdlePurgeEnabled = false;
     cIYXPersistResourceKeyFilter* mKeyFilter = nullptr;
-    uint32_t mRefCount = 0;
 };
 
-class cQVPersistCacheStrategyGenerational : public cIYXPersistCacheStrategy, public cJBRefCountMT {
+// Counted like the plain thread-safe count: only the step from 1 to 0
+// destroys.
+class cQVPersistCacheStrategyGenerational : public cJBUnknownT<cJBCountMTToZero, cIYXPersistCacheStrategy> {
 public:
     // Type, group and instance summed as a wrapping 32-bit number.
     struct ResourceKeyHash {
@@ -139,11 +136,6 @@ public:
     cQVPersistCacheStrategyGenerational();
     cQVPersistCacheStrategyGenerational(const cQVPersistCacheStrategyGenerational&) = delete;
     cQVPersistCacheStrategyGenerational& operator=(const cQVPersistCacheStrategyGenerational&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistCacheStrategy.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool Init() override;
     // A forced purge of every generation, then Clear.

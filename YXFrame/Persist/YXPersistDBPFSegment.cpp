@@ -34,26 +34,6 @@ cYXDBSegmentPackedFile::~cYXDBSegmentPackedFile()
     Shutdown();
 }
 
-bool cYXDBSegmentPackedFile::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXDBSegmentPackedFile) {
-        *out = static_cast<cIYXDBSegmentPackedFile*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXPersistDBSegment::QueryInterface(iid, out);
-}
-
-uint32_t cYXDBSegmentPackedFile::AddRef()
-{
-    return cYXPersistDBSegment::AddRef();
-}
-
-uint32_t cYXDBSegmentPackedFile::Release()
-{
-    return cYXPersistDBSegment::Release();
-}
-
 cIYXPersistDBSegment* cYXDBSegmentPackedFile::AsDBSegment()
 {
     return static_cast<cIYXPersistDBSegment*>(this);

@@ -154,7 +154,9 @@ protected:
     ~cIYXDBSegmentPackedFile() = default;
 };
 
-class cYXDBSegmentPackedFile : public cIYXDBSegmentPackedFile, public cYXPersistDBSegment {
+JB_INTERFACE_ID(cIYXDBSegmentPackedFile);
+
+class cYXDBSegmentPackedFile : public cJBUnknownT<cJBCountOf<cYXPersistDBSegment>, cIYXDBSegmentPackedFile> {
 public:
     // An unused stretch of the package, ordered by offset alone.
     struct HoleRecord {
@@ -180,12 +182,6 @@ public:
     cYXDBSegmentPackedFile();
     // Shuts down, then frees every member.
     ~cYXDBSegmentPackedFile() override;
-
-    // kIID_cIYXDBSegmentPackedFile answers the package face; every other id
-    // goes to the segment base.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // ---- The package face ------------------------------------------------------------
     cIYXPersistDBSegment* AsDBSegment() override;

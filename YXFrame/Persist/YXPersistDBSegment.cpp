@@ -6,32 +6,12 @@ cYXPersistDBSegment::cYXPersistDBSegment() = default;
 
 cYXPersistDBSegment::~cYXPersistDBSegment() = default;
 
-bool cYXPersistDBSegment::QueryInterface(uint32_t iid, void** out)
+void cYXPersistDBSegment::FinalRelease()
 {
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistDBSegment) {
-        *out = static_cast<cIYXPersistDBSegment*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistDBSegment::AddRef()
-{
-    return JBAtomicAdd(&mRefCount, 1);
-}
-
-uint32_t cYXPersistDBSegment::Release()
-{
-    const uint32_t count = JBAtomicAdd(&mRefCount, -1);
-    if (count != 0) {
-        return count;
-    }
     // Whatever Destroy does (a subclass shuts down and may hand itself to
     // helpers that add and drop references) must not reach 0 again.
-    JBAtomicAdd(&mRefCount, 1);
+    AddRef();
     Destroy();
-    return 0;
 }
 
 void cYXPersistDBSegment::Destroy()
@@ -203,30 +183,6 @@ cYXPersistDBRecord::~cYXPersistDBRecord()
     if (mSegment) {
         mSegment->Release();
     }
-}
-
-bool cYXPersistDBRecord::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistDBRecord) {
-        *out = static_cast<cIYXPersistDBRecord*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistDBRecord::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistDBRecord::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 const cYXPersistResourceKey& cYXPersistDBRecord::GetKey()

@@ -55,6 +55,8 @@ protected:
     ~cIYXPersistDBSegmentNamespace() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistDBSegmentNamespace);
+
 class cIYXPersistDBSegment : public cIYXUnknown {
 public:
     // Marks the segment initialised; nothing else works before it.
@@ -114,21 +116,19 @@ protected:
     ~cIYXPersistDBSegment() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistDBSegment);
+
 // The segment base. Subclasses implement the record operations through the
 // protected Do operations only; the public ones take the segment lock around
 // them, so every record operation of every segment runs under its lock.
-class cYXPersistDBSegment : public cIYXPersistDBSegment {
+//
+// Counted like the persistent resources: only the step from 1 to 0 ends the
+// segment.
+class cYXPersistDBSegment : public cJBUnknownT<cJBCountMTToZero, cIYXPersistDBSegment> {
 public:
     cYXPersistDBSegment();
     cYXPersistDBSegment(const cYXPersistDBSegment&) = delete;
     cYXPersistDBSegment& operator=(const cYXPersistDBSegment&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistDBSegment.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // At 0 the count is set to 1 and Destroy runs, so the object is not
-    // released a second time while it tears itself down.
-    uint32_t Release() override;
 
     // Drops the key translator and the index-cache segment.
     bool Shutdown() override;
@@ -175,10 +175,12 @@ protected:
     virtual void DoSetKeyTranslator(cIYXPersistDBSegmentNamespace* translator);
     virtual bool DoGetKeyTranslator(cIYXPersistDBSegmentNamespace** out);
 
-    // The current count, for subclasses that tear down in Destroy.
-    uint32_t GetRefCount() const { return mRefCount; }
+    // At 0 the count is set back to 1 and Destroy runs, so the object is not
+    // released a second time while it tears itself down.
+    void FinalRelease() override;
 
-    uint32_t mRefCount = 0;
+    // The current count, for subclasses that tear down in Destroy.
+    uint32_t GetRefCount() const { return RefCount(); }
     cJBCriticalSection mSegmentLock;
     cJBAutoRefCount<cIYXPersistDBSegment> mIndexCacheSegment;
     cJBAutoRefCount<cIYXPersistDBSegmentNamespace> mKeyTranslator;
@@ -187,19 +189,13 @@ protected:
 // The record base: key, open mode, state flags and the owning segment, which
 // the record holds one reference to. The count is a plain 16-bit number: a
 // record belongs to one thread at a time.
-class cYXPersistDBRecord : public cIYXPersistDBRecord {
+class cYXPersistDBRecord : public cJBUnknownT<cJBCountPlainT<uint16_t>, cIYXPersistDBRecord> {
 public:
     // Both add a reference to a non-null segment; the second has a zero key.
     cYXPersistDBRecord(const cYXPersistResourceKey& key, cIYXPersistDBSegment* segment);
     explicit cYXPersistDBRecord(cIYXPersistDBSegment* segment);
     cYXPersistDBRecord(const cYXPersistDBRecord&) = delete;
     cYXPersistDBRecord& operator=(const cYXPersistDBRecord&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistDBRecord.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count below 2 deletes the record and answers 0.
-    uint32_t Release() override;
 
     const cYXPersistResourceKey& GetKey() override;
     void SetKey(const cYXPersistResourceKey& key) override;

@@ -39,26 +39,6 @@ cYXPersistDBSegmentMultiPackedFiles::~cYXPersistDBSegmentMultiPackedFiles()
     Shutdown();
 }
 
-bool cYXPersistDBSegmentMultiPackedFiles::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXDBSegmentMultiPackedFiles) {
-        *out = static_cast<cIYXDBSegmentMultiPackedFiles*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXPersistDBSegment::QueryInterface(iid, out);
-}
-
-uint32_t cYXPersistDBSegmentMultiPackedFiles::AddRef()
-{
-    return cYXPersistDBSegment::AddRef();
-}
-
-uint32_t cYXPersistDBSegmentMultiPackedFiles::Release()
-{
-    return cYXPersistDBSegment::Release();
-}
-
 void cYXPersistDBSegmentMultiPackedFiles::Destroy()
 {
     Shutdown();

@@ -41,14 +41,13 @@ protected:
     ~cIYXDBSegmentMultiPackedFiles() = default;
 };
 
-class cYXPersistDBSegmentMultiPackedFiles : public cYXPersistDBSegment, public cIYXDBSegmentMultiPackedFiles {
+JB_INTERFACE_ID(cIYXDBSegmentMultiPackedFiles);
+
+class cYXPersistDBSegmentMultiPackedFiles
+    : public cJBUnknownT<cJBCountOf<cYXPersistDBSegment>, cIYXDBSegmentMultiPackedFiles> {
 public:
     cYXPersistDBSegmentMultiPackedFiles();
     ~cYXPersistDBSegmentMultiPackedFiles() override;
-
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool Init() override;
     bool Shutdown() override;

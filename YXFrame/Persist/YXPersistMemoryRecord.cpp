@@ -123,14 +123,12 @@ uint8_t* cPreloadedRecord::AllocateBuffer(uint32_t size)
     return mBuffer;
 }
 
-bool cPreloadedRecord::QueryInterface(uint32_t iid, void** out)
+void* cPreloadedRecord::FindInterface(uint32_t iid)
 {
     if (iid == kIID_cPreloadedRecord) {
-        *out = static_cast<cIYXPersistDBSerialRecord*>(this);
-        AddRef();
-        return true;
+        return static_cast<cIYXPersistDBSerialRecord*>(this);
     }
-    return cYXPersistDBSerialRecord::QueryInterface(iid, out);
+    return cYXPersistDBSerialRecord::FindInterface(iid);
 }
 
 bool cPreloadedRecord::ReadBytes(void* buffer, uint32_t size)
@@ -258,33 +256,11 @@ cYXDBSerialRecordAsIYXFile::~cYXDBSerialRecordAsIYXFile()
     }
 }
 
-bool cYXDBSerialRecordAsIYXFile::QueryInterface(uint32_t iid, void** out)
+void cYXDBSerialRecordAsIYXFile::FinalRelease()
 {
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXDBSerialRecordAsIYXFile) {
-        *out = static_cast<cIYXDBSerialRecordAsIYXFile*>(this);
-    } else if (iid == kIID_cIYXFile) {
-        *out = static_cast<cIYXFile*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cYXDBSerialRecordAsIYXFile::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXDBSerialRecordAsIYXFile::Release()
-{
-    if (mRefCount > 1) {
-        return --mRefCount;
-    }
     // An uncommitted write is left to the record's own release.
     SetSerialRecord(nullptr);
-    delete this;
-    return 0;
+    cJBUnknownT::FinalRelease();
 }
 
 bool cYXDBSerialRecordAsIYXFile::SetSerialRecord(cIYXPersistDBSerialRecord* record)

@@ -60,9 +60,6 @@ public:
     // fill; the read position and the error flag start again.
     uint8_t* AllocateBuffer(uint32_t size);
 
-    // kIID_cPreloadedRecord answers the record itself; the rest as the base.
-    bool QueryInterface(uint32_t iid, void** out) override;
-
     bool ReadBytes(void* buffer, uint32_t size) override;
     bool WriteBytes(const void* buffer, uint32_t size) override;
     uint32_t GetSize() override;
@@ -73,6 +70,10 @@ public:
     bool HasError() const override;
     bool Close() override;
     bool Abort() override;
+
+protected:
+    // kIID_cPreloadedRecord answers the record itself; the rest as the base.
+    void* FindInterface(uint32_t iid) override;
 
 private:
     uint32_t mReadPosition = 0;
@@ -121,20 +122,16 @@ protected:
     ~cIYXDBSerialRecordAsIYXFile() = default;
 };
 
-class cYXDBSerialRecordAsIYXFile : public cIYXDBSerialRecordAsIYXFile, public cIYXFile {
+JB_INTERFACE_ID(cIYXDBSerialRecordAsIYXFile);
+
+// kIID_cIYXUnknown and kIID_cIYXDBSerialRecordAsIYXFile give the adapter,
+// kIID_cIYXFile its file face.
+class cYXDBSerialRecordAsIYXFile : public cJBUnknownT<cJBCountPlain, cIYXDBSerialRecordAsIYXFile, cIYXFile> {
 public:
     cYXDBSerialRecordAsIYXFile();
     explicit cYXDBSerialRecordAsIYXFile(cIYXPersistDBSerialRecord* record);
     cYXDBSerialRecordAsIYXFile(const cYXDBSerialRecordAsIYXFile&) = delete;
     cYXDBSerialRecordAsIYXFile& operator=(const cYXDBSerialRecordAsIYXFile&) = delete;
-
-    // kIID_cIYXUnknown and kIID_cIYXDBSerialRecordAsIYXFile give the
-    // adapter, kIID_cIYXFile its file face.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // The last release drops the record without closing it, then deletes
-    // the adapter.
-    uint32_t Release() override;
 
     bool SetSerialRecord(cIYXPersistDBSerialRecord* record) override;
     cIYXPersistDBSerialRecord* GetSerialRecord() override;
@@ -176,7 +173,11 @@ public:
     void GetBufferSizes(uint32_t& readSize, uint32_t& writeSize) const override;
     bool SetBuffering(uint32_t readSize, uint32_t writeSize) override;
 
+protected:
+    // The last release drops the record without closing it, then deletes
+    // the adapter.
+    void FinalRelease() override;
+
 private:
-    uint32_t mRefCount = 0;
     cIYXPersistDBSerialRecord* mRecord = nullptr;
 };

@@ -11,30 +11,6 @@ constexpr uint32_t kHexTypeLength = 8;
 
 } // namespace
 
-bool cYXRESIDtoExtensionMap::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistRESIDtoExtensionMap) {
-        *out = static_cast<cIYXPersistRESIDtoExtensionMap*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXRESIDtoExtensionMap::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXRESIDtoExtensionMap::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cYXRESIDtoExtensionMap::AddMapping(uint32_t type, const cIYXString& extension)
 {
     mMappings.emplace(type, cJBString(extension));

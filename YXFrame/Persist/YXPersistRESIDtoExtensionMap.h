@@ -28,16 +28,14 @@ protected:
     ~cIYXPersistRESIDtoExtensionMap() = default;
 };
 
-class cYXRESIDtoExtensionMap : public cIYXPersistRESIDtoExtensionMap {
+JB_INTERFACE_ID(cIYXPersistRESIDtoExtensionMap);
+
+class cYXRESIDtoExtensionMap : public cJBUnknownT<cJBCountPlain, cIYXPersistRESIDtoExtensionMap> {
 public:
     typedef std::multimap<uint32_t, cJBString> tMappings;
 
     cYXRESIDtoExtensionMap() = default;
     virtual ~cYXRESIDtoExtensionMap() = default;
-
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool AddMapping(uint32_t type, const cIYXString& extension) override;
     bool GetTypeForExtension(const cIYXString& extension, uint32_t& type) override;
@@ -49,6 +47,5 @@ public:
     const tMappings& GetMappings() const { return mMappings; }
 
 private:
-    uint32_t mRefCount = 0;
     tMappings mMappings;
 };

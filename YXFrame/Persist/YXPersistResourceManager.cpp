@@ -23,7 +23,7 @@ void ReleaseIfSet(T*& pointer)
 } // namespace
 
 cYXPersistResourceManager::cYXPersistResourceManager()
-    : cJBSystemService(kServiceID_cYXPersistResourceManager, kServicePriority_cYXPersistResourceManager,
+    : cJBUnknownT(kServiceID_cYXPersistResourceManager, kServicePriority_cYXPersistResourceManager,
                        kServicePriority_cYXPersistResourceManager),
       mFactories(kTableBuckets),
       mTypes(kTableBuckets)
@@ -70,26 +70,6 @@ void cYXPersistResourceManager::ReleaseAll()
 }
 
 // ---- Identity and the service ----------------------------------------------------------------------
-
-bool cYXPersistResourceManager::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistResourceManager) {
-        *out = static_cast<cIYXPersistResourceManager*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXPersistResourceManager::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXPersistResourceManager::Release()
-{
-    return cJBSystemService::Release();
-}
 
 bool cYXPersistResourceManager::Init()
 {

@@ -33,17 +33,11 @@
 constexpr uint32_t kCLSID_cYXPersistResourceManager = 0x656b8f27;
 constexpr int32_t kServicePriority_cYXPersistResourceManager = 1000000;
 
-class cYXPersistResourceManager : public cIYXPersistResourceManager, public cJBSystemService {
+class cYXPersistResourceManager : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXPersistResourceManager> {
 public:
     cYXPersistResourceManager();
     cYXPersistResourceManager(const cYXPersistResourceManager&) = delete;
     cYXPersistResourceManager& operator=(const cYXPersistResourceManager&) = delete;
-
-    // kIID_cIYXPersistResourceManager gives the manager; other ids go to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1,
                      uint32_t param2) override;

@@ -68,11 +68,12 @@ constexpr uint16_t kVariantTypeCount = sizeof(kVariantTypeTags) / sizeof(kVarian
 
 cYXPersistDBSerialRecord::cYXPersistDBSerialRecord(const cYXPersistResourceKey& key, cIYXPersistDBSegment* segment,
                                                    uint8_t byteOrder)
-    : cYXPersistDBRecord(key, segment),
-      cJBOStream(byteOrder != kYXRecordBigEndian),
-      cJBIStream(byteOrder != kYXRecordBigEndian),
-      mByteOrder(byteOrder)
+    : cJBUnknownT(key, segment), mByteOrder(byteOrder)
 {
+    // The counting template makes the stream parts with their defaults; they
+    // take the byte order here.
+    cJBOStream::SetLittleEndian(byteOrder != kYXRecordBigEndian);
+    cJBIStream::SetLittleEndian(byteOrder != kYXRecordBigEndian);
 }
 
 cYXPersistDBSerialRecord::cYXPersistDBSerialRecord(cIYXPersistDBSegment* segment, uint8_t byteOrder)
@@ -81,39 +82,6 @@ cYXPersistDBSerialRecord::cYXPersistDBSerialRecord(cIYXPersistDBSegment* segment
 }
 
 cYXPersistDBSerialRecord::~cYXPersistDBSerialRecord() = default;
-
-bool cYXPersistDBSerialRecord::QueryInterface(uint32_t iid, void** out)
-{
-    switch (iid) {
-    case kIID_cIYXUnknown:
-    case kIID_cIYXPersistDBSerialRecord:
-        *out = static_cast<cIYXPersistDBSerialRecord*>(this);
-        break;
-    case kIID_cIYXPersistDBRecord:
-        *out = static_cast<cIYXPersistDBRecord*>(this);
-        break;
-    case kIID_cIYXOStream:
-        *out = static_cast<cIYXOStream*>(this);
-        break;
-    case kIID_cIYXIStream:
-        *out = static_cast<cIYXIStream*>(this);
-        break;
-    default:
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cYXPersistDBSerialRecord::AddRef()
-{
-    return cYXPersistDBRecord::AddRef();
-}
-
-uint32_t cYXPersistDBSerialRecord::Release()
-{
-    return cYXPersistDBRecord::Release();
-}
 
 cIYXPersistDBRecord* cYXPersistDBSerialRecord::GetDBRecord()
 {

@@ -49,20 +49,16 @@ enum RecordVariantTag : uint32_t {
     kRecordVariantArray = 0x8000,
 };
 
-class cYXPersistDBSerialRecord : public cIYXPersistDBSerialRecord,
-                                 public cYXPersistDBRecord,
-                                 public cJBOStream,
-                                 public cJBIStream {
+// Answers kIID_cIYXUnknown, kIID_cIYXPersistDBRecord,
+// kIID_cIYXPersistDBSerialRecord, kIID_cIYXOStream and kIID_cIYXIStream;
+// every face shares the record's one count.
+class cYXPersistDBSerialRecord
+    : public cJBUnknownT<cJBCountOf<cYXPersistDBRecord>,
+                         cJBFace<cIYXPersistDBSerialRecord, kIID_cIYXUnknown, kIID_cIYXPersistDBSerialRecord>,
+                         cJBFace<cJBOStream, kIID_cIYXOStream>, cJBFace<cJBIStream, kIID_cIYXIStream>> {
 public:
     cYXPersistDBSerialRecord(const cYXPersistResourceKey& key, cIYXPersistDBSegment* segment, uint8_t byteOrder);
     cYXPersistDBSerialRecord(cIYXPersistDBSegment* segment, uint8_t byteOrder);
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXPersistDBRecord,
-    // kIID_cIYXPersistDBSerialRecord, kIID_cIYXOStream and kIID_cIYXIStream;
-    // every face shares the record's one count.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cIYXPersistDBRecord* GetDBRecord() override;
 

@@ -32,30 +32,6 @@ cYXPersistBinaryWriter::cYXPersistBinaryWriter() = default;
 
 cYXPersistBinaryWriter::~cYXPersistBinaryWriter() = default;
 
-bool cYXPersistBinaryWriter::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPersistWriter && iid != kCLSID_cYXPersistBinaryWriter) {
-        return false;
-    }
-    *out = static_cast<cIYXPersistWriter*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXPersistBinaryWriter::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistBinaryWriter::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 void cYXPersistBinaryWriter::Write(cIYXPersistResource2* root, cIYXOStream* stream, cIYXUnknown* context)
 {
     if (!root || !stream) {
@@ -340,30 +316,6 @@ void cYXPersistBinaryWriter::SetTypeRecord(const cYXPersistTypeInfo& info)
 cYXPersistBinaryReader::cYXPersistBinaryReader() = default;
 
 cYXPersistBinaryReader::~cYXPersistBinaryReader() = default;
-
-bool cYXPersistBinaryReader::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPersistReader && iid != kCLSID_cYXPersistBinaryReader) {
-        return false;
-    }
-    *out = static_cast<cIYXPersistReader*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXPersistBinaryReader::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistBinaryReader::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 void cYXPersistBinaryReader::MakeTopCurrent()
 {

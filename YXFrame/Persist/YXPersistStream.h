@@ -184,17 +184,15 @@ protected:
     ~cIYXPersistReader() = default;
 };
 
-class cYXPersistBinaryWriter : public cIYXPersistWriter {
+class cYXPersistBinaryWriter
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cIYXPersistWriter, kIID_cIYXUnknown, kIID_cIYXPersistWriter,
+                                 kCLSID_cYXPersistBinaryWriter>> {
 public:
     cYXPersistBinaryWriter();
     cYXPersistBinaryWriter(const cYXPersistBinaryWriter&) = delete;
     cYXPersistBinaryWriter& operator=(const cYXPersistBinaryWriter&) = delete;
     virtual ~cYXPersistBinaryWriter();
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXPersistWriter and its class id.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void Write(cIYXPersistResource2* root, cIYXOStream* stream, cIYXUnknown* context) override;
     void SetBool(bool value) override;
@@ -228,13 +226,15 @@ public:
 private:
     void WriteCountedBytes(const char* bytes, uint32_t count);
 
-    uint32_t mRefCount = 0;
     // One surveyor per container being written; the top one is current.
     std::vector<cJBAutoRefCount<cIYXPersistSurveyorWriter>> mLevels;
     uint32_t mNamespaceGroup = 0;
 };
 
-class cYXPersistBinaryReader : public cIYXPersistReader {
+class cYXPersistBinaryReader
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cIYXPersistReader, kIID_cIYXUnknown, kIID_cIYXPersistReader,
+                                 kCLSID_cYXPersistBinaryReader>> {
 public:
     // One container being read.
     struct cResourceInfo {
@@ -248,11 +248,6 @@ public:
     cYXPersistBinaryReader(const cYXPersistBinaryReader&) = delete;
     cYXPersistBinaryReader& operator=(const cYXPersistBinaryReader&) = delete;
     virtual ~cYXPersistBinaryReader();
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXPersistReader and its class id.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context) override;
     bool GetBool() override;
@@ -294,7 +289,6 @@ private:
     bool BytesLeft(uint32_t& out);
     void MakeTopCurrent();
 
-    uint32_t mRefCount = 0;
     // A deque: nested reads push levels while outer ones are in use.
     std::deque<cResourceInfo> mLevels;
     cIYXIStream* mStream = nullptr;

@@ -20,30 +20,6 @@ cYXPersistSurveyorWriter::cYXPersistSurveyorWriter() = default;
 
 cYXPersistSurveyorWriter::~cYXPersistSurveyorWriter() = default;
 
-bool cYXPersistSurveyorWriter::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPersistWriter && iid != kIID_cIYXPersistSurveyorWriter) {
-        return false;
-    }
-    *out = static_cast<cIYXPersistSurveyorWriter*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXPersistSurveyorWriter::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistSurveyorWriter::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 void cYXPersistSurveyorWriter::Write(cIYXPersistResource2* root, cIYXOStream* stream, cIYXUnknown*)
 {
     Reset();

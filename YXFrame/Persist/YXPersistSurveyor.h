@@ -33,18 +33,14 @@ protected:
     ~cIYXPersistSurveyorWriter() = default;
 };
 
-class cYXPersistSurveyorWriter : public cIYXPersistSurveyorWriter {
+class cYXPersistSurveyorWriter
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cIYXPersistSurveyorWriter, kIID_cIYXUnknown, kIID_cIYXPersistWriter,
+                                                kIID_cIYXPersistSurveyorWriter>> {
 public:
     cYXPersistSurveyorWriter();
     cYXPersistSurveyorWriter(const cYXPersistSurveyorWriter&) = delete;
     cYXPersistSurveyorWriter& operator=(const cYXPersistSurveyorWriter&) = delete;
     virtual ~cYXPersistSurveyorWriter();
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXPersistWriter and
-    // kIID_cIYXPersistSurveyorWriter.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // The survey: the root is entry 0, then every object of the table writes
     // itself in turn while the table grows (breadth first). The stream is
@@ -99,7 +95,6 @@ public:
     void AddResource(cIYXPersistResource2* resource);
 
 private:
-    uint32_t mRefCount = 0;
     cJBAutoRefCount<cIYXOStream> mStream;
     cJBAutoRefCount<cIYXPersistResource2> mRoot;
     std::vector<cJBAutoRefCount<cIYXPersistSerializableReferent>> mObjects;

@@ -20,7 +20,6 @@ constexpr uint32_t kLoadChunk = 64 * 1024;
 } // namespace
 
 cJBSerializableStream::cJBSerializableStream(bool littleEndian)
-    : cJBOStream(littleEndian), cJBIStream(littleEndian)
 {
     SetLittleEndian(littleEndian);
 }
@@ -28,26 +27,6 @@ cJBSerializableStream::cJBSerializableStream(bool littleEndian)
 cJBSerializableStream::~cJBSerializableStream()
 {
     delete[] mBuffer;
-}
-
-bool cJBSerializableStream::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXSerializableStream || iid == kIID_cIYXSerializable) {
-        *out = static_cast<cIYXSerializableStream*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBOStream::QueryInterface(iid, out) || cJBIStream::QueryInterface(iid, out);
-}
-
-uint32_t cJBSerializableStream::AddRef()
-{
-    return cJBOStream::AddRef();
-}
-
-uint32_t cJBSerializableStream::Release()
-{
-    return cJBOStream::Release();
 }
 
 void cJBSerializableStream::Reallocate(uint32_t newCapacity)

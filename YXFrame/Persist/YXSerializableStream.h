@@ -32,19 +32,19 @@ protected:
     ~cIYXSerializableStream() = default;
 };
 
-class cJBSerializableStream : public cJBOStream, public cJBIStream, public cIYXSerializableStream {
+JB_INTERFACE_ID(cIYXSerializableStream);
+
+// kIID_cIYXSerializableStream and kIID_cIYXSerializable answer the
+// serialisable face, kIID_cIYXIStream the input base; other ids go to the
+// output base, whose count serves every face.
+class cJBSerializableStream
+    : public cJBUnknownT<cJBCountOf<cJBOStream>, cJBFace<cJBIStream, kIID_cIYXIStream>,
+                         cJBFace<cIYXSerializableStream, kIID_cIYXSerializableStream, kIID_cIYXSerializable>> {
 public:
     explicit cJBSerializableStream(bool littleEndian = true);
     cJBSerializableStream(const cJBSerializableStream&) = delete;
     cJBSerializableStream& operator=(const cJBSerializableStream&) = delete;
     ~cJBSerializableStream() override;
-
-    // kIID_cIYXSerializableStream and kIID_cIYXSerializable answer the
-    // serialisable face; other ids go to the output, then the input base.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // The output base's count serves every face.
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Appends at the end of the data, whatever the read position; never
     // fails. A null source or a count of 0 appends nothing.

@@ -192,30 +192,6 @@ cWQTokenRecord::~cWQTokenRecord()
     CloseTokenRecord();
 }
 
-bool cWQTokenRecord::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPersistTokenRecord) {
-        return false;
-    }
-    *out = static_cast<cIYXPersistTokenRecord*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cWQTokenRecord::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cWQTokenRecord::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cWQTokenRecord::OpenForRead(cIYXPersistDBSerialRecord* record, uint32_t formatTag)
 {
     if (mOpen || !record) {

@@ -164,19 +164,15 @@ public:
     virtual ~cIYXPersistTokenRecord() = default;
 };
 
-class cWQTokenRecord : public cIYXPersistTokenRecord {
+JB_INTERFACE_ID(cIYXPersistTokenRecord);
+
+class cWQTokenRecord : public cJBUnknownT<cJBCountPlain, cIYXPersistTokenRecord> {
 public:
     cWQTokenRecord();
     cWQTokenRecord(const cWQTokenRecord&) = delete;
     cWQTokenRecord& operator=(const cWQTokenRecord&) = delete;
     // Closes: a record open for writing gets its tag and every token.
     ~cWQTokenRecord() override;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistTokenRecord.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Destroys the object when the count is 1 or less.
-    uint32_t Release() override;
 
     bool OpenForRead(cIYXPersistDBSerialRecord* record, uint32_t formatTag) override;
     bool OpenForRead(cIYXPersistDBSerialRecord* record) override;
@@ -235,7 +231,6 @@ private:
     template <class tKind, class tValue>
     bool SetAs(const cYXPersistTokenDef& definition, tValue value, uint32_t index);
 
-    uint32_t mRefCount = 0;
     cIYXPersistDBSerialRecord* mRecord = nullptr;
     uint32_t mFormat = 0;
     bool mOpen = false;

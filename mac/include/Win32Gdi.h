@@ -44,6 +44,8 @@ public:
     virtual HGDIOBJ_Mac* SelectInto(HDC_Mac* dc) = 0;
     virtual ~HGDIOBJ_Mac();
 
+    // Counted here rather than by the base library's cJBUnknownT, which this
+    // layer sits below: a GDI object is born with its creator's reference.
     void AddRef() { ++mRefCount; }
     // Destroys the object when this was its last reference.
     void Release();
@@ -105,6 +107,7 @@ public:
     // Releases the DC's own default font, brush and pen.
     virtual ~HDC_Mac();
 
+    // Counted like the GDI objects, from a count of 1.
     void AddRef() { ++mRefCount; }
     void Release();
     int32_t RefCount() const { return mRefCount; }

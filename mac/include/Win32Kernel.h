@@ -21,7 +21,9 @@ public:
     // A second query that answers 0; kept for the object's layout only.
     virtual DWORD Query();
     // Gives one reference back and destroys the object when it held the
-    // last one. Always returns 1.
+    // last one. Always returns 1. Counted here rather than by the base
+    // library's cJBUnknownT, which this layer sits below: a handle is born
+    // with its creator's reference and answers as Win32 does.
     virtual DWORD Release();
     virtual ~HANDLE_Mac();
 
@@ -63,6 +65,9 @@ public:
     IUnknown_Mac(const IUnknown_Mac&) = delete;
     IUnknown_Mac& operator=(const IUnknown_Mac&) = delete;
 
+    // Counted here rather than by the base library's cJBUnknownT, which this
+    // layer sits below: Win32 objects are asked for GUIDs and destroyed on
+    // the step from 1 to 0.
     HRESULT QueryInterface(REFIID iid, void** out) override = 0;
     ULONG AddRef() override;
     // Destroys the object when the count was 1; returns the new count.

@@ -15,7 +15,8 @@ public:
     ID3DXBuffer_Mac(BYTE* data, DWORD size);
     ~ID3DXBuffer_Mac() override;
 
-    // Answers S_OK and writes nothing.
+    // Answers S_OK and writes nothing. AddRef and Release give the
+    // interface's own root the count of IUnknown_Mac.
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override;
     ULONG Release() override;
@@ -39,7 +40,8 @@ public:
     ID3DXBaseMesh_Mac() = default;
     ~ID3DXBaseMesh_Mac() override;
 
-    // Answers S_OK and writes nothing.
+    // Answers S_OK and writes nothing. AddRef and Release give the
+    // interface's own root the count of IUnknown_Mac.
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override;
     ULONG Release() override;

@@ -56,39 +56,14 @@ cJBCallbackThread::~cJBCallbackThread()
     }
 }
 
-bool cJBCallbackThread::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || (iid != kIID_cIYXUnknown && iid != kIID_cIYXCallbackThread)) {
-        return false;
-    }
-    *out = static_cast<cIYXCallbackThread*>(this);
-    AddRef();
-    return true;
-}
-
 uint32_t cJBCallbackThread::AddRef()
 {
-    if (!mRefCounted) {
-        return 1;
-    }
-    return ++mRefCount;
+    return mRefCounted ? cJBUnknownT::AddRef() : 1;
 }
 
 uint32_t cJBCallbackThread::Release()
 {
-    if (!mRefCounted) {
-        return 1;
-    }
-    uint32_t count = mRefCount.load();
-    // The test and the decrement are one step, so two threads giving back
-    // the last two references cannot both decrement and leave it alive.
-    while (count >= 2) {
-        if (mRefCount.compare_exchange_weak(count, count - 1)) {
-            return count - 1;
-        }
-    }
-    delete this;
-    return 0;
+    return mRefCounted ? cJBUnknownT::Release() : 1;
 }
 
 bool cJBCallbackThread::IsRefCounted() const

@@ -64,7 +64,10 @@ protected:
     ~cIYXCallbackThread() = default;
 };
 
-class cJBCallbackThread : public cIYXCallbackThread, public cIYXThreadStartable {
+JB_INTERFACE_ID(cIYXCallbackThread);
+
+// Answers kIID_cIYXUnknown and kIID_cIYXCallbackThread.
+class cJBCallbackThread : public cJBUnknownT<cJBCountMT, cIYXCallbackThread>, public cIYXThreadStartable {
 public:
     // The worker sleeps this long between looks at an empty list.
     static constexpr uint32_t kIdlePollMicroseconds = 250000;
@@ -77,11 +80,10 @@ public:
     cJBCallbackThread(const cJBCallbackThread&) = delete;
     cJBCallbackThread& operator=(const cJBCallbackThread&) = delete;
 
-    // Answers kIID_cIYXUnknown and kIID_cIYXCallbackThread.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // Without reference counting both do nothing and answer 1.
+    // Counting is switched per object: without it both do nothing and
+    // answer 1 (a static instance); with it they keep the shared
+    // thread-safe count.
     uint32_t AddRef() override;
-    // With reference counting a count below 2 deletes the thread.
     uint32_t Release() override;
 
     uint32_t AddCallback(tJBCallbackFunction callback, uintptr_t data, uint32_t periodMs, bool oneShot,
@@ -100,7 +102,7 @@ public:
     void SetRefCounted(bool refCounted);
 
     // Stops accepting work, empties the list and joins the worker.
-    virtual ~cJBCallbackThread();
+    ~cJBCallbackThread() override;
 
 private:
     // The clock's time in milliseconds, wrapping at 32 bits.
@@ -111,7 +113,6 @@ private:
 
     std::atomic<bool> mRunning{false};
     bool mRefCounted = false;
-    std::atomic<uint32_t> mRefCount{0};
     std::vector<sCallbackEvent> mEvents;
     nPlatform::Clock* mClock;
     cJBStopwatch mStopwatch;

@@ -81,30 +81,6 @@ cJBCmdLine::cJBCmdLine(const cIYXCmdLine& other)
 
 cJBCmdLine::~cJBCmdLine() = default;
 
-bool cJBCmdLine::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || (iid != kIID_cIYXUnknown && iid != kIID_cIYXCmdLine)) {
-        return false;
-    }
-    *out = static_cast<cIYXCmdLine*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBCmdLine::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBCmdLine::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 void cJBCmdLine::Parse(const char* text)
 {
     if (!text) {

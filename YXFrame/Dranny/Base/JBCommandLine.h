@@ -50,7 +50,9 @@ protected:
     ~cIYXCmdLine() = default;
 };
 
-class cJBCmdLine : public cIYXCmdLine {
+JB_INTERFACE_ID(cIYXCmdLine);
+
+class cJBCmdLine : public cJBUnknownT<cJBCountPlain, cIYXCmdLine> {
 public:
     // Parses the text: blanks, tabs and line feeds separate arguments except
     // inside double quotes; an argument wrapped in double quotes as a whole
@@ -60,12 +62,6 @@ public:
     explicit cJBCmdLine(const cIYXCmdLine& other);
     cJBCmdLine(const cJBCmdLine&) = delete;
     cJBCmdLine& operator=(const cJBCmdLine&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXCmdLine.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count below 2 deletes the object and answers 0.
-    uint32_t Release() override;
 
     uint32_t GetArgCount() const override;
     const char* GetArg(int32_t index) const override;
@@ -89,7 +85,6 @@ private:
     void RebuildText();
     bool IsValidIndex(int32_t index) const;
 
-    uint32_t mRefCount = 0;
     std::vector<cJBString> mArgs;
     cJBString mText;
     const cJBString mEmpty;

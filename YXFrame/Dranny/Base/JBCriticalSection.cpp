@@ -25,6 +25,7 @@ cJBCriticalSection::~cJBCriticalSection()
     pthread_mutex_destroy(&mRecord->mutex);
 }
 
+// Not counted: a lock is a plain object, and Release is how it is deleted.
 uint32_t cJBCriticalSection::Release()
 {
     delete this;

@@ -39,7 +39,7 @@ uint32_t NormalizedBufferSize(uint32_t size)
 
 } // namespace
 
-// ---- Construction and counting ---------------------------------------------------------
+// ---- Construction ----------------------------------------------------------------------
 
 cJBFile::cJBFile() = default;
 
@@ -52,30 +52,6 @@ cJBFile::~cJBFile()
     if (mIsOpen) {
         cJBFile::Close();
     }
-}
-
-bool cJBFile::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXFile) {
-        return false;
-    }
-    *out = static_cast<cIYXFile*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBFile::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBFile::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 // ---- Opening and closing --------------------------------------------------------------

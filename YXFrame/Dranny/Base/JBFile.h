@@ -83,11 +83,13 @@ protected:
     virtual ~cIYXFile() = default;
 };
 
+JB_INTERFACE_ID(cIYXFile);
+
 // The buffered file. It keeps two independent buffers, one for reading and
 // one for writing (at most one holds data at any time), a logical position
 // that may run ahead of the handle's, and the length of a file opened without
 // write access. Not thread-safe; the reference count is not atomic.
-class cJBFile : public cIYXFile {
+class cJBFile : public cJBUnknownT<cJBCountPlain, cIYXFile> {
 public:
     // Entries of SplitComponents.
     static constexpr uint32_t kComponentSize = 260;
@@ -120,11 +122,6 @@ public:
     cJBFile& operator=(const cJBFile&) = delete;
     // Closes an open file first, so pending written bytes are flushed.
     ~cJBFile() override;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXFile.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Opening an open file answers true and changes nothing.
     bool Open(uint32_t access, uint32_t creation, uint32_t share) override;
@@ -252,7 +249,6 @@ private:
     uint32_t mAccess = 0;
     uint32_t mCreation = 0;
     uint32_t mShare = 0;
-    uint32_t mRefCount = 0;
     uint32_t mCachedLength = 0;
     uint32_t mPosition = 0;
     uint32_t mHandlePosition = 0;

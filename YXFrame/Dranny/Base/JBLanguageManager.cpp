@@ -7,7 +7,7 @@
 #include <clocale>
 
 cJBLanguageManager::cJBLanguageManager()
-    : cJBSystemService(kServiceID_cJBLanguageManager, kServicePriority_cJBLanguageManager),
+    : cJBUnknownT(kServiceID_cJBLanguageManager, kServicePriority_cJBLanguageManager),
       mCurrentLanguage(kJBDefaultLanguage),
       mCurrentCountry(kJBDefaultCountry)
 {
@@ -23,27 +23,12 @@ cIYXUnknown* CreateLanguageManager()
 
 // ---- The object and the service ---------------------------------------------------------
 
-bool cJBLanguageManager::QueryInterface(uint32_t iid, void** out)
+void* cJBLanguageManager::FindInterface(uint32_t iid)
 {
-    if (iid == kIID_cIYXLanguageManager) {
-        *out = static_cast<cIYXLanguageManager*>(this);
-    } else if (iid == kIID_cIYXSystemService) {
-        *out = static_cast<cIYXSystemService*>(this);
-    } else {
-        return false;
+    if (iid != kIID_cIYXLanguageManager && iid != kIID_cIYXSystemService) {
+        return nullptr;
     }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBLanguageManager::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cJBLanguageManager::Release()
-{
-    return cJBSystemService::Release();
+    return cJBUnknownT::FindInterface(iid);
 }
 
 bool cJBLanguageManager::Init()

@@ -105,20 +105,17 @@ protected:
     ~cIYXLanguageManager() = default;
 };
 
+JB_INTERFACE_ID(cIYXLanguageManager);
+
 // The service: language 1, country 54 and every language available at
 // construction. Its count is the service base's thread-safe one; everything
 // else is used from the main thread.
-class cJBLanguageManager : public cIYXLanguageManager, public cJBSystemService {
+class cJBLanguageManager : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXLanguageManager> {
 public:
     cJBLanguageManager();
     cJBLanguageManager(const cJBLanguageManager&) = delete;
     cJBLanguageManager& operator=(const cJBLanguageManager&) = delete;
 
-    // kIID_cIYXLanguageManager and kIID_cIYXSystemService; nothing else,
-    // not even kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool Init() override;
     bool Shutdown() override;
 
@@ -172,12 +169,18 @@ public:
     // set is empty (every language available).
     void GetAvailableLanguages(std::vector<uint32_t>& languages);
 
+protected:
+    // Answers kIID_cIYXLanguageManager and kIID_cIYXSystemService; nothing
+    // else, not even kIID_cIYXUnknown.
+    void* FindInterface(uint32_t iid) override;
+
 private:
-    // The embedded utility lives and dies with the manager, so a Release
-    // of a reference someone took through QueryInterface must not delete it.
+    // The embedded utility lives and dies with the manager, so its counting
+    // differs: a Release of a reference someone took through QueryInterface
+    // stops at 0 and must not delete it.
     class cOwnedUtility : public cJBLanguageUtility {
     public:
-        uint32_t Release() override { return mRefCount > 0 ? --mRefCount : 0; }
+        uint32_t Release() override { return RemoveRef(); }
     };
 
     // A forward lookup of one id into the scratch text.

@@ -20,30 +20,6 @@ cJBLanguageUtility::cJBLanguageUtility()
 
 cJBLanguageUtility::~cJBLanguageUtility() = default;
 
-bool cJBLanguageUtility::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXLanguageUtility && iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXLanguageUtility*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBLanguageUtility::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBLanguageUtility::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cJBLanguageUtility::Init()
 {
     mGroupSeparatorText.FromChar(kNoBreakSpace);

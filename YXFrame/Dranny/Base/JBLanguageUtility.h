@@ -86,20 +86,17 @@ protected:
     ~cIYXLanguageUtility() = default;
 };
 
+JB_INTERFACE_ID(cIYXLanguageUtility);
+
 // A utility for one language and country. Counted plainly (not atomic): a
 // utility handed out with a reference deletes itself when Release finds a
 // count below 2. Used from the main thread only.
-class cJBLanguageUtility : public cIYXLanguageUtility {
+class cJBLanguageUtility : public cJBUnknownT<cJBCountPlain, cIYXLanguageUtility> {
 public:
     // Language 1, country 54, the local-currency flag clear.
     cJBLanguageUtility();
     cJBLanguageUtility(const cJBLanguageUtility&) = delete;
     cJBLanguageUtility& operator=(const cJBLanguageUtility&) = delete;
-
-    // Answers kIID_cIYXLanguageUtility and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Resets the group-separator text to the no-break space U+00A0 in the
     // program's string code page.
@@ -147,7 +144,6 @@ public:
     void SetCountry(uint32_t country);
 
 protected:
-    uint32_t mRefCount = 0;
     uint32_t mLanguage;
     uint32_t mCountry;
     // Switches the currency symbols from "$" to the language's own; nothing

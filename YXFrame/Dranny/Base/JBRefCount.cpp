@@ -4,35 +4,6 @@
 
 #include <vector>
 
-namespace {
-
-uint32_t AtomicLoad(const uint32_t* word)
-{
-    return __atomic_load_n(word, __ATOMIC_ACQUIRE);
-}
-
-// One compare-and-swap step: stores desired when the word still holds
-// expected; on failure expected receives the word's current value.
-bool AtomicCompareExchange(uint32_t* word, uint32_t& expected, uint32_t desired)
-{
-    return __atomic_compare_exchange_n(word, &expected, desired, false, __ATOMIC_ACQ_REL,
-                                       __ATOMIC_ACQUIRE);
-}
-
-// Decrements the word unless it is 0; returns the count afterwards.
-uint32_t AtomicDecrementUnlessZero(uint32_t* word)
-{
-    uint32_t current = AtomicLoad(word);
-    while (current != 0) {
-        if (AtomicCompareExchange(word, current, current - 1)) {
-            return current - 1;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 // ---- Atomic helpers ------------------------------------------------------------
 
 uint32_t JBAtomicAdd(uint32_t* word, int32_t delta)
@@ -53,29 +24,27 @@ cJBRefCount::~cJBRefCount() = default;
 
 uint32_t cJBRefCount::Release()
 {
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
+    uint32_t left = 0;
+    if (!mRefCount.Drop(left)) {
+        return left;
     }
-    return --mRefCount;
+    delete this;
+    return 0;
 }
 
 uint32_t cJBRefCount::AddRef()
 {
-    return ++mRefCount;
+    return mRefCount.Add();
 }
 
 uint32_t cJBRefCount::RemoveRef()
 {
-    if (mRefCount != 0) {
-        --mRefCount;
-    }
-    return mRefCount;
+    return mRefCount.Remove();
 }
 
 uint32_t cJBRefCount::RefCount() const
 {
-    return mRefCount;
+    return mRefCount.Get();
 }
 
 // ---- cJBRefCountMT -------------------------------------------------------------
@@ -84,135 +53,49 @@ cJBRefCountMT::~cJBRefCountMT() = default;
 
 uint32_t cJBRefCountMT::AddRef()
 {
-    return JBAtomicAdd(&mRefCount, 1);
+    return mRefCount.Add();
 }
 
 uint32_t cJBRefCountMT::Release()
 {
-    const uint32_t count = JBAtomicAdd(&mRefCount, -1);
-    if (count == 0) {
+    uint32_t left = 0;
+    if (mRefCount.Drop(left)) {
         delete this;
     }
-    return count;
+    return left;
 }
 
 // ---- cJBUnknown ----------------------------------------------------------------
 
 cJBUnknown::~cJBUnknown() = default;
 
-bool cJBUnknown::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXUnknown*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBUnknown::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBUnknown::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 uint32_t cJBUnknown::RemoveRef()
 {
-    if (mRefCount != 0) {
-        --mRefCount;
-    }
-    return mRefCount;
+    return cJBUnknownT::RemoveRef();
 }
 
 uint32_t cJBUnknown::RefCount() const
 {
-    return mRefCount;
+    return cJBUnknownT::RefCount();
 }
 
 // ---- cJBUnknownMT --------------------------------------------------------------
 
 cJBUnknownMT::~cJBUnknownMT() = default;
 
-bool cJBUnknownMT::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXUnknown*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBUnknownMT::AddRef()
-{
-    return JBAtomicAdd(&mRefCount, 1);
-}
-
-uint32_t cJBUnknownMT::Release()
-{
-    // The count is tested and decremented in one compare-and-swap, so of two
-    // threads dropping the last two references exactly one sees the count
-    // that destroys.
-    uint32_t current = AtomicLoad(&mRefCount);
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (AtomicCompareExchange(&mRefCount, current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
-
 uint32_t cJBUnknownMT::RemoveRef()
 {
-    return AtomicDecrementUnlessZero(&mRefCount);
+    return cJBUnknownT::RemoveRef();
 }
 
 uint32_t cJBUnknownMT::RefCount() const
 {
-    return AtomicLoad(&mRefCount);
+    return cJBUnknownT::RefCount();
 }
 
 // ---- cJBUnknownList ------------------------------------------------------------
 
 cJBUnknownList::~cJBUnknownList() = default;
-
-bool cJBUnknownList::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXUnknown*>(this);
-    } else if (iid == kIID_cIYXUnknownList) {
-        *out = static_cast<cIYXUnknownList*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBUnknownList::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBUnknownList::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 namespace {
 

@@ -1,22 +1,16 @@
 #pragma once
 
-// Reference counting for everything that crosses a module boundary: the root
-// interface, the four counting bases, the atomic helpers they stand on, the
-// smart pointer that holds interface pointers, and the reference-counted list
-// of interface pointers.
-//
-// Counting rule shared by every class here: a new object starts with a count
-// of 0 (creation adds no reference, the first holder does), and an object is
-// destroyed when Release finds a count of 1 or less.
+// Reference counting for everything that crosses a module boundary: the
+// counting bases, the atomic helpers, the smart pointer that holds interface
+// pointers, and the reference-counted list of interface pointers. The root
+// interface, the counting rule and the template every counted class is built
+// on are in JBUnknownT.h.
+
+#include "YXFrame/Dranny/Base/JBUnknownT.h"
 
 #include <cstdint>
 #include <list>
 
-// ---- Interface ids ------------------------------------------------------------
-
-// Interface ids are 32-bit numbers; each interface's id sits beside its
-// declaration as kIID_<interface name>.
-constexpr uint32_t kIID_cIYXUnknown = 1;
 constexpr uint32_t kIID_cIYXUnknownList = 302;
 
 // ---- Atomic helpers ------------------------------------------------------------
@@ -27,37 +21,12 @@ uint32_t JBAtomicAdd(uint32_t* word, int32_t delta);
 // Stores value in the slot atomically and returns the pointer it held before.
 void* JBAtomicExchange(void** slot, void* value);
 
-// ---- The root interface ----------------------------------------------------------
-
-class cIYXUnknown {
-public:
-    // On success stores the asked interface in *out, adds one reference and
-    // answers true; on failure answers false and leaves *out as it was.
-    virtual bool QueryInterface(uint32_t iid, void** out) = 0;
-    // Adds one reference; returns the new count.
-    virtual uint32_t AddRef() = 0;
-    // Gives one reference back; returns the new count, 0 once the object has
-    // destroyed itself.
-    virtual uint32_t Release() = 0;
-
-protected:
-    // Objects are destroyed by their own Release, never through an interface.
-    ~cIYXUnknown() = default;
-};
-
 // ---- The four counting bases -------------------------------------------------------
-//
-// A copy of a counted object is a new object: it starts at 0, and assigning
-// one object to another never touches the target's count.
 
 // Plain count without the interface, for records that are counted but not
-// queried. Not thread-safe.
+// queried. Not thread-safe; the shared rule.
 class cJBRefCount {
 public:
-    cJBRefCount() = default;
-    cJBRefCount(const cJBRefCount&) : mRefCount(0) {}
-    cJBRefCount& operator=(const cJBRefCount&) { return *this; }
-
     virtual ~cJBRefCount();
     virtual uint32_t Release();
     virtual uint32_t AddRef();
@@ -65,65 +34,37 @@ public:
     virtual uint32_t RemoveRef();
     virtual uint32_t RefCount() const;
 
-protected:
-    uint32_t mRefCount = 0;
+private:
+    cJBCountPlain mRefCount;
 };
 
 // Thread-safe count without the interface. Only the step from 1 to 0
 // destroys; releasing at 0 wraps the count and destroys nothing.
 class cJBRefCountMT {
 public:
-    cJBRefCountMT() = default;
-    cJBRefCountMT(const cJBRefCountMT&) : mRefCount(0) {}
-    cJBRefCountMT& operator=(const cJBRefCountMT&) { return *this; }
-
     virtual ~cJBRefCountMT();
     virtual uint32_t AddRef();
     virtual uint32_t Release();
 
-protected:
-    uint32_t mRefCount = 0;
+private:
+    cJBCountMTToZero mRefCount;
 };
 
-// The root interface with a plain count. Not thread-safe.
-class cJBUnknown : public cIYXUnknown {
+// The root interface with a plain count: answers kIID_cIYXUnknown only.
+class cJBUnknown : public cJBUnknownT<cJBCountPlain, cIYXUnknown> {
 public:
-    cJBUnknown() = default;
-    cJBUnknown(const cJBUnknown&) : cIYXUnknown(), mRefCount(0) {}
-    cJBUnknown& operator=(const cJBUnknown&) { return *this; }
-
-    // Answers kIID_cIYXUnknown only.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-    virtual ~cJBUnknown();
+    ~cJBUnknown() override;
     virtual uint32_t RemoveRef();
     virtual uint32_t RefCount() const;
-
-protected:
-    uint32_t mRefCount = 0;
 };
 
-// The root interface with a thread-safe count.
-class cJBUnknownMT : public cIYXUnknown {
+// The root interface with a thread-safe count: answers kIID_cIYXUnknown
+// only.
+class cJBUnknownMT : public cJBUnknownT<cJBCountMT, cIYXUnknown> {
 public:
-    cJBUnknownMT() = default;
-    cJBUnknownMT(const cJBUnknownMT&) : cIYXUnknown(), mRefCount(0) {}
-    cJBUnknownMT& operator=(const cJBUnknownMT&) { return *this; }
-
-    // Answers kIID_cIYXUnknown only.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Keeps the 0-or-1 rule, with the test and the decrement as one atomic
-    // step, so two threads dropping the last two references cannot both
-    // decrement and leave the object alive.
-    uint32_t Release() override;
-    virtual ~cJBUnknownMT();
+    ~cJBUnknownMT() override;
     virtual uint32_t RemoveRef();
     virtual uint32_t RefCount() const;
-
-protected:
-    uint32_t mRefCount = 0;
 };
 
 // ---- The smart pointer ------------------------------------------------------------
@@ -215,18 +156,16 @@ protected:
     ~cIYXUnknownList() = default;
 };
 
+JB_INTERFACE_ID(cIYXUnknownList);
+
 // The base library's list: holds one reference to each element. Not
 // thread-safe; created with new and owned through its reference count.
-class cJBUnknownList : public cIYXUnknownList {
+// Answers kIID_cIYXUnknown and kIID_cIYXUnknownList.
+class cJBUnknownList : public cJBUnknownT<cJBCountPlain, cIYXUnknownList> {
 public:
     cJBUnknownList() = default;
     cJBUnknownList(const cJBUnknownList&) = delete;
     cJBUnknownList& operator=(const cJBUnknownList&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXUnknownList.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     uint32_t Count() override;
     // False when index >= Count; otherwise the element's answer to iid.
@@ -252,7 +191,7 @@ public:
     // elements.
     bool Clone(cIYXUnknownList** out) override;
 
-    virtual ~cJBUnknownList();
+    ~cJBUnknownList() override;
 
 private:
     typedef std::list<cJBAutoRefCount<cIYXUnknown>> tItems;
@@ -262,5 +201,4 @@ private:
     static void CopyItems(cIYXUnknownList* other, tItems& into);
 
     tItems mItems;
-    uint32_t mRefCount = 0;
 };

@@ -88,33 +88,6 @@ cJBOStream::cJBOStream(bool littleEndian) : mLittleEndian(littleEndian) {}
 
 cJBOStream::~cJBOStream() = default;
 
-bool cJBOStream::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXUnknown*>(this);
-    } else if (iid == kIID_cIYXOStream) {
-        *out = static_cast<cIYXOStream*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBOStream::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBOStream::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cJBOStream::SetSint8(int8_t value)
 {
     return SetUint8(static_cast<uint8_t>(value));
@@ -227,33 +200,6 @@ cJBIStream::cJBIStream() = default;
 cJBIStream::cJBIStream(bool littleEndian) : mLittleEndian(littleEndian) {}
 
 cJBIStream::~cJBIStream() = default;
-
-bool cJBIStream::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXUnknown*>(this);
-    } else if (iid == kIID_cIYXIStream) {
-        *out = static_cast<cIYXIStream*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBIStream::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBIStream::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 bool cJBIStream::GetSint8(int8_t& value)
 {
@@ -483,12 +429,9 @@ cIStreamStringBehaviourAdaptor::cIStreamStringBehaviourAdaptor(cIYXIStream* stre
 {
 }
 
-bool cIStreamStringBehaviourAdaptor::QueryInterface(uint32_t iid, void** out)
+bool cIStreamStringBehaviourAdaptor::QueryOtherInterface(uint32_t iid, void** out)
 {
-    if (iid == kSerialRecordInterface) {
-        return mStream && mStream->QueryInterface(iid, out);
-    }
-    return cJBIStream::QueryInterface(iid, out);
+    return iid == kSerialRecordInterface && mStream && mStream->QueryInterface(iid, out);
 }
 
 bool cIStreamStringBehaviourAdaptor::Skip(uint32_t count)

@@ -37,6 +37,8 @@ protected:
     ~cIYXSerializable() = default;
 };
 
+JB_INTERFACE_ID(cIYXSerializable);
+
 class cIYXOStream : public cIYXUnknown {
 public:
     virtual bool Flush() = 0;
@@ -68,6 +70,8 @@ public:
     virtual bool IsValid() const = 0;
 };
 
+JB_INTERFACE_ID(cIYXOStream);
+
 class cIYXIStream : public cIYXUnknown {
 public:
     virtual bool Skip(uint32_t count) = 0;
@@ -97,18 +101,15 @@ public:
     virtual bool IsValid() const = 0;
 };
 
+JB_INTERFACE_ID(cIYXIStream);
+
 // The output base: typed writes over the concrete stream's SetVoid.
-class cJBOStream : public cIYXOStream {
+class cJBOStream : public cJBUnknownT<cJBCountPlain, cIYXOStream> {
 public:
     cJBOStream();
     explicit cJBOStream(bool littleEndian);
     cJBOStream(const cJBOStream&) = delete;
     cJBOStream& operator=(const cJBOStream&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXOStream.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool SetSint8(int8_t value) override;
     bool SetUint8(uint8_t value) override;
@@ -132,23 +133,17 @@ public:
 private:
     bool SetCountedBytes(const char* bytes, uint32_t count);
 
-    uint32_t mRefCount = 0;
     bool mLittleEndian = true;
     cJBAutoRefCount<cIYXUnknown> mUserData;
 };
 
 // The input base: typed reads over the concrete stream's GetVoid.
-class cJBIStream : public cIYXIStream {
+class cJBIStream : public cJBUnknownT<cJBCountPlain, cIYXIStream> {
 public:
     cJBIStream();
     explicit cJBIStream(bool littleEndian);
     cJBIStream(const cJBIStream&) = delete;
     cJBIStream& operator=(const cJBIStream&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXIStream.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool GetSint8(int8_t& value) override;
     bool GetUint8(uint8_t& value) override;
@@ -174,7 +169,6 @@ private:
     // the count is damaged (longer than five bytes or wider than 32 bits).
     bool GetCount(uint32_t& count);
 
-    uint32_t mRefCount = 0;
     bool mLittleEndian = true;
     cJBAutoRefCount<cIYXUnknown> mUserData;
 };
@@ -224,10 +218,12 @@ class cIStreamStringBehaviourAdaptor : public cJBIStream {
 public:
     explicit cIStreamStringBehaviourAdaptor(cIYXIStream* stream);
 
-    bool QueryInterface(uint32_t iid, void** out) override;
     bool Skip(uint32_t count) override;
     bool GetVoid(void* buffer, uint32_t size) override;
     bool HasError() const override;
+
+protected:
+    bool QueryOtherInterface(uint32_t iid, void** out) override;
 
 private:
     cJBAutoRefCount<cIYXIStream> mStream;

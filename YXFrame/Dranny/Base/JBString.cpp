@@ -84,11 +84,11 @@ cJBString::cJBString(const char* buffer, uint32_t length)
 }
 
 cJBString::cJBString(const cJBString& other, uint32_t start, uint32_t length)
-    : cIYXString(), mText(other.mText.substr(start, length))
+    : mText(other.mText.substr(start, length))
 {
 }
 
-cJBString::cJBString(const cJBString& other) : cIYXString(), mText(other.mText) {}
+cJBString::cJBString(const cJBString& other) : cJBUnknownT(other), mText(other.mText) {}
 
 cJBString::cJBString(const cIYXString& other) : mText(other.Data(), other.Strlen()) {}
 
@@ -125,35 +125,6 @@ cIYXString& cJBString::operator=(const cIYXString& other)
 void cJBString::Copy(const cIYXString& other)
 {
     FromChar(other.Data(), other.Strlen());
-}
-
-// ---- Reference counting ------------------------------------------------------------
-
-bool cJBString::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXUnknown*>(this);
-    } else if (iid == kIID_cIYXString) {
-        *out = static_cast<cIYXString*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBString::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBString::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
 }
 
 // ---- Access ------------------------------------------------------------------------

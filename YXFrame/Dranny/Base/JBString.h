@@ -85,10 +85,12 @@ protected:
     ~cIYXString() = default;
 };
 
+JB_INTERFACE_ID(cIYXString);
+
 // The reference-counted string. Usable on the stack, as a member or on the
 // heap behind an interface pointer; the count starts at 0 and is not atomic,
 // so one string is used by one thread at a time.
-class cJBString : public cIYXString {
+class cJBString : public cJBUnknownT<cJBCountPlain, cIYXString> {
 public:
     cJBString();
     cJBString(const char* text);
@@ -105,10 +107,6 @@ public:
     cJBString& operator=(const cJBString& other);
     cJBString& operator=(const char* text);
     cJBString& operator+=(const char* text);
-
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void FromChar(const char* text) override;
     void FromChar(const char* buffer, uint32_t length) override;
@@ -189,7 +187,6 @@ public:
 
 private:
     std::string mText;
-    uint32_t mRefCount = 0;
 };
 
 // Copies the text between a cJBString and a standard-library string.

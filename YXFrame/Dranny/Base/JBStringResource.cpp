@@ -8,26 +8,6 @@ cJBStringResource::cJBStringResource() = default;
 
 cJBStringResource::~cJBStringResource() = default;
 
-bool cJBStringResource::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistResource) {
-        *out = static_cast<cIYXPersistResource*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBString::QueryInterface(iid, out);
-}
-
-uint32_t cJBStringResource::AddRef()
-{
-    return cYXPersistResource::AddRef();
-}
-
-uint32_t cJBStringResource::Release()
-{
-    return cYXPersistResource::Release();
-}
-
 // ---- The factory ------------------------------------------------------------------------------
 
 namespace {

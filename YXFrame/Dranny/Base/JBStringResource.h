@@ -13,19 +13,15 @@
 // The class id the resource manager's module registers the factory under.
 constexpr uint32_t kCLSID_cJBStringResourceFactory = 0x00436eb4;
 
-class cJBStringResource : public cJBString, public cYXPersistResource {
+// kIID_cIYXPersistResource gives the resource face; kIID_cIYXUnknown and
+// kIID_cIYXString give the string.
+class cJBStringResource
+    : public cJBUnknownT<cJBCountOf<cYXPersistResource>, cJBFace<cJBString, kIID_cIYXUnknown, kIID_cIYXString>> {
 public:
     // Empty text, count 0, key (0, 0, 0, 0).
     cJBStringResource();
     cJBStringResource(const cJBStringResource&) = delete;
     cJBStringResource& operator=(const cJBStringResource&) = delete;
-
-    // kIID_cIYXPersistResource gives the resource face; every other id is
-    // answered as the string answers it (kIID_cIYXUnknown, kIID_cIYXString).
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // Both faces count on the resource part.
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     ~cJBStringResource() override;
 };

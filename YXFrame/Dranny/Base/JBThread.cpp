@@ -146,6 +146,8 @@ cJBThread::~cJBThread()
     Record::GiveBack(mRecord);
 }
 
+// Not counted: a thread object is a plain object, and Release is how it is
+// deleted.
 uint32_t cJBThread::Release()
 {
     delete this;
@@ -368,6 +370,7 @@ cJBThreadSignal::~cJBThreadSignal()
     delete mRecord;
 }
 
+// Not counted, like the thread object.
 uint32_t cJBThreadSignal::Release()
 {
     delete this;

@@ -221,7 +221,9 @@ public:
     cJBVariant& operator=(const cJBVariant& other);
     ~cJBVariant() override;
 
-    // Answers kIID_cIYXUnknown and kIID_cIYXVariant.
+    // Written here rather than taken from cJBUnknownT: the count is the
+    // record's own 16-bit word and wraps at 16 bits. Answers kIID_cIYXUnknown
+    // and kIID_cIYXVariant.
     bool QueryInterface(uint32_t iid, void** out) override;
     // The 16-bit count after the change.
     uint32_t AddRef() override;

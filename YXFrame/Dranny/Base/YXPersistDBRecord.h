@@ -46,3 +46,5 @@ public:
 protected:
     ~cIYXPersistDBRecord() = default;
 };
+
+JB_INTERFACE_ID(cIYXPersistDBRecord);

@@ -92,3 +92,5 @@ public:
 protected:
     ~cIYXPersistDBSerialRecord() = default;
 };
+
+JB_INTERFACE_ID(cIYXPersistDBSerialRecord);

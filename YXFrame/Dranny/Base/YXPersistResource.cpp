@@ -9,30 +9,6 @@ cYXPersistResource::cYXPersistResource() = default;
 
 cYXPersistResource::~cYXPersistResource() = default;
 
-bool cYXPersistResource::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistResource) {
-        *out = static_cast<cIYXPersistResource*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistResource::AddRef()
-{
-    return static_cast<uint32_t>(mRefCount.fetch_add(1) + 1);
-}
-
-uint32_t cYXPersistResource::Release()
-{
-    const int32_t count = mRefCount.fetch_sub(1) - 1;
-    if (count == 0) {
-        delete this;
-    }
-    return static_cast<uint32_t>(count);
-}
-
 cYXPersistResourceKey cYXPersistResource::GetKey()
 {
     return mKey;
@@ -79,7 +55,7 @@ bool cYXPersistResource::SetInstance(uint32_t instance)
 
 uint32_t cYXPersistResource::GetRefCount()
 {
-    return static_cast<uint32_t>(mRefCount.load());
+    return RefCount();
 }
 
 // ---- The factory base -------------------------------------------------------------------------
@@ -87,35 +63,6 @@ uint32_t cYXPersistResource::GetRefCount()
 cYXPersistResourceFactory::cYXPersistResourceFactory() = default;
 
 cYXPersistResourceFactory::~cYXPersistResourceFactory() = default;
-
-bool cYXPersistResourceFactory::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistResourceFactory || iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXPersistResourceFactory*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistResourceFactory::AddRef()
-{
-    cJBLock hold(&mLock);
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cYXPersistResourceFactory::Release()
-{
-    {
-        cJBLock hold(&mLock);
-        if (mRefCount > 1) {
-            return static_cast<uint32_t>(--mRefCount);
-        }
-    }
-    // The lock is a member: it is left before the factory goes.
-    delete this;
-    return 0;
-}
 
 bool cYXPersistResourceFactory::CreateInstance(uint32_t type, uint32_t iid, void** out, uint32_t, uint32_t)
 {
@@ -185,30 +132,6 @@ bool cYXPersistResourceFactory::Write(cIYXPersistResource* resource, cIYXPersist
 cYXPersistResourceKeyFilter::cYXPersistResourceKeyFilter() = default;
 
 cYXPersistResourceKeyFilter::~cYXPersistResourceKeyFilter() = default;
-
-bool cYXPersistResourceKeyFilter::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPersistResourceKeyFilter) {
-        *out = static_cast<cIYXPersistResourceKeyFilter*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXPersistResourceKeyFilter::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXPersistResourceKeyFilter::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 bool cYXPersistResourceKeyFilter::IsKeyIncluded(const cYXPersistResourceKey&)
 {

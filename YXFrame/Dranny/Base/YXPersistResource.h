@@ -40,6 +40,8 @@ protected:
     ~cIYXPersistResource() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistResource);
+
 class cIYXPersistResourceFactory : public cIYXUnknown {
 public:
     // A new, empty resource of the type, asked for iid. The two creation
@@ -58,6 +60,8 @@ protected:
     ~cIYXPersistResourceFactory() = default;
 };
 
+JB_INTERFACE_ID(cIYXPersistResourceFactory);
+
 class cIYXPersistResourceKeyFilter : public cIYXUnknown {
 public:
     virtual bool IsKeyIncluded(const cYXPersistResourceKey& key) = 0;
@@ -66,21 +70,17 @@ protected:
     ~cIYXPersistResourceKeyFilter() = default;
 };
 
-// The resource base: the key and a count changed only by atomic adds. It
-// releases nothing of its own; each resource type releases its members in
-// its own destructor.
-class cYXPersistResource : public cIYXPersistResource {
+JB_INTERFACE_ID(cIYXPersistResourceKeyFilter);
+
+// The resource base: the key and a count changed only by atomic adds, which
+// only the step from 1 to 0 ends. It releases nothing of its own; each
+// resource type releases its members in its own destructor.
+class cYXPersistResource : public cJBUnknownT<cJBCountMTToZero, cIYXPersistResource> {
 public:
     // Count 0, key (0, 0, 0, 0).
     cYXPersistResource();
     cYXPersistResource(const cYXPersistResource&) = delete;
     cYXPersistResource& operator=(const cYXPersistResource&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistResource.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // The step to 0 deletes the resource.
-    uint32_t Release() override;
 
     cYXPersistResourceKey GetKey() override;
     bool SetKey(const cYXPersistResourceKey& key) override;
@@ -96,26 +96,19 @@ public:
     virtual ~cYXPersistResource();
 
 private:
-    std::atomic<int32_t> mRefCount{0};
     cYXPersistResourceKey mKey;
 };
 
-// The factory base. Every operation and the count run under the factory's
-// own recursive lock, so a factory may be shared between loading threads and
-// an operation may call another of the same factory. Making a resource from
+// The factory base, with the shared thread-safe count. Every operation runs
+// under the factory's own recursive lock, so a factory may be shared between
+// loading threads and an operation may call another of the same factory. Making a resource from
 // a record is split into three steps the subclass supplies: NewResource,
 // ReadFromRecord and WriteToRecord.
-class cYXPersistResourceFactory : public cIYXPersistResourceFactory {
+class cYXPersistResourceFactory : public cJBUnknownT<cJBCountMT, cIYXPersistResourceFactory> {
 public:
     cYXPersistResourceFactory();
     cYXPersistResourceFactory(const cYXPersistResourceFactory&) = delete;
     cYXPersistResourceFactory& operator=(const cYXPersistResourceFactory&) = delete;
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistResourceFactory.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count of 0 or 1 deletes the factory and answers 0.
-    uint32_t Release() override;
 
     // NewResource; the two creation values are not used here.
     bool CreateInstance(uint32_t type, uint32_t iid, void** out, uint32_t param1, uint32_t param2) override;
@@ -137,28 +130,20 @@ public:
     virtual bool WriteToRecord(cIYXPersistResource* resource, cIYXPersistDBSerialRecord* record) = 0;
 
 private:
-    int32_t mRefCount = 0;
     cJBCriticalSection mLock;
 };
 
 // The key filter base: a plain count (Release at 1 or less deletes) and a
 // filter that includes every key.
-class cYXPersistResourceKeyFilter : public cIYXPersistResourceKeyFilter {
+class cYXPersistResourceKeyFilter : public cJBUnknownT<cJBCountPlain, cIYXPersistResourceKeyFilter> {
 public:
     cYXPersistResourceKeyFilter();
     cYXPersistResourceKeyFilter(const cYXPersistResourceKeyFilter&) = delete;
     cYXPersistResourceKeyFilter& operator=(const cYXPersistResourceKeyFilter&) = delete;
 
-    // Answers kIID_cIYXUnknown and kIID_cIYXPersistResourceKeyFilter.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     bool IsKeyIncluded(const cYXPersistResourceKey& key) override;
 
     virtual ~cYXPersistResourceKeyFilter();
-
-private:
-    uint32_t mRefCount = 0;
 };
 
 // Includes the keys of one resource type, whatever their group and

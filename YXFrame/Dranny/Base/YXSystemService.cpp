@@ -12,26 +12,6 @@ cJBSystemService::cJBSystemService(uint32_t serviceId, int32_t priority, int32_t
 
 cJBSystemService::~cJBSystemService() = default;
 
-bool cJBSystemService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXSystemService) {
-        *out = static_cast<cIYXSystemService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBUnknownMT::QueryInterface(iid, out);
-}
-
-uint32_t cJBSystemService::AddRef()
-{
-    return cJBUnknownMT::AddRef();
-}
-
-uint32_t cJBSystemService::Release()
-{
-    return cJBUnknownMT::Release();
-}
-
 uint32_t cJBSystemService::GetServiceID()
 {
     return mServiceID;

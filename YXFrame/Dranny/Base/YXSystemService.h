@@ -28,21 +28,18 @@ protected:
     ~cIYXSystemService() = default;
 };
 
+JB_INTERFACE_ID(cIYXSystemService);
+
 // The base every service derives from: a thread-safe count (a count of 1 or
 // less at Release deletes the object), the id, both priorities and the
 // running flag. Init, Shutdown, OnTick and OnIdle succeed and do nothing.
-class cJBSystemService : public cIYXSystemService, public cJBUnknownMT {
+// Answers kIID_cIYXSystemService; kIID_cIYXUnknown gives the counting base.
+class cJBSystemService : public cJBUnknownT<cJBCountOf<cJBUnknownMT>, cIYXSystemService> {
 public:
     // The tick priority equals the priority.
     cJBSystemService(uint32_t serviceId, int32_t priority);
     cJBSystemService(uint32_t serviceId, int32_t priority, int32_t tickPriority);
     ~cJBSystemService() override;
-
-    // Answers kIID_cIYXSystemService; everything else goes to the counting
-    // base (kIID_cIYXUnknown).
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     uint32_t GetServiceID() override;
     void SetServiceID(uint32_t id) override;

@@ -130,16 +130,6 @@ cYXLogFormatterText::cYXLogFormatterText(cYXLogFormatterPresets* presets, cLogCl
     }
 }
 
-bool cYXLogFormatterText::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXLogFormatter) {
-        *out = static_cast<cIYXLogFormatter*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBUnknown::QueryInterface(iid, out);
-}
-
 int32_t cYXLogFormatterText::SlotOf(int32_t level)
 {
     switch (level) {

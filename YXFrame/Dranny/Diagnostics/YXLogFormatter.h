@@ -107,16 +107,13 @@ public:
     virtual ~cIYXLogFormatter() = default;
 };
 
-class cYXLogFormatterText : public cIYXLogFormatter, public cJBUnknown {
+JB_INTERFACE_ID(cIYXLogFormatter);
+
+class cYXLogFormatterText : public cJBUnknownT<cJBCountOf<cJBUnknown>, cIYXLogFormatter> {
 public:
     // Every level starts without a format, on preset "NoPreset". The presets
     // and the clock belong to the service and must outlive the formatter.
     cYXLogFormatterText(cYXLogFormatterPresets* presets, cLogClock* clock);
-
-    // Answers kIID_cIYXLogFormatter and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override { return cJBUnknown::AddRef(); }
-    uint32_t Release() override { return cJBUnknown::Release(); }
 
     void SetFormat(int32_t level, const char* presetName) override;
     const cIYXString& Format(const cIYXLogRecord& record) override;

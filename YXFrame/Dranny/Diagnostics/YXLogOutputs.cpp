@@ -14,30 +14,6 @@ namespace nYXLog {
 
 cOutputBackEnd::cOutputBackEnd() = default;
 
-bool cOutputBackEnd::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIOutputBackEnd || iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIOutputBackEnd*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cOutputBackEnd::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cOutputBackEnd::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cOutputBackEnd::IsLoggable(const cIYXLogRecord& record)
 {
     if (!mEnabled || !mFormatter) {

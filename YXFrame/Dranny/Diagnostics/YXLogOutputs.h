@@ -54,19 +54,15 @@ public:
     virtual ~cIOutputBackEnd() = default;
 };
 
+JB_INTERFACE_ID(cIOutputBackEnd);
+
 // The shared part of every back end. Created disabled; the log service
 // enables it when it lists it.
-class cOutputBackEnd : public cIOutputBackEnd {
+class cOutputBackEnd : public cJBUnknownT<cJBCountPlain, cIOutputBackEnd> {
 public:
     cOutputBackEnd();
     cOutputBackEnd(const cOutputBackEnd&) = delete;
     cOutputBackEnd& operator=(const cOutputBackEnd&) = delete;
-
-    // Answers kIID_cIOutputBackEnd and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the back end when the count is 1 or less.
-    uint32_t Release() override;
 
     bool IsLoggable(const cIYXLogRecord& record) override;
     bool Accepts(const cIYXLogRecord& record) override;
@@ -92,7 +88,6 @@ public:
     void SetLastOutputTime(int32_t time) override { mLastOutputTime = time; }
 
 protected:
-    uint32_t mRefCount = 0;
     cJBAutoRefCount<cIYXOStream> mStream;
     cJBAutoRefCount<cIYXLogFilter> mFilter;
     cJBAutoRefCount<cIYXLogFormatter> mFormatter;

@@ -86,16 +86,6 @@ bool IsNoGroup(const char* group)
 
 // ---- Record ------------------------------------------------------------------------------
 
-bool cYXLogRecord::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXLogRecord) {
-        *out = static_cast<cIYXLogRecord*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBUnknown::QueryInterface(iid, out);
-}
-
 void cYXLogRecord::Set(int32_t level, const char* group, const char* message, uint32_t threadId,
                        int32_t recordNumber, int32_t time, int32_t cpuTime, int32_t counter, int32_t secondTime,
                        int32_t frameNumber, const char* file, int32_t line)
@@ -117,16 +107,6 @@ void cYXLogRecord::Set(int32_t level, const char* group, const char* message, ui
 }
 
 // ---- Group-level filter -----------------------------------------------------------------
-
-bool cYXLogFilterGroupLevels::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXLogFilter || iid == kIID_cIYXLogFilterGroupLevels) {
-        *out = static_cast<cIYXLogFilterGroupLevels*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBUnknown::QueryInterface(iid, out);
-}
 
 bool cYXLogFilterGroupLevels::IsLoggable(const cIYXLogRecord& record)
 {

@@ -66,17 +66,14 @@ public:
     virtual ~cIYXLogRecord() = default;
 };
 
+JB_INTERFACE_ID(cIYXLogRecord);
+
 // The record the service fills for each message. It borrows the message,
 // group and file texts from the caller, so it lives no longer than the call
 // that made it.
-class cYXLogRecord : public cIYXLogRecord, public cJBUnknown {
+class cYXLogRecord : public cJBUnknownT<cJBCountOf<cJBUnknown>, cIYXLogRecord> {
 public:
     cYXLogRecord() = default;
-
-    // Answers kIID_cIYXLogRecord and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override { return cJBUnknown::AddRef(); }
-    uint32_t Release() override { return cJBUnknown::Release(); }
 
     int32_t GetLevel() const override { return mLevel; }
     const char* GetMessage() const override { return mMessage; }
@@ -129,6 +126,8 @@ public:
     virtual ~cIYXLogFilter() = default;
 };
 
+JB_INTERFACE_ID(cIYXLogFilter);
+
 class cIYXLogFilterGroupLevels : public cIYXLogFilter {
 public:
     // "AnyGroup" sets the overall threshold, "NoGroup" the threshold of
@@ -138,17 +137,18 @@ public:
     virtual int32_t GetGroupLevel(const char* group) const = 0;
 };
 
+JB_INTERFACE_ID(cIYXLogFilterGroupLevels);
+
 // A filter by group and level: a record passes when its level is within the
 // any-group threshold and within its group's threshold. Group entries are
 // matched exactly, case included.
-class cYXLogFilterGroupLevels : public cIYXLogFilterGroupLevels, public cJBUnknown {
+//
+// Answers both filter interfaces and kIID_cIYXUnknown.
+class cYXLogFilterGroupLevels
+    : public cJBUnknownT<cJBCountOf<cJBUnknown>,
+                         cJBFace<cIYXLogFilterGroupLevels, kIID_cIYXLogFilter, kIID_cIYXLogFilterGroupLevels>> {
 public:
     cYXLogFilterGroupLevels() = default;
-
-    // Answers both filter interfaces and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override { return cJBUnknown::AddRef(); }
-    uint32_t Release() override { return cJBUnknown::Release(); }
 
     bool IsLoggable(const cIYXLogRecord& record) override;
     bool Accepts(const cIYXLogRecord& record) override;

@@ -46,7 +46,7 @@ bool WriteEscapedFormat(cIYXOStream& stream, const std::string& format)
 } // namespace
 
 cService::cService(nPlatform::Clock* clock)
-    : cJBSystemService(kServiceID_cService, kServicePriority_cService), mCreatorThread(GetCurrentThreadId()),
+    : cJBUnknownT(kServiceID_cService, kServicePriority_cService), mCreatorThread(GetCurrentThreadId()),
       mOutputThread(clock), mClock(static_cast<time_t>(-1), clock)
 {
     auto* const formatter = new cYXLogFormatterText(&mPresets, &mClock);
@@ -95,26 +95,6 @@ cService::~cService()
     for (cYXLogRecord* record : mPool) {
         record->Release();
     }
-}
-
-bool cService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIService) {
-        *out = static_cast<cIService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cService::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cService::Release()
-{
-    return cJBSystemService::Release();
 }
 
 // ---- Life cycle -------------------------------------------------------------------------------------

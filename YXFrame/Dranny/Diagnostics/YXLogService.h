@@ -89,7 +89,9 @@ protected:
     ~cIService() = default;
 };
 
-class cService : public cJBSystemService, public cIService {
+JB_INTERFACE_ID(cIService);
+
+class cService : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIService> {
 public:
     // The longest formatted message.
     static constexpr uint32_t kMessageLimit = 1024;
@@ -101,12 +103,6 @@ public:
     // own, which must outlive the service.
     explicit cService(nPlatform::Clock* clock = nullptr);
     ~cService() override;
-
-    // kIID_cIService gives the service interface; other ids go to the
-    // system service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Registers for ticks once.
     bool Init() override;

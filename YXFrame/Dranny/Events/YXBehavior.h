@@ -214,23 +214,21 @@ public:
     // removes its connections first.
     virtual ~cAbstractBehaviorTypeT() = default;
 
-    // Ids 1 and kYXIID_cIAbstractBehaviorType give the behaviour with a
-    // reference; kYXIID_BehaviorIdentity gives it without one.
+    // The three calls are written here rather than taken from cJBUnknownT:
+    // the count shares its word with the output-connections flag, and the
+    // last Release holds it at 1 while the connections go. The look-up keeps
+    // cJBUnknownT's hooks, so a class adds faces with cJBCountOf.
     bool QueryInterface(uint32_t iid, void** out) override
     {
         if (!out) {
             return false;
         }
-        if (iid == kYXIID_cIAbstractBehaviorType || iid == kIID_cIYXUnknown) {
-            *out = BehaviorBase();
+        if (void* const face = FindInterface(iid)) {
+            *out = face;
             this->AddRef();
             return true;
         }
-        if (iid == kYXIID_BehaviorIdentity) {
-            *out = BehaviorBase();
-            return true;
-        }
-        return false;
+        return QueryOtherInterface(iid, out);
     }
 
     uint32_t AddRef() override { return RefPolicy::Add(mWord, 1) & kCountMask; }
@@ -375,6 +373,25 @@ public:
     }
 
 protected:
+    // Ids 1 and kYXIID_cIAbstractBehaviorType give the behaviour.
+    virtual void* FindInterface(uint32_t iid)
+    {
+        if (iid == kYXIID_cIAbstractBehaviorType || iid == kIID_cIYXUnknown) {
+            return BehaviorBase();
+        }
+        return nullptr;
+    }
+
+    // kYXIID_BehaviorIdentity gives the behaviour without a reference.
+    virtual bool QueryOtherInterface(uint32_t iid, void** out)
+    {
+        if (iid != kYXIID_BehaviorIdentity) {
+            return false;
+        }
+        *out = BehaviorBase();
+        return true;
+    }
+
     // The behaviour as the connection manager knows it. For an interface
     // that reaches cIAbstractBehaviorType through a virtual base this is the
     // shared base, whatever path the object was reached by.

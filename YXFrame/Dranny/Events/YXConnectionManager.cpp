@@ -24,26 +24,6 @@ cConnectionManager::cConnectionManager() : mOutputs(kTableBucketHint), mInputs(k
 
 cConnectionManager::~cConnectionManager() = default;
 
-bool cConnectionManager::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || (iid != kIID_cIConnectionManager && iid != kIID_cIYXUnknown)) {
-        return false;
-    }
-    *out = static_cast<cIConnectionManager*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cConnectionManager::AddRef()
-{
-    return 1;
-}
-
-uint32_t cConnectionManager::Release()
-{
-    return 1;
-}
-
 void cConnectionManager::Connect(cIAbstractBehaviorType* source, uint32_t sourceEventID,
                                  cIAbstractBehaviorType* target, uint32_t targetEventID)
 {
@@ -202,30 +182,6 @@ cConnectionIterator::cConnectionIterator(cConnectionManager::tConnectionMap::con
 }
 
 cConnectionIterator::~cConnectionIterator() = default;
-
-bool cConnectionIterator::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXUnknown*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cConnectionIterator::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cConnectionIterator::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 cConnectionIterator* cConnectionIterator::Clone() const
 {

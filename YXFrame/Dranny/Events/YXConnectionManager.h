@@ -57,7 +57,11 @@ protected:
     ~cIConnectionManager() = default;
 };
 
-class cConnectionManager final : public cIConnectionManager {
+JB_INTERFACE_ID(cIConnectionManager);
+
+// The manager lives for the whole run: AddRef and Release both answer 1 and
+// change nothing.
+class cConnectionManager final : public cJBUnknownT<cJBCountStatic, cIConnectionManager> {
 public:
     // The table hash: the behaviour's address itself.
     struct cABTHash {
@@ -76,12 +80,6 @@ public:
     cConnectionManager(const cConnectionManager&) = delete;
     cConnectionManager& operator=(const cConnectionManager&) = delete;
     ~cConnectionManager();
-
-    // Answers kIID_cIConnectionManager and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // The manager lives for the whole run: both answer 1 and change nothing.
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void Connect(cIAbstractBehaviorType* source, uint32_t sourceEventID, cIAbstractBehaviorType* target,
                  uint32_t targetEventID) override;
@@ -118,16 +116,11 @@ private:
 
 // Walks one run of equal event ids of one behaviour's map. Plain count
 // starting at 0.
-class cConnectionIterator final : public tConnectionIterator {
+class cConnectionIterator final : public cJBUnknownT<cJBCountPlain, cJBFace<tConnectionIterator, kIID_cIYXUnknown>> {
 public:
     explicit cConnectionIterator(cConnectionManager::tConnectionMap::const_iterator position);
     cConnectionIterator(const cConnectionIterator&) = delete;
     cConnectionIterator& operator=(const cConnectionIterator&) = delete;
-
-    // Answers kIID_cIYXUnknown only.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cConnectionIterator* Clone() const override;
     // Same position; the other iterator must be a connection iterator.
@@ -138,7 +131,6 @@ public:
 private:
     ~cConnectionIterator();
 
-    uint32_t mRefCount = 0;
     cConnectionManager::tConnectionMap::const_iterator mPosition;
 };
 

@@ -11,30 +11,6 @@ cAttributeIDIterator::cAttributeIDIterator(tAttributeIDList* list, size_t positi
 
 cAttributeIDIterator::~cAttributeIDIterator() = default;
 
-bool cAttributeIDIterator::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXUnknown*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cAttributeIDIterator::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cAttributeIDIterator::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 cAttributeIDIterator* cAttributeIDIterator::Clone() const
 {
     return new cAttributeIDIterator(mList, mPosition);

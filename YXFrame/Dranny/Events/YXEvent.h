@@ -258,16 +258,11 @@ typedef cJBRefCountedT<std::vector<uint32_t>> tAttributeIDList;
 
 // Walks a shared list of attribute ids. Plain count starting at 0; the list
 // lives until its last iterator goes.
-class cAttributeIDIterator final : public tAttributeIDIterator {
+class cAttributeIDIterator final : public cJBUnknownT<cJBCountPlain, cJBFace<tAttributeIDIterator, kIID_cIYXUnknown>> {
 public:
     cAttributeIDIterator(tAttributeIDList* list, size_t position);
     cAttributeIDIterator(const cAttributeIDIterator&) = delete;
     cAttributeIDIterator& operator=(const cAttributeIDIterator&) = delete;
-
-    // Answers kIID_cIYXUnknown only.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cAttributeIDIterator* Clone() const override;
     // Same position; the other iterator must be an attribute-id iterator of
@@ -280,7 +275,6 @@ public:
 private:
     ~cAttributeIDIterator();
 
-    uint32_t mRefCount = 0;
     cJBAutoRefCount<tAttributeIDList> mList;
     size_t mPosition;
 };

@@ -13,29 +13,6 @@ cIYXUnknown* cYXEventReflector::Create()
     return static_cast<cIYXEventReflector*>(new cYXEventReflector);
 }
 
-bool cYXEventReflector::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXEventReflector) {
-        if (!out) {
-            return false;
-        }
-        *out = static_cast<cIYXEventReflector*>(this);
-        AddRef();
-        return true;
-    }
-    return tBehavior::QueryInterface(iid, out);
-}
-
-uint32_t cYXEventReflector::AddRef()
-{
-    return tBehavior::AddRef();
-}
-
-uint32_t cYXEventReflector::Release()
-{
-    return tBehavior::Release();
-}
-
 void cYXEventReflector::HandleNotification(uint32_t id, uint32_t index, const cIEventHeader& event,
                                            cIAbstractBehaviorType* source)
 {

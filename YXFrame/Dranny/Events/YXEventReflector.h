@@ -41,9 +41,14 @@ protected:
     ~cIYXEventReflector() = default;
 };
 
+JB_INTERFACE_ID(cIYXEventReflector);
+
+// kIID_cIYXEventReflector gives the reflector part; other ids are the
+// behaviour's.
 class cYXEventReflector
-    : public nYXEvent::cAbstractBehaviorTypeT<nYXEvent::cIAbstractBehaviorType, nYXEvent::cRefSingleThreaded>,
-      public cIYXEventReflector {
+    : public cJBUnknownT<cJBCountOf<nYXEvent::cAbstractBehaviorTypeT<nYXEvent::cIAbstractBehaviorType,
+                                                                     nYXEvent::cRefSingleThreaded>>,
+                         cIYXEventReflector> {
 public:
     typedef nYXEvent::cAbstractBehaviorTypeT<nYXEvent::cIAbstractBehaviorType, nYXEvent::cRefSingleThreaded>
         tBehavior;
@@ -54,12 +59,6 @@ public:
     // The class factory: a new reflector with a count of 0, as its
     // cIYXEventReflector part.
     static cIYXUnknown* Create();
-
-    // kIID_cIYXEventReflector gives the reflector part; other ids are the
-    // behaviour's.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // A listed event id is sent to the target as a message; every
     // notification then goes to the behaviour base as well.

@@ -3,7 +3,7 @@
 namespace nYXEvent {
 
 cEventSystemService::cEventSystemService()
-    : cJBSystemService(kServiceID_cEventSystemService, kServicePriority_cEventSystemService)
+    : cJBUnknownT(kServiceID_cEventSystemService, kServicePriority_cEventSystemService)
 {
 }
 
@@ -12,29 +12,6 @@ cEventSystemService::~cEventSystemService() = default;
 cIYXUnknown* cEventSystemService::Create()
 {
     return static_cast<cIYXSystemService*>(new cEventSystemService);
-}
-
-bool cEventSystemService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIEventSystemService) {
-        if (!out) {
-            return false;
-        }
-        *out = static_cast<cIEventSystemService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cEventSystemService::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cEventSystemService::Release()
-{
-    return cJBSystemService::Release();
 }
 
 bool cEventSystemService::Init()

@@ -31,21 +31,17 @@ protected:
     ~cIEventSystemService() = default;
 };
 
+JB_INTERFACE_ID(cIEventSystemService);
+
 // No state beyond the service base; Init and Shutdown succeed and do
 // nothing. The tick priority equals the priority.
-class cEventSystemService : public cIEventSystemService, public cJBSystemService {
+class cEventSystemService : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIEventSystemService> {
 public:
     cEventSystemService();
     ~cEventSystemService() override;
 
     // The class factory: a new service with a count of 0.
     static cIYXUnknown* Create();
-
-    // kIID_cIEventSystemService gives the service; other ids go to the
-    // service base.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool Init() override;
     bool Shutdown() override;

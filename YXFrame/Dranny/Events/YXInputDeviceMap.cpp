@@ -96,30 +96,6 @@ cIYXUnknown* cInputDeviceMap::Create()
     return new cInputDeviceMap;
 }
 
-bool cInputDeviceMap::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || iid != kIID_cIInputDeviceMap) {
-        return false;
-    }
-    *out = static_cast<cIInputDeviceMap*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cInputDeviceMap::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cInputDeviceMap::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 uint32_t cInputDeviceMap::KeyID(uint32_t keyCode, uint32_t modifiers, uint32_t phase)
 {
     return (keyCode * 9 + modifiers) * 8 + phase;

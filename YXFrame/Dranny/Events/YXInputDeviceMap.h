@@ -116,9 +116,12 @@ protected:
     ~cIInputDeviceMap() = default;
 };
 
+JB_INTERFACE_ID(cIInputDeviceMap);
+
 // Plain count starting at 0. Bindings are never removed and the tracking
-// state is never reset.
-class cInputDeviceMap final : public cIInputDeviceMap {
+// state is never reset. Answers kIID_cIInputDeviceMap only (not even
+// kIID_cIYXUnknown).
+class cInputDeviceMap final : public cJBUnknownT<cJBCountPlain, cJBFace<cIInputDeviceMap, kIID_cIInputDeviceMap>> {
 public:
     // A key binding's value: the event id to request and the map's own copy
     // of the event to send.
@@ -147,11 +150,6 @@ public:
 
     // The class factory: a new map with a count of 0.
     static cIYXUnknown* Create();
-
-    // Answers kIID_cIInputDeviceMap only (not even kIID_cIYXUnknown).
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool HandleInputMessage(const cYXMessage& message, cIAbstractBehaviorType* receiver) override;
     void AddKeyBinding(uint32_t keyCode, uint32_t modifiers, uint32_t phase, uint32_t keyID, uint32_t eventID,
@@ -206,7 +204,6 @@ private:
               const cPosition& position);
     bool DeliverMouse(cIAbstractBehaviorType* receiver, uint32_t gestureID, const cPosition& position);
 
-    uint32_t mRefCount = 0;
     std::map<tKeyInfo, cEventContainer, cKeyInfoLess> mKeyBindings;
     std::map<tMouseInfo, uint32_t, cMouseInfoLess> mMouseBindings;
     uint32_t mState = kGestureNoButton;

@@ -145,36 +145,17 @@ private:
 // The iterator over nothing, handed out (as begin and end) when there is no
 // container to walk: it is always equal to any other iterator, stands still
 // whatever it is told, and reads as the shared all-zero element.
+//
+// Plain count starting at 0; answers kIID_cIYXUnknown only.
 template <class T, class ElementPolicy>
-class cJBNullRandomAccessIterator final : public cIYXRandomAccessIterator<T, ElementPolicy> {
+class cJBNullRandomAccessIterator final
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cIYXRandomAccessIterator<T, ElementPolicy>, kIID_cIYXUnknown>> {
 public:
     typedef typename cIYXIterator<T, ElementPolicy>::tResult tResult;
 
     cJBNullRandomAccessIterator() = default;
     cJBNullRandomAccessIterator(const cJBNullRandomAccessIterator&) = delete;
     cJBNullRandomAccessIterator& operator=(const cJBNullRandomAccessIterator&) = delete;
-
-    // Answers kIID_cIYXUnknown only.
-    bool QueryInterface(uint32_t iid, void** out) override
-    {
-        if (!out || iid != kIID_cIYXUnknown) {
-            return false;
-        }
-        *out = static_cast<cIYXUnknown*>(this);
-        AddRef();
-        return true;
-    }
-
-    uint32_t AddRef() override { return ++mRefCount; }
-
-    uint32_t Release() override
-    {
-        if (mRefCount <= 1) {
-            delete this;
-            return 0;
-        }
-        return --mRefCount;
-    }
 
     cJBNullRandomAccessIterator* Clone() const override { return new cJBNullRandomAccessIterator; }
     bool IsEqual(const cIYXIterator<T, ElementPolicy>&) const override { return true; }
@@ -185,13 +166,11 @@ public:
     tResult GetAt(int32_t) const override { return Current(); }
 
 private:
-    ~cJBNullRandomAccessIterator() = default;
+    ~cJBNullRandomAccessIterator() override = default;
 
     static const T& Zero()
     {
         static const T zero{};
         return zero;
     }
-
-    uint32_t mRefCount = 0;
 };

@@ -3,31 +3,11 @@
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 
 cYXApp::cYXApp(uint32_t serviceId, const char* name)
-    : cJBSystemService(serviceId, kServicePriority_cYXApp), mName(name)
+    : cJBUnknownT(serviceId, kServicePriority_cYXApp), mName(name)
 {
 }
 
 cYXApp::~cYXApp() = default;
-
-bool cYXApp::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXApp) {
-        *out = static_cast<cIYXApp*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXApp::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXApp::Release()
-{
-    return cJBSystemService::Release();
-}
 
 cIYXUnknown* cYXApp::GetAppObject()
 {

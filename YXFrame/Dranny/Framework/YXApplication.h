@@ -42,16 +42,12 @@ protected:
     ~cIYXApp() = default;
 };
 
-class cYXApp : public cJBSystemService, public cIYXApp {
+JB_INTERFACE_ID(cIYXApp);
+
+class cYXApp : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXApp> {
 public:
     cYXApp(uint32_t serviceId, const char* name);
     ~cYXApp() override;
-
-    // kIID_cIYXApp yields the application view; every other id goes to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // The service as its root interface.
     cIYXUnknown* GetAppObject() override;

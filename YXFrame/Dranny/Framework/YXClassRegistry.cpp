@@ -163,24 +163,9 @@ cYXCOM::~cYXCOM()
     }
 }
 
-bool cYXCOM::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXCOM) {
-        *out = static_cast<cIYXCOM*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXCOM::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
 uint32_t cYXCOM::Release()
 {
-    return cJBUnknownMT::RemoveRef();
+    return RemoveRef();
 }
 
 bool cYXCOM::GetClassObject(uint32_t classId, uint32_t iid, void** out)

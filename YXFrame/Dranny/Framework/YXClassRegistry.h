@@ -79,6 +79,9 @@ public:
     cYXCOMLibrary& operator=(const cYXCOMLibrary&) = delete;
     virtual ~cYXCOMLibrary();
 
+    // Counted here rather than by cJBUnknownT: the record is copied into the
+    // registry's set together with its count, and Release neither deletes
+    // nor stops at 0.
     bool QueryInterface(uint32_t iid, void** out) override;
     uint32_t AddRef() override;
     uint32_t Release() override;
@@ -135,18 +138,17 @@ protected:
     ~cYXCOMInterfacePart() = default;
 };
 
-class cYXCOM : public cYXCOMInterfacePart, public cYXCOMServicePart {
+// kIID_cIYXCOM yields the registry; other ids go to the service part.
+class cYXCOM : public cJBUnknownT<cJBCountOf<cYXCOMServicePart>, cJBFace<cYXCOMInterfacePart, kIID_cIYXCOM>> {
 public:
     cYXCOM();
     cYXCOM(const cYXCOM&) = delete;
     cYXCOM& operator=(const cYXCOM&) = delete;
     ~cYXCOM() override;
 
-    // kIID_cIYXCOM yields the registry; other ids go to the service part.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // The registry is a member of the framework, never a heap object of its
-    // own: its count stops at 0 and never deletes.
+    // Counting differs from the service part's: the registry is a member of
+    // the framework, never a heap object of its own, so its count stops at 0
+    // and never deletes.
     uint32_t Release() override;
 
     bool GetClassObject(uint32_t classId, uint32_t iid, void** out) override;

@@ -7,32 +7,12 @@
 // ---- The timer service ---------------------------------------------------------------------------
 
 cYXTimerService::cYXTimerService(nPlatform::Clock* clock)
-    : cJBSystemService(kServiceID_cYXTimerService, kServicePriority_cYXTimerService),
+    : cJBUnknownT(kServiceID_cYXTimerService, kServicePriority_cYXTimerService),
       mStopwatch(cJBStopwatch::kMilliseconds, clock)
 {
 }
 
 cYXTimerService::~cYXTimerService() = default;
-
-bool cYXTimerService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXTimerService) {
-        *out = static_cast<cIYXTimerService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXTimerService::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXTimerService::Release()
-{
-    return cJBSystemService::Release();
-}
 
 bool cYXTimerService::Init()
 {
@@ -126,7 +106,7 @@ cIYXCallbackThread* LookUpCallbackServiceThread()
 } // namespace
 
 cJBCallbackSystemService::cJBCallbackSystemService(nPlatform::Clock* clock)
-    : cJBSystemService(kServiceID_cJBCallbackSystemService, kServicePriority_cJBCallbackSystemService),
+    : cJBUnknownT(kServiceID_cJBCallbackSystemService, kServicePriority_cJBCallbackSystemService),
       mThread(new cJBCallbackThread(clock))
 {
     mThread->SetRefCounted(true);
@@ -146,26 +126,6 @@ cJBCallbackSystemService::~cJBCallbackSystemService()
     }
 }
 
-bool cJBCallbackSystemService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXCallbackSystemService) {
-        *out = static_cast<cIYXCallbackSystemService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cJBCallbackSystemService::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cJBCallbackSystemService::Release()
-{
-    return cJBSystemService::Release();
-}
-
 cIYXCallbackThread* cJBCallbackSystemService::GetCallbackThread()
 {
     return mThread;
@@ -174,31 +134,11 @@ cIYXCallbackThread* cJBCallbackSystemService::GetCallbackThread()
 // ---- The allocator service -----------------------------------------------------------------------
 
 cYXAllocatorService::cYXAllocatorService()
-    : cJBSystemService(kServiceID_cYXAllocatorService, kServicePriority_cYXAllocatorService)
+    : cJBUnknownT(kServiceID_cYXAllocatorService, kServicePriority_cYXAllocatorService)
 {
 }
 
 cYXAllocatorService::~cYXAllocatorService() = default;
-
-bool cYXAllocatorService::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXAllocatorService) {
-        *out = static_cast<cIYXAllocatorService*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXAllocatorService::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXAllocatorService::Release()
-{
-    return cJBSystemService::Release();
-}
 
 void* cYXAllocatorService::Allocate(size_t size)
 {
@@ -240,30 +180,6 @@ cIYXAllocatorService* YXGetAllocatorService()
 cYXDefaultAllocator::cYXDefaultAllocator() = default;
 
 cYXDefaultAllocator::~cYXDefaultAllocator() = default;
-
-bool cYXDefaultAllocator::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXAllocator || iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIYXAllocator*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXDefaultAllocator::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXDefaultAllocator::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
 
 void* cYXDefaultAllocator::Allocate(size_t size)
 {

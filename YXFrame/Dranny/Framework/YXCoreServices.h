@@ -49,19 +49,15 @@ protected:
     ~cIYXTimerService() = default;
 };
 
-class cYXTimerService : public cJBSystemService, public cIYXTimerService {
+JB_INTERFACE_ID(cIYXTimerService);
+
+class cYXTimerService : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXTimerService> {
 public:
     static constexpr uint32_t kDefaultMaxTimeStep = 2000;
 
     // The clock is the process clock unless a test hands in its own.
     explicit cYXTimerService(nPlatform::Clock* clock = nullptr);
     ~cYXTimerService() override;
-
-    // kIID_cIYXTimerService gives the timer; every other id goes to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Joins the framework's tick list (when there is a framework) and starts
     // the clock. True.
@@ -100,22 +96,23 @@ protected:
     ~cIYXCallbackSystemService() = default;
 };
 
+JB_INTERFACE_ID(cIYXCallbackSystemService);
+
 // Owns the callback thread from construction to destruction. It is never
 // ticked: the thread runs on its own, independent of the framework's passes.
 // While a framework holds this service, new callback timers run on its
 // thread.
-class cJBCallbackSystemService : public cIYXCallbackSystemService, public cJBSystemService {
+//
+// kIID_cIYXUnknown and kIID_cIYXCallbackSystemService give the callback
+// interface, kIID_cIYXSystemService the service.
+class cJBCallbackSystemService
+    : public cJBUnknownT<cJBCountOf<cJBSystemService>,
+                         cJBFace<cIYXCallbackSystemService, kIID_cIYXUnknown, kIID_cIYXCallbackSystemService>> {
 public:
     // The thread waits on the process clock unless a test hands in its own,
     // which must outlive the service.
     explicit cJBCallbackSystemService(nPlatform::Clock* clock = nullptr);
     ~cJBCallbackSystemService() override;
-
-    // kIID_cIYXUnknown and kIID_cIYXCallbackSystemService give the callback
-    // interface, kIID_cIYXSystemService the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cIYXCallbackThread* GetCallbackThread() override;
 
@@ -136,17 +133,13 @@ protected:
     ~cIYXAllocatorService() = default;
 };
 
+JB_INTERFACE_ID(cIYXAllocatorService);
+
 // The C heap as a service; it keeps no state.
-class cYXAllocatorService : public cIYXAllocatorService, public cJBSystemService {
+class cYXAllocatorService : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXAllocatorService> {
 public:
     cYXAllocatorService();
     ~cYXAllocatorService() override;
-
-    // kIID_cIYXAllocatorService gives the allocator; every other id goes to
-    // the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void* Allocate(size_t size) override;
     // Hands a null block on to the heap, which ignores it.
@@ -164,19 +157,16 @@ protected:
     ~cIYXAllocator() = default;
 };
 
+JB_INTERFACE_ID(cIYXAllocator);
+
 // The C heap without services. Plain count; a Release below a count of 2
 // deletes the object.
-class cYXDefaultAllocator : public cIYXAllocator {
+class cYXDefaultAllocator : public cJBUnknownT<cJBCountPlain, cIYXAllocator> {
 public:
     cYXDefaultAllocator();
     cYXDefaultAllocator(const cYXDefaultAllocator&) = delete;
     cYXDefaultAllocator& operator=(const cYXDefaultAllocator&) = delete;
     virtual ~cYXDefaultAllocator();
-
-    // Answers kIID_cIYXAllocator and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     void* Allocate(size_t size) override;
     // Does nothing for null.
@@ -187,9 +177,6 @@ public:
     // reference to itself, so balanced AddRef and Release calls never delete
     // it.
     static cYXDefaultAllocator& Instance();
-
-private:
-    uint32_t mRefCount = 0;
 };
 
 // The allocator service of the framework; when there is none (no framework

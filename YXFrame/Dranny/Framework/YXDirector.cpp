@@ -21,29 +21,6 @@ cJBCOMDllDirector::cJBCOMDllDirector()
 
 cJBCOMDllDirector::~cJBCOMDllDirector() = default;
 
-bool cJBCOMDllDirector::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXCOMDirector) {
-        *out = static_cast<cIYXCOMDirector*>(this);
-    } else if (iid == kIID_cIYXFrameWorkHooks) {
-        *out = static_cast<cIYXFrameWorkHooks*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cJBCOMDllDirector::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cJBCOMDllDirector::Release()
-{
-    return RemoveRef();
-}
-
 bool cJBCOMDllDirector::InitializeCOM(cIYXCOM* registry, const cIYXString& libraryPath)
 {
     if (!registry) {
@@ -118,7 +95,7 @@ bool cJBCOMDllDirector::CanUnloadNow()
 {
     // A referenced director means objects or callers of its library are still
     // about: unloading it would pull the code out from under them.
-    if (mRefCount != 0) {
+    if (RefCount() != 0) {
         return false;
     }
     for (cJBCOMDllDirector* const child : mChildren) {
@@ -136,15 +113,12 @@ bool cJBCOMDllDirector::ReservedQuery()
 
 uint32_t cJBCOMDllDirector::RefCount()
 {
-    return static_cast<uint32_t>(mRefCount);
+    return cJBUnknownT::RefCount();
 }
 
 uint32_t cJBCOMDllDirector::RemoveRef()
 {
-    if (mRefCount != 0) {
-        --mRefCount;
-    }
-    return static_cast<uint32_t>(mRefCount);
+    return cJBUnknownT::RemoveRef();
 }
 
 cIYXFrameWork* cJBCOMDllDirector::GetFrameWork()

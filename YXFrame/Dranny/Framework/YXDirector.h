@@ -47,21 +47,16 @@ protected:
     ~cIYXCOMDirector() = default;
 };
 
+JB_INTERFACE_ID(cIYXCOMDirector);
+
 // The base of every module director. Directors live as long as the process:
 // their count never deletes them.
-class cJBCOMDllDirector : public cIYXCOMDirector, public cIYXFrameWorkHooks {
+class cJBCOMDllDirector : public cJBUnknownT<cJBCountKept, cIYXCOMDirector, cIYXFrameWorkHooks> {
 public:
     cJBCOMDllDirector();
     cJBCOMDllDirector(const cJBCOMDllDirector&) = delete;
     cJBCOMDllDirector& operator=(const cJBCOMDllDirector&) = delete;
     virtual ~cJBCOMDllDirector();
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXCOMDirector and
-    // kIID_cIYXFrameWorkHooks.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Never deletes: the same as RemoveRef.
-    uint32_t Release() override;
 
     // False for a null registry. Otherwise stores the registry, the
     // registry's framework and the path, and passes the call on to every
@@ -137,7 +132,6 @@ private:
         bool bound = true;
     };
 
-    int32_t mRefCount = 0;
     cJBString mLibraryPath;
     std::vector<cJBCOMDllDirector*> mChildren;
     std::unordered_map<uint32_t, cClassEntry> mClasses;

@@ -39,31 +39,11 @@ cJBString AppName()
 } // namespace
 
 cYXFileSystem::cYXFileSystem()
-    : cJBSystemService(kServiceID_cYXFileSystem, kServicePriority_cYXFileSystem), mPlugInFolderName("Plugins")
+    : cJBUnknownT(kServiceID_cYXFileSystem, kServicePriority_cYXFileSystem), mPlugInFolderName("Plugins")
 {
 }
 
 cYXFileSystem::~cYXFileSystem() = default;
-
-bool cYXFileSystem::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXFileSystem) {
-        *out = static_cast<cIYXFileSystem*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXFileSystem::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXFileSystem::Release()
-{
-    return cJBSystemService::Release();
-}
 
 // ---- The application's path --------------------------------------------------------------------
 

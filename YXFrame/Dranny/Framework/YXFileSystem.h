@@ -61,7 +61,9 @@ protected:
     ~cIYXFileSystem() = default;
 };
 
-class cYXFileSystem : public cJBSystemService, public cIYXFileSystem {
+JB_INTERFACE_ID(cIYXFileSystem);
+
+class cYXFileSystem : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXFileSystem> {
 public:
     static constexpr uint32_t kModulePathSize = 260;
     // Drive types that make a drive worth testing as the medium.
@@ -70,12 +72,6 @@ public:
 
     cYXFileSystem();
     ~cYXFileSystem() override;
-
-    // kIID_cIYXFileSystem gives the file system; every other id goes to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     const char* GetAppDrive() override;
     const char* GetAppDirectory() override;

@@ -48,30 +48,6 @@ cJBExceptionNotification::cJBExceptionNotification() = default;
 
 cJBExceptionNotification::~cJBExceptionNotification() = default;
 
-bool cJBExceptionNotification::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXExceptionNotification && iid != kIID_cIYXUnknown) {
-        return false;
-    }
-    *out = static_cast<cIYXExceptionNotification*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBExceptionNotification::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBExceptionNotification::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 bool cJBExceptionNotification::AcceptThrow(const char* moduleName, int32_t line)
 {
     try {
@@ -99,34 +75,6 @@ cYXFramework::~cYXFramework()
     if (gFrameWork == this) {
         gFrameWork = nullptr;
     }
-}
-
-bool cYXFramework::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXFrameWork) {
-        *out = static_cast<cIYXFrameWork*>(this);
-    } else if (iid == kIID_cIYXFrameWorkW32) {
-        *out = static_cast<cIYXFrameWorkW32*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cYXFramework::AddRef()
-{
-    cJBLock lock(&mLock);
-    return ++mRefCount;
-}
-
-uint32_t cYXFramework::Release()
-{
-    cJBLock lock(&mLock);
-    if (mRefCount > 1) {
-        return --mRefCount;
-    }
-    return 0;
 }
 
 // ---- Services -------------------------------------------------------------------------------

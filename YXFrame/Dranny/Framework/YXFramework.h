@@ -51,24 +51,20 @@ enum : int32_t {
 
 // Asked before an exception is thrown. Plain count; Release at a count of 1
 // or less deletes it.
-class cJBExceptionNotification : public cIYXExceptionNotification {
+class cJBExceptionNotification : public cJBUnknownT<cJBCountPlain, cIYXExceptionNotification> {
 public:
     cJBExceptionNotification();
     virtual ~cJBExceptionNotification();
 
-    // Answers kIID_cIYXExceptionNotification and kIID_cIYXUnknown.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     // Shows the module and line and asks Yes or No; true for Yes, and true
     // when showing the question failed with an exception.
     bool AcceptThrow(const char* moduleName, int32_t line) override;
-
-private:
-    uint32_t mRefCount = 0;
 };
 
-class cYXFramework : public cIYXFrameWork, public cIYXFrameWorkW32 {
+// kIID_cIYXUnknown and kIID_cIYXFrameWork yield the framework,
+// kIID_cIYXFrameWorkW32 its window view. The framework lives as long as the
+// process: its count stops at 0 and never deletes.
+class cYXFramework : public cJBUnknownT<cJBCountKept, cIYXFrameWork, cIYXFrameWorkW32> {
 public:
     // A service table key: the table is ordered by priority alone.
     struct cServiceInfo {
@@ -80,14 +76,6 @@ public:
     cYXFramework(const cYXFramework&) = delete;
     cYXFramework& operator=(const cYXFramework&) = delete;
     virtual ~cYXFramework();
-
-    // kIID_cIYXUnknown and kIID_cIYXFrameWork yield the framework,
-    // kIID_cIYXFrameWorkW32 its window view.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // The framework lives as long as the process: its count stops at 0 and
-    // never deletes.
-    uint32_t Release() override;
 
     bool AddSystemService(cIYXSystemService* service) override;
     bool RemoveSystemService(cIYXSystemService* service) override;
@@ -178,7 +166,6 @@ protected:
                         cIYXSystemService* service);
 
     cYXCOM mCOM;
-    uint32_t mRefCount = 0;
     std::vector<cJBAutoRefCount<cIYXFrameWorkHooks>> mHooks;
     std::multimap<cServiceInfo, tServiceRef, cServiceOrder> mServices;
     std::unordered_map<uint32_t, tServiceRef> mServiceIndex;

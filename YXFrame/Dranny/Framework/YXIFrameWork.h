@@ -38,6 +38,8 @@ protected:
     ~cIYXFrameWorkHooks() = default;
 };
 
+JB_INTERFACE_ID(cIYXFrameWorkHooks);
+
 class cIYXExceptionNotification : public cIYXUnknown {
 public:
     // Asks the user whether an exception about to be thrown at that place may
@@ -47,6 +49,8 @@ public:
 protected:
     ~cIYXExceptionNotification() = default;
 };
+
+JB_INTERFACE_ID(cIYXExceptionNotification);
 
 // The one framework object of the process.
 class cIYXFrameWork : public cIYXUnknown {
@@ -108,6 +112,8 @@ protected:
     ~cIYXFrameWork() = default;
 };
 
+JB_INTERFACE_ID(cIYXFrameWork);
+
 // The framework as the window layer sees it: the program's instance and the
 // main window, which the graphics canvas stores when it makes it.
 class cIYXFrameWorkW32 : public cIYXUnknown {
@@ -120,3 +126,5 @@ public:
 protected:
     ~cIYXFrameWorkW32() = default;
 };
+
+JB_INTERFACE_ID(cIYXFrameWorkW32);

@@ -109,3 +109,5 @@ public:
 protected:
     ~cIYXPersistResourceManager() = default;
 };
+
+JB_INTERFACE_ID(cIYXPersistResourceManager);

@@ -13,33 +13,13 @@ std::string TextOf(const cIYXString& text)
 
 } // namespace
 
-cYXRegistry::cYXRegistry() : cJBSystemService(kServiceID_cYXRegistry, kServicePriority_cYXRegistry)
+cYXRegistry::cYXRegistry() : cJBUnknownT(kServiceID_cYXRegistry, kServicePriority_cYXRegistry)
 {
 }
 
 cYXRegistry::~cYXRegistry()
 {
     mEntries.clear();
-}
-
-bool cYXRegistry::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXRegistry) {
-        *out = static_cast<cIYXRegistry*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXRegistry::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXRegistry::Release()
-{
-    return cJBSystemService::Release();
 }
 
 bool cYXRegistry::AddEntry(const cIYXString& entry)

@@ -52,16 +52,12 @@ protected:
     ~cIYXRegistry() = default;
 };
 
-class cYXRegistry : public cIYXRegistry, public cJBSystemService {
+JB_INTERFACE_ID(cIYXRegistry);
+
+class cYXRegistry : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXRegistry> {
 public:
     cYXRegistry();
     ~cYXRegistry() override;
-
-    // kIID_cIYXRegistry gives the registry; every other id goes to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // False, storing nothing, for a text without "://" or without the "/"
     // that ends the name.

@@ -69,35 +69,6 @@ cYXClipboardManagerClipboardData::cYXClipboardManagerClipboardData(uint32_t type
 
 cYXClipboardManagerClipboardData::~cYXClipboardManagerClipboardData() = default;
 
-bool cYXClipboardManagerClipboardData::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXClipboardData) {
-        return false;
-    }
-    *out = static_cast<cIYXClipboardData*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXClipboardManagerClipboardData::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXClipboardManagerClipboardData::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
-
 uint32_t cYXClipboardManagerClipboardData::GetType()
 {
     return mType;
@@ -242,34 +213,10 @@ cYXClipboardManagerClipboard::~cYXClipboardManagerClipboard()
     delete mLink;
 }
 
-bool cYXClipboardManagerClipboard::QueryInterface(uint32_t iid, void** out)
+void cYXClipboardManagerClipboard::FinalRelease()
 {
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXClipboard) {
-        return false;
-    }
-    *out = static_cast<cIYXClipboard*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXClipboardManagerClipboard::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXClipboardManagerClipboard::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            Close();
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
+    Close();
+    cJBUnknownT::FinalRelease();
 }
 
 void cYXClipboardManagerClipboard::UpdatePlatformLink()
@@ -510,33 +457,16 @@ void cYXClipboardManagerClipboard::SendOpenNotice(bool opened)
 // ---- cYXClipboardManager -----------------------------------------------------------------------
 
 cYXClipboardManager::cYXClipboardManager()
-    : cJBSystemService(kServiceID_cYXClipboardManager, kServicePriority_cYXClipboardManager)
+    : cJBUnknownT(kServiceID_cYXClipboardManager, kServicePriority_cYXClipboardManager)
 {
 }
 
 cYXClipboardManager::~cYXClipboardManager() = default;
 
-bool cYXClipboardManager::QueryInterface(uint32_t iid, void** out)
+void cYXClipboardManager::FinalRelease()
 {
-    if (iid == kIID_cIYXClipboardManager) {
-        *out = static_cast<cIYXClipboardManager*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXClipboardManager::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXClipboardManager::Release()
-{
-    if (RefCount() <= 1) {
-        Shutdown();
-    }
-    return cJBSystemService::Release();
+    Shutdown();
+    cJBUnknownT::FinalRelease();
 }
 
 cIYXClipboard* cYXClipboardManager::Find(uint32_t id)

@@ -59,6 +59,8 @@ protected:
     ~cIYXClipboardData() = default;
 };
 
+JB_INTERFACE_ID(cIYXClipboardData);
+
 class cIYXClipboard : public cIYXUnknown {
 public:
     virtual bool Open() = 0;
@@ -90,6 +92,8 @@ public:
 protected:
     ~cIYXClipboard() = default;
 };
+
+JB_INTERFACE_ID(cIYXClipboard);
 
 class cIYXClipboardManager : public cIYXUnknown {
 public:
@@ -124,7 +128,9 @@ protected:
     ~cIYXClipboardManager() = default;
 };
 
-class cYXClipboardManagerClipboardData : public cIYXClipboardData {
+JB_INTERFACE_ID(cIYXClipboardManager);
+
+class cYXClipboardManagerClipboardData : public cJBUnknownT<cJBCountMT, cIYXClipboardData> {
 public:
     // Holds one reference to the payload, which may be null.
     cYXClipboardManagerClipboardData(uint32_t type, cIYXUnknown* payload);
@@ -132,16 +138,11 @@ public:
     cYXClipboardManagerClipboardData& operator=(const cYXClipboardManagerClipboardData&) = delete;
     virtual ~cYXClipboardManagerClipboardData();
 
-    // Answers kIID_cIYXUnknown and kIID_cIYXClipboardData.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     uint32_t GetType() override;
     cIYXUnknown* GetObject() override;
     bool QueryObject(uint32_t iid, void** out) override;
 
 private:
-    std::atomic<uint32_t> mRefCount{0};
     uint32_t mType;
     cJBAutoRefCount<cIYXUnknown> mPayload;
 };
@@ -179,18 +180,12 @@ private:
     HWND mNextViewer = nullptr;
 };
 
-class cYXClipboardManagerClipboard : public cIYXClipboard {
+class cYXClipboardManagerClipboard : public cJBUnknownT<cJBCountMT, cIYXClipboard> {
 public:
     cYXClipboardManagerClipboard();
     cYXClipboardManagerClipboard(const cYXClipboardManagerClipboard&) = delete;
     cYXClipboardManagerClipboard& operator=(const cYXClipboardManagerClipboard&) = delete;
     virtual ~cYXClipboardManagerClipboard();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXClipboard.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // At a count of 1 or less: Close, then destroy.
-    uint32_t Release() override;
 
     bool Open() override;
     bool Close() override;
@@ -211,6 +206,10 @@ public:
     // Only an open clipboard 0 has one.
     cYXClipboardPlatformLink* GetPlatformLink() const { return mLink; }
 
+protected:
+    // The last Release closes the clipboard before it goes.
+    void FinalRelease() override;
+
 private:
     typedef std::map<uint32_t, cJBAutoRefCount<cIYXClipboardData>> tDataMap;
 
@@ -227,7 +226,6 @@ private:
 
     std::atomic<bool> mOpened{false};
     std::atomic<bool> mNotify{false};
-    std::atomic<uint32_t> mRefCount{0};
     uint32_t mID = kClipboardIDNone;
     int32_t mSuppressNotify = 0;
     uint32_t mChangeCount = 0;
@@ -236,17 +234,10 @@ private:
     cJBCriticalSection mLock;
 };
 
-class cYXClipboardManager : public cIYXClipboardManager, public cJBSystemService {
+class cYXClipboardManager : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXClipboardManager> {
 public:
     cYXClipboardManager();
     ~cYXClipboardManager() override;
-
-    // kIID_cIYXClipboardManager gives the manager; other ids go to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // At a count of 1 or less: Shutdown, then destroy.
-    uint32_t Release() override;
 
     // Also the service's Init and Shutdown.
     bool Init() override;
@@ -265,6 +256,10 @@ public:
     bool ClearData(uint32_t type, uint32_t id) override;
     bool GetText(cIYXString& out, uint32_t id) override;
     bool SetText(const cIYXString& text, bool clearFirst, uint32_t id) override;
+
+protected:
+    // The last Release shuts the manager down before it goes.
+    void FinalRelease() override;
 
 private:
     typedef std::map<uint32_t, cJBAutoRefCount<cIYXClipboard>> tClipboardMap;

@@ -14,7 +14,8 @@ class cCountingOStream : public cJBOStream {
 public:
     explicit cCountingOStream(cIYXOStream* target) : mTarget(target) {}
 
-    // Lives on the stack: references never delete it.
+    // Counting differs from the stream base's: the counter lives on the
+    // stack, so references never delete it.
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
 
@@ -64,6 +65,8 @@ class cBoundedIStream : public cJBIStream {
 public:
     cBoundedIStream(cIYXIStream& source, uint32_t limit) : mSource(source), mRemaining(limit) {}
 
+    // Lives on the stack like the counting stream: references never delete
+    // it.
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
 
@@ -142,37 +145,6 @@ void cJBMessage2Standard::operator delete(void* block)
 }
 
 cJBMessage2Standard::~cJBMessage2Standard() = default;
-
-bool cJBMessage2Standard::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXMessage2 && iid != kIID_cIYXMessage2Standard) {
-        return false;
-    }
-    *out = static_cast<cIYXMessage2Standard*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cJBMessage2Standard::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cJBMessage2Standard::Release()
-{
-    // Tested and decremented in one step, so of two threads dropping the
-    // last two references exactly one destroys.
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
 
 bool cJBMessage2Standard::Create(uint32_t iid, void** out)
 {
@@ -294,31 +266,6 @@ void cJBMessage2Standard::SetExtra(cIYXSerializable* extra)
 }
 
 // ---- cJBMessage2NetStandard --------------------------------------------------------------------
-
-bool cJBMessage2NetStandard::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessage2NetStandard) {
-        *out = static_cast<cIYXMessage2NetStandard*>(this);
-        AddRef();
-        return true;
-    }
-    if (iid == kIID_cIYXSerializable) {
-        *out = static_cast<cIYXSerializable*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBMessage2Standard::QueryInterface(iid, out);
-}
-
-uint32_t cJBMessage2NetStandard::AddRef()
-{
-    return cJBMessage2Standard::AddRef();
-}
-
-uint32_t cJBMessage2NetStandard::Release()
-{
-    return cJBMessage2Standard::Release();
-}
 
 cIYXSerializable* cJBMessage2NetStandard::GetSerializable()
 {

@@ -41,6 +41,8 @@ protected:
     ~cIYXMessage2() = default;
 };
 
+JB_INTERFACE_ID(cIYXMessage2);
+
 class cIYXMessage2Standard : public cIYXMessage2 {
 public:
     virtual bool HasData1() = 0;
@@ -80,6 +82,8 @@ protected:
     ~cIYXMessage2Standard() = default;
 };
 
+JB_INTERFACE_ID(cIYXMessage2Standard);
+
 // What a receiver of messages implements. The servers ignore the answer.
 class cIYXMessageTarget2 : public cIYXUnknown {
 public:
@@ -88,6 +92,8 @@ public:
 protected:
     ~cIYXMessageTarget2() = default;
 };
+
+JB_INTERFACE_ID(cIYXMessageTarget2);
 
 class cIYXMessage2NetStandard : public cIYXUnknown {
 public:
@@ -100,12 +106,18 @@ protected:
     ~cIYXMessage2NetStandard() = default;
 };
 
+JB_INTERFACE_ID(cIYXMessage2NetStandard);
+
 // The standard message. Instances live on the C heap (malloc and free), so a
 // message made in one module can be freed by any other. The count is atomic:
 // a message is filled by one thread, but a thread that posts it gives its
 // reference back while the thread that ticks the server may already be
 // delivering it, so two threads can count it at once.
-class cJBMessage2Standard : public cIYXMessage2Standard {
+//
+// Answers kIID_cIYXUnknown, kIID_cIYXMessage2 and kIID_cIYXMessage2Standard.
+class cJBMessage2Standard
+    : public cJBUnknownT<
+          cJBCountMT, cJBFace<cIYXMessage2Standard, kIID_cIYXUnknown, kIID_cIYXMessage2, kIID_cIYXMessage2Standard>> {
 public:
     // Bits of the presence byte.
     enum : uint8_t {
@@ -125,13 +137,6 @@ public:
 
     static void* operator new(size_t size);
     static void operator delete(void* block);
-
-    // Answers kIID_cIYXUnknown, kIID_cIYXMessage2 and
-    // kIID_cIYXMessage2Standard.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count of 1 or less destroys and frees the message.
-    uint32_t Release() override;
 
     bool Create(uint32_t iid, void** out) override;
     uint32_t GetType() override;
@@ -175,7 +180,6 @@ public:
 protected:
     void SetPresence(uint8_t bit, bool present);
 
-    std::atomic<uint32_t> mRefCount{0};
     uint8_t mPresence = 0;
     uint32_t mType = 0;
     uintptr_t mData[4] = {0, 0, 0, 0};
@@ -196,21 +200,17 @@ protected:
 //   data 4 (uint32, when present).
 // The object is never written. The length lets a reader keep the extra
 // inside its own bytes and step over an extra it cannot make.
-class cJBMessage2NetStandard : public cIYXMessage2NetStandard,
-                               public cIYXSerializable,
-                               public cJBMessage2Standard {
+//
+// kIID_cIYXMessage2NetStandard and kIID_cIYXSerializable give those parts;
+// every other id is the standard message's.
+class cJBMessage2NetStandard
+    : public cJBUnknownT<cJBCountOf<cJBMessage2Standard>, cIYXMessage2NetStandard, cIYXSerializable> {
 public:
     // How deep extras may hold further net messages; deeper input is refused
     // rather than read with ever more stack.
     static constexpr int32_t kMaxExtraNesting = 8;
 
     cJBMessage2NetStandard() = default;
-
-    // kIID_cIYXMessage2NetStandard and kIID_cIYXSerializable give those
-    // parts; every other id is the standard message's.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     cIYXSerializable* GetSerializable() override;
     bool GetNetFlag() override;

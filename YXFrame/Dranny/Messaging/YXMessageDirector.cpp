@@ -36,32 +36,12 @@ cIYXUnknown* CreateMessage2NetStandard()
 // ---- cYXMessageQueueManager2 ----------------------------------------------------------------------
 
 cYXMessageQueueManager2::cYXMessageQueueManager2()
-    : cJBSystemService(kServiceID_cYXMessageQueueManager2, kServicePriority_cYXMessageQueueManager2,
+    : cJBUnknownT(kServiceID_cYXMessageQueueManager2, kServicePriority_cYXMessageQueueManager2,
                        kServicePriority_cYXMessageQueueManager2)
 {
 }
 
 cYXMessageQueueManager2::~cYXMessageQueueManager2() = default;
-
-bool cYXMessageQueueManager2::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageQueueManager2) {
-        *out = static_cast<cIYXMessageQueueManager2*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXMessageQueueManager2::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXMessageQueueManager2::Release()
-{
-    return cJBSystemService::Release();
-}
 
 bool cYXMessageQueueManager2::GetQueue(uint32_t queueId, cIYXMessageQueue2** out)
 {

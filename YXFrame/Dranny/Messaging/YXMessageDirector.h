@@ -38,17 +38,13 @@ protected:
     ~cIYXMessageQueueManager2() = default;
 };
 
+JB_INTERFACE_ID(cIYXMessageQueueManager2);
+
 // Never put in the tick list: Init and Shutdown do nothing.
-class cYXMessageQueueManager2 : public cIYXMessageQueueManager2, public cJBSystemService {
+class cYXMessageQueueManager2 : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXMessageQueueManager2> {
 public:
     cYXMessageQueueManager2();
     ~cYXMessageQueueManager2() override;
-
-    // kIID_cIYXMessageQueueManager2 gives the manager; other ids go to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool GetQueue(uint32_t queueId, cIYXMessageQueue2** out) override;
     bool CreateQueue(uint32_t queueId) override;

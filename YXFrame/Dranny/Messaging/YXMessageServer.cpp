@@ -1,10 +1,8 @@
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 
-#include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 // ---- cYXMessageQueue2 ------------------------------------------------------------------------
@@ -12,35 +10,6 @@
 cYXMessageQueue2::cYXMessageQueue2() = default;
 
 cYXMessageQueue2::~cYXMessageQueue2() = default;
-
-bool cYXMessageQueue2::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXMessageQueue2) {
-        return false;
-    }
-    *out = static_cast<cIYXMessageQueue2*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXMessageQueue2::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXMessageQueue2::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
 
 bool cYXMessageQueue2::Push(cIYXMessage2* message, bool atFront)
 {
@@ -55,14 +24,7 @@ bool cYXMessageQueue2::Push(cIYXMessage2* message, bool atFront)
             mMessages.emplace_back(message);
         }
     }
-    // Every push wakes a waiter, not only the push into an empty queue: with
-    // two waiters, the second push would otherwise find the queue not empty
-    // and leave the second waiter asleep beside a waiting message.
-    {
-        std::lock_guard<std::mutex> wakeLock(mWakeMutex);
-        ++mPushCount;
-    }
-    mWake.notify_one();
+    mWake.Pushed();
     return true;
 }
 
@@ -254,19 +216,8 @@ bool cYXMessageQueue2::PopBack(cIYXMessage2** out)
 
 bool cYXMessageQueue2::WaitPop(cIYXMessage2** out, bool fromFront)
 {
-    for (;;) {
-        uint64_t seen = 0;
-        {
-            std::lock_guard<std::mutex> wakeLock(mWakeMutex);
-            seen = mPushCount;
-        }
-        if (Pop(out, fromFront)) {
-            return true;
-        }
-        std::unique_lock<std::mutex> wakeLock(mWakeMutex);
-        mWake.wait_for(wakeLock, std::chrono::milliseconds(kWaitMilliseconds),
-                       [this, seen] { return mPushCount != seen; });
-    }
+    mWake.WaitUntilPopped([this, out, fromFront] { return Pop(out, fromFront); }, kWaitMilliseconds);
+    return true;
 }
 
 bool cYXMessageQueue2::WaitPopFront(cIYXMessage2** out)
@@ -303,7 +254,7 @@ bool cYXMessageQueue2::ExtractFirstMatch(cIYXMessage2* message, cIYXMessage2** o
 // ---- cYXMessageServer2 -------------------------------------------------------------------------
 
 cYXMessageServer2::cYXMessageServer2()
-    : cJBSystemService(kServiceID_cYXMessageServer2, kServicePriority_cYXMessageServer2,
+    : cJBUnknownT(kServiceID_cYXMessageServer2, kServicePriority_cYXMessageServer2,
                        kServicePriority_cYXMessageServer2),
       mRegistry(100)
 {
@@ -328,12 +279,7 @@ cYXMessageServer2::~cYXMessageServer2()
             }
         }
     }
-    std::deque<GeneralMessageTargetInfo> posts;
-    {
-        cJBLock lock(&mTargetPostLock);
-        posts.swap(mTargetPosts);
-    }
-    posts.clear();
+    mTargetPosts.Clear();
     std::vector<DelayedAddOrRemove> deferred;
     {
         cJBLock lock(&mRegistryLock);
@@ -341,26 +287,6 @@ cYXMessageServer2::~cYXMessageServer2()
     }
     deferred.clear();
     mQueue.Clear();
-}
-
-bool cYXMessageServer2::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageServer2) {
-        *out = static_cast<cIYXMessageServer2*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXMessageServer2::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXMessageServer2::Release()
-{
-    return cJBSystemService::Release();
 }
 
 void cYXMessageServer2::AppendTarget(cIYXMessageTarget2* target, uint32_t type)
@@ -418,22 +344,13 @@ void cYXMessageServer2::ApplyDeferredChanges()
 
 void cYXMessageServer2::ReplayDeferredChanges()
 {
-    if (mReplaying) {
-        return;
-    }
-    mReplaying = true;
-    if (mBusy == 0) {
-        while (!mDeferred.empty()) {
-            const DelayedAddOrRemove change = std::move(mDeferred.front());
-            mDeferred.erase(mDeferred.begin());
-            if (change.add) {
-                AddNotification(change.target, change.type);
-            } else {
-                RemoveNotification(change.target, change.type);
-            }
+    YXReplayDeferredChanges(mReplaying, mBusy, mDeferred, [this](const DelayedAddOrRemove& change) {
+        if (change.add) {
+            AddNotification(change.target, change.type);
+        } else {
+            RemoveNotification(change.target, change.type);
         }
-    }
-    mReplaying = false;
+    });
 }
 
 bool cYXMessageServer2::MessageSend(cIYXMessage2* message)
@@ -531,88 +448,23 @@ void cYXMessageServer2::PostToTarget(cIYXMessage2* message, cIYXMessageTarget2* 
     if (!message || !target) {
         return;
     }
-    cJBLock lock(&mTargetPostLock);
-    mTargetPosts.push_back(GeneralMessageTargetInfo{target, message});
+    mTargetPosts.Add(GeneralMessageTargetInfo{target, message});
 }
 
 void cYXMessageServer2::CancelPostsToTarget(cIYXMessageTarget2* target)
 {
-    std::deque<GeneralMessageTargetInfo> released;
-    cJBLock lock(&mTargetPostLock);
-    for (auto it = mTargetPosts.begin(); it != mTargetPosts.end();) {
-        if (it->target == target) {
-            released.push_back(std::move(*it));
-            it = mTargetPosts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    mTargetPosts.Cancel(target);
 }
 
 bool cYXMessageServer2::ProcessPostedMessages()
 {
-    uint64_t stopCount = 0;
-    {
-        cJBLock lock(&mQueueLock);
-        stopCount = mProcessedCount + mQueue.GetSize();
-    }
-    for (;;) {
-        cIYXMessage2* message = nullptr;
-        {
-            cJBLock lock(&mQueueLock);
-            if (mQueue.PopFront(&message)) {
-                ++mProcessedCount;
-            }
-        }
-        if (!message) {
-            break;
-        }
-        MessageSend(message);
-        message->Release();
-        if (!mProcessNewlyPosted) {
-            cJBLock lock(&mQueueLock);
-            if (mProcessedCount >= stopCount) {
-                break;
-            }
-        }
-    }
-
-    bool postsWaiting = false;
-    {
-        cJBLock lock(&mTargetPostLock);
-        postsWaiting = !mTargetPosts.empty();
-    }
-    if (postsWaiting) {
-        RunTargetPostPass();
-    }
+    YXDeliverPostedMessages<cIYXMessage2*>(mQueue, mQueueLock, mProcessedCount, mProcessNewlyPosted,
+                                          [this](cIYXMessage2* message) {
+                                              MessageSend(message);
+                                              message->Release();
+                                          });
+    mTargetPosts.RunPass([](GeneralMessageTargetInfo& post) { post.target->DoMessage(post.message); });
     return true;
-}
-
-void cYXMessageServer2::RunTargetPostPass()
-{
-    // The countdown lives in the server: a pass started from inside a
-    // target's DoMessage continues the pass under way instead of starting
-    // its own, and posts made meanwhile wait for the next tick.
-    GeneralMessageTargetInfo current;
-    mTargetPostLock.Lock();
-    if (mRemainingTargetPosts < 1) {
-        mRemainingTargetPosts = static_cast<int32_t>(mTargetPosts.size());
-    }
-    for (;;) {
-        const int32_t taken = mRemainingTargetPosts--;
-        if (taken < 1) {
-            break;
-        }
-        if (mTargetPosts.empty()) {
-            continue;
-        }
-        current = std::move(mTargetPosts.front());
-        mTargetPosts.pop_front();
-        mTargetPostLock.Unlock();
-        current.target->DoMessage(current.message);
-        mTargetPostLock.Lock();
-    }
-    mTargetPostLock.Unlock();
 }
 
 uint32_t cYXMessageServer2::GetQueueSize()
@@ -642,16 +494,12 @@ bool cYXMessageServer2::CreateMessage(uint32_t classId, uint32_t iid, void** out
 
 bool cYXMessageServer2::Init()
 {
-    cIYXFrameWork* const frameWork = YXFrameWork();
-    return frameWork && frameWork->AddToTick(static_cast<cIYXSystemService*>(this));
+    return YXMessageServerJoinTick(this);
 }
 
 bool cYXMessageServer2::Shutdown()
 {
-    cIYXFrameWork* const frameWork = YXFrameWork();
-    if (frameWork) {
-        frameWork->RemoveFromTick(static_cast<cIYXSystemService*>(this));
-    }
+    YXMessageServerLeaveTick(this);
     return true;
 }
 

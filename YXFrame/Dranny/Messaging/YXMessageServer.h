@@ -16,13 +16,11 @@
 #include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Dranny/Framework/YXServicePtr.h"
 #include "YXFrame/Dranny/Messaging/YXMessage.h"
+#include "YXFrame/Dranny/Messaging/YXMessageServerCommon.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <list>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -72,7 +70,11 @@ protected:
     ~cIYXMessageQueue2() = default;
 };
 
-class cYXMessageQueue2 : public cIYXMessageQueue2 {
+JB_INTERFACE_ID(cIYXMessageQueue2);
+
+// Counted atomically: queues are handed out to, and given back by, several
+// threads.
+class cYXMessageQueue2 : public cJBUnknownT<cJBCountMT, cIYXMessageQueue2> {
 public:
     // How long one wait of WaitPopFront and WaitPopBack lasts before the
     // queue is looked at again.
@@ -82,12 +84,6 @@ public:
     cYXMessageQueue2(const cYXMessageQueue2&) = delete;
     cYXMessageQueue2& operator=(const cYXMessageQueue2&) = delete;
     virtual ~cYXMessageQueue2();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXMessageQueue2.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count of 1 or less destroys the queue.
-    uint32_t Release() override;
 
     bool PushBack(cIYXMessage2* message) override;
     bool PushFront(cIYXMessage2* message) override;
@@ -124,14 +120,7 @@ private:
 
     tMessageList mMessages;
     cJBCriticalSection mLock;
-    // The wake-up of the waiting pops: a counter of pushes under its own
-    // mutex, so a push that lands between a waiter's failed pop and its wait
-    // is never missed.
-    std::mutex mWakeMutex;
-    std::condition_variable mWake;
-    uint64_t mPushCount = 0;
-    // Atomic: queues are handed out to, and given back by, several threads.
-    std::atomic<uint32_t> mRefCount{0};
+    cYXMessageQueueWake mWake;
 };
 
 class cIYXMessageServer2 : public cIYXUnknown {
@@ -160,7 +149,9 @@ protected:
     ~cIYXMessageServer2() = default;
 };
 
-class cYXMessageServer2 : public cIYXMessageServer2, public cJBSystemService {
+JB_INTERFACE_ID(cIYXMessageServer2);
+
+class cYXMessageServer2 : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXMessageServer2> {
 public:
     // A registration change that arrived while the registry was in use by
     // the same thread; carried out once the registry is free.
@@ -181,11 +172,6 @@ public:
 
     cYXMessageServer2();
     ~cYXMessageServer2() override;
-
-    // kIID_cIYXMessageServer2 gives the server; other ids go to the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool MessageSend(cIYXMessage2* message) override;
     bool MessagePost(cIYXMessage2* message, bool atFront) override;
@@ -219,22 +205,18 @@ private:
     void AppendTarget(cIYXMessageTarget2* target, uint32_t type);
     // Takes every element holding the target out of the type's list.
     void RemoveTargetEverywhere(cIYXMessageTarget2* target, uint32_t type);
-    void RunTargetPostPass();
 
     cJBCriticalSection mRegistryLock;
     cJBCriticalSection mQueueLock;
-    cJBCriticalSection mTargetPostLock;
     cYXMessageQueue2 mQueue;
     uint64_t mProcessedCount = 0;
     std::atomic<bool> mProcessNewlyPosted{true};
     int32_t mBusy = 0;
     std::vector<DelayedAddOrRemove> mDeferred;
     std::unordered_map<uint32_t, tTargetList> mRegistry;
-    // Set while ReplayDeferredChanges runs, so that the calls it makes do
-    // not start a replay of their own: the outermost one finishes the list.
+    // Set while ReplayDeferredChanges runs.
     bool mReplaying = false;
-    int32_t mRemainingTargetPosts = 0;
-    std::deque<GeneralMessageTargetInfo> mTargetPosts;
+    cYXTargetPostsT<GeneralMessageTargetInfo> mTargetPosts;
 };
 
 typedef cYXServicePtr<cIYXMessageServer2, kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2> cYXMessageServer2Ptr;

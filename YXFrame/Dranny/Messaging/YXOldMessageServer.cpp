@@ -1,10 +1,8 @@
 #include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
 
-#include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -36,35 +34,6 @@ cYXMessageQueue::cYXMessageQueue() = default;
 
 cYXMessageQueue::~cYXMessageQueue() = default;
 
-bool cYXMessageQueue::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXMessageQueue) {
-        return false;
-    }
-    *out = static_cast<cIYXMessageQueue*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXMessageQueue::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXMessageQueue::Release()
-{
-    uint32_t current = mRefCount.load();
-    for (;;) {
-        if (current <= 1) {
-            delete this;
-            return 0;
-        }
-        if (mRefCount.compare_exchange_weak(current, current - 1)) {
-            return current - 1;
-        }
-    }
-}
-
 bool cYXMessageQueue::Push(const cYXMessage& message, bool atFront)
 {
     {
@@ -75,13 +44,7 @@ bool cYXMessageQueue::Push(const cYXMessage& message, bool atFront)
             mMessages.push_back(message);
         }
     }
-    // Every push wakes a waiter; with two waiters, waking only on a push
-    // into an empty queue would leave the second asleep beside a record.
-    {
-        std::lock_guard<std::mutex> wakeLock(mWakeMutex);
-        ++mPushCount;
-    }
-    mWake.notify_one();
+    mWake.Pushed();
     return true;
 }
 
@@ -240,23 +203,10 @@ bool cYXMessageQueue::PopBack(cYXMessage* out)
     return Pop(out, false);
 }
 
-uint64_t cYXMessageQueue::PushCount()
-{
-    std::lock_guard<std::mutex> wakeLock(mWakeMutex);
-    return mPushCount;
-}
-
-void cYXMessageQueue::WaitForPush(uint64_t seen)
-{
-    std::unique_lock<std::mutex> wakeLock(mWakeMutex);
-    mWake.wait_for(wakeLock, std::chrono::milliseconds(kWaitMilliseconds),
-                   [this, seen] { return mPushCount != seen; });
-}
-
 uint32_t cYXMessageQueue::WaitPopFrontType()
 {
     for (;;) {
-        const uint64_t seen = PushCount();
+        const uint64_t seen = mWake.PushCount();
         const uint32_t type = PopFrontType();
         if (type != 0) {
             return type;
@@ -264,7 +214,7 @@ uint32_t cYXMessageQueue::WaitPopFrontType()
         // A record of type 0 was taken out all the same; the queue may
         // still hold more, so it is looked at again before waiting.
         if (GetSize() == 0) {
-            WaitForPush(seen);
+            mWake.WaitForPush(seen, kWaitMilliseconds);
         }
     }
 }
@@ -272,37 +222,27 @@ uint32_t cYXMessageQueue::WaitPopFrontType()
 uint32_t cYXMessageQueue::WaitPopBackType()
 {
     for (;;) {
-        const uint64_t seen = PushCount();
+        const uint64_t seen = mWake.PushCount();
         const uint32_t type = PopBackType();
         if (type != 0) {
             return type;
         }
         if (GetSize() == 0) {
-            WaitForPush(seen);
+            mWake.WaitForPush(seen, kWaitMilliseconds);
         }
     }
 }
 
 bool cYXMessageQueue::WaitPopFront(cYXMessage* out)
 {
-    for (;;) {
-        const uint64_t seen = PushCount();
-        if (Pop(out, true)) {
-            return true;
-        }
-        WaitForPush(seen);
-    }
+    mWake.WaitUntilPopped([this, out] { return Pop(out, true); }, kWaitMilliseconds);
+    return true;
 }
 
 bool cYXMessageQueue::WaitPopBack(cYXMessage* out)
 {
-    for (;;) {
-        const uint64_t seen = PushCount();
-        if (Pop(out, false)) {
-            return true;
-        }
-        WaitForPush(seen);
-    }
+    mWake.WaitUntilPopped([this, out] { return Pop(out, false); }, kWaitMilliseconds);
+    return true;
 }
 
 uint32_t cYXMessageQueue::GetSize()
@@ -314,7 +254,7 @@ uint32_t cYXMessageQueue::GetSize()
 // ---- cYXMessageServer ----------------------------------------------------------------------------
 
 cYXMessageServer::cYXMessageServer()
-    : cJBSystemService(kServiceID_cYXMessageServer, kServicePriority_cYXMessageServer,
+    : cJBUnknownT(kServiceID_cYXMessageServer, kServicePriority_cYXMessageServer,
                        kServicePriority_cYXMessageServer),
       mRegistry(100)
 {
@@ -353,10 +293,7 @@ cYXMessageServer::~cYXMessageServer()
             change.target->Release();
         }
     }
-    {
-        cJBLock lock(&mTargetPostLock);
-        mTargetPosts.clear();
-    }
+    mTargetPosts.Clear();
     mQueue.Clear();
 }
 
@@ -367,26 +304,6 @@ void cYXMessageServer::CancelPostsEverywhere(cIYXMessageTarget* target)
     for (cYXMessageServer* const server : live.servers) {
         server->CancelPostsToTarget(target);
     }
-}
-
-bool cYXMessageServer::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageServer) {
-        *out = static_cast<cIYXMessageServer*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXMessageServer::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXMessageServer::Release()
-{
-    return cJBSystemService::Release();
 }
 
 cYXMessageServer::eAppend cYXMessageServer::TryAppend(cIYXMessageTarget* target, uint32_t type)
@@ -443,23 +360,14 @@ void cYXMessageServer::ApplyDeferredChanges()
 
 void cYXMessageServer::ReplayDeferredChanges()
 {
-    if (mReplaying) {
-        return;
-    }
-    mReplaying = true;
-    if (mBusy == 0) {
-        while (!mDeferred.empty()) {
-            const DelayedAddOrRemove change = mDeferred.front();
-            mDeferred.erase(mDeferred.begin());
-            if (change.add) {
-                AddNotification(change.target, change.type);
-                change.target->Release();
-            } else {
-                RemoveNotification(change.target, change.type);
-            }
+    YXReplayDeferredChanges(mReplaying, mBusy, mDeferred, [this](const DelayedAddOrRemove& change) {
+        if (change.add) {
+            AddNotification(change.target, change.type);
+            change.target->Release();
+        } else {
+            RemoveNotification(change.target, change.type);
         }
-    }
-    mReplaying = false;
+    });
 }
 
 bool cYXMessageServer::MessageSend(const cYXMessage& message)
@@ -539,79 +447,21 @@ void cYXMessageServer::PostToTarget(const cYXMessage& message, cIYXMessageTarget
     if (!target) {
         return;
     }
-    cJBLock lock(&mTargetPostLock);
-    mTargetPosts.push_back(GeneralMessageTargetInfo{target, message});
+    mTargetPosts.Add(GeneralMessageTargetInfo{target, message});
 }
 
 void cYXMessageServer::CancelPostsToTarget(cIYXMessageTarget* target)
 {
-    cJBLock lock(&mTargetPostLock);
-    mTargetPosts.erase(std::remove_if(mTargetPosts.begin(), mTargetPosts.end(),
-                                      [target](const GeneralMessageTargetInfo& post) { return post.target == target; }),
-                       mTargetPosts.end());
+    mTargetPosts.Cancel(target);
 }
 
 bool cYXMessageServer::ProcessPostedMessages()
 {
-    uint64_t stopCount = 0;
-    {
-        cJBLock lock(&mQueueLock);
-        stopCount = mProcessedCount + mQueue.GetSize();
-    }
-    for (;;) {
-        cYXMessage message;
-        bool popped = false;
-        {
-            cJBLock lock(&mQueueLock);
-            popped = mQueue.PopFront(&message);
-            if (popped) {
-                ++mProcessedCount;
-            }
-        }
-        if (!popped) {
-            break;
-        }
-        MessageSend(message);
-        if (!mProcessNewlyPosted) {
-            cJBLock lock(&mQueueLock);
-            if (mProcessedCount >= stopCount) {
-                break;
-            }
-        }
-    }
-
-    bool postsWaiting = false;
-    {
-        cJBLock lock(&mTargetPostLock);
-        postsWaiting = !mTargetPosts.empty();
-    }
-    if (postsWaiting) {
-        RunTargetPostPass();
-    }
+    YXDeliverPostedMessages<cYXMessage>(mQueue, mQueueLock, mProcessedCount, mProcessNewlyPosted,
+                                        [this](const cYXMessage& message) { MessageSend(message); });
+    // Each post is delivered as the target's own copy of the record.
+    mTargetPosts.RunPass([](GeneralMessageTargetInfo& post) { post.target->DoMessage(&post.message); });
     return true;
-}
-
-void cYXMessageServer::RunTargetPostPass()
-{
-    mTargetPostLock.Lock();
-    if (mRemainingTargetPosts < 1) {
-        mRemainingTargetPosts = static_cast<int32_t>(mTargetPosts.size());
-    }
-    for (;;) {
-        const int32_t taken = mRemainingTargetPosts--;
-        if (taken < 1) {
-            break;
-        }
-        if (mTargetPosts.empty()) {
-            continue;
-        }
-        GeneralMessageTargetInfo post = mTargetPosts.front();
-        mTargetPosts.pop_front();
-        mTargetPostLock.Unlock();
-        post.target->DoMessage(&post.message);
-        mTargetPostLock.Lock();
-    }
-    mTargetPostLock.Unlock();
 }
 
 uint32_t cYXMessageServer::GetQueueSize()
@@ -627,14 +477,12 @@ void cYXMessageServer::SetProcessNewlyPosted(bool process)
 
 bool cYXMessageServer::Init()
 {
-    cIYXFrameWork* const frameWork = YXFrameWork();
-    return frameWork && frameWork->AddToTick(static_cast<cIYXSystemService*>(this));
+    return YXMessageServerJoinTick(this);
 }
 
 bool cYXMessageServer::Shutdown()
 {
-    cIYXFrameWork* const frameWork = YXFrameWork();
-    return !frameWork || frameWork->RemoveFromTick(static_cast<cIYXSystemService*>(this));
+    return YXMessageServerLeaveTick(this);
 }
 
 bool cYXMessageServer::OnTick(uint32_t)

@@ -11,13 +11,11 @@
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Dranny/Framework/YXServicePtr.h"
+#include "YXFrame/Dranny/Messaging/YXMessageServerCommon.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <list>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +60,8 @@ protected:
     ~cIYXMessageTarget();
 };
 
+JB_INTERFACE_ID(cIYXMessageTarget);
+
 // A queue of records, front first, with its own lock. A queued record
 // matches a given one when all four words are equal.
 class cIYXMessageQueue : public cIYXUnknown {
@@ -103,7 +103,11 @@ protected:
     ~cIYXMessageQueue() = default;
 };
 
-class cYXMessageQueue : public cIYXMessageQueue {
+JB_INTERFACE_ID(cIYXMessageQueue);
+
+// Counted atomically: queues are handed out to, and given back by, several
+// threads.
+class cYXMessageQueue : public cJBUnknownT<cJBCountMT, cIYXMessageQueue> {
 public:
     static constexpr uint32_t kWaitMilliseconds = 1000000;
 
@@ -111,11 +115,6 @@ public:
     cYXMessageQueue(const cYXMessageQueue&) = delete;
     cYXMessageQueue& operator=(const cYXMessageQueue&) = delete;
     virtual ~cYXMessageQueue();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXMessageQueue.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool PushBack(const cYXMessage& message) override;
     bool PushFront(const cYXMessage& message) override;
@@ -145,17 +144,10 @@ public:
 private:
     bool Push(const cYXMessage& message, bool atFront);
     bool Pop(cYXMessage* out, bool fromFront);
-    // Waits until a push after the given count, or the wait ends.
-    void WaitForPush(uint64_t seen);
-    uint64_t PushCount();
 
     std::list<cYXMessage> mMessages;
     cJBCriticalSection mLock;
-    std::mutex mWakeMutex;
-    std::condition_variable mWake;
-    uint64_t mPushCount = 0;
-    // Atomic: queues are handed out to, and given back by, several threads.
-    std::atomic<uint32_t> mRefCount{0};
+    cYXMessageQueueWake mWake;
 };
 
 class cIYXMessageServer : public cIYXUnknown {
@@ -175,7 +167,9 @@ protected:
     ~cIYXMessageServer() = default;
 };
 
-class cYXMessageServer : public cJBSystemService, public cIYXMessageServer {
+JB_INTERFACE_ID(cIYXMessageServer);
+
+class cYXMessageServer : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXMessageServer> {
 public:
     // One send serves at most this many targets of one type; registrations
     // beyond it are refused.
@@ -197,11 +191,6 @@ public:
 
     cYXMessageServer();
     ~cYXMessageServer() override;
-
-    // kIID_cIYXMessageServer gives the server; other ids go to the service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Type 0 reaches nobody; the targets of the type are served in
     // registration order.
@@ -236,22 +225,18 @@ private:
     // Takes every element holding the target out of the type's list and
     // releases each; the releases run after the list is consistent again.
     void RemoveTarget(cIYXMessageTarget* target, uint32_t type);
-    void RunTargetPostPass();
 
     cJBCriticalSection mRegistryLock;
     cJBCriticalSection mQueueLock;
-    cJBCriticalSection mTargetPostLock;
     cYXMessageQueue mQueue;
     uint64_t mProcessedCount = 0;
     int32_t mBusy = 0;
     std::atomic<bool> mProcessNewlyPosted{true};
-    // Set while ReplayDeferredChanges runs; the outermost replay finishes
-    // the list.
+    // Set while ReplayDeferredChanges runs.
     bool mReplaying = false;
     std::vector<DelayedAddOrRemove> mDeferred;
     std::unordered_map<uint32_t, tTargetList> mRegistry;
-    int32_t mRemainingTargetPosts = 0;
-    std::deque<GeneralMessageTargetInfo> mTargetPosts;
+    cYXTargetPostsT<GeneralMessageTargetInfo> mTargetPosts;
 };
 
 typedef cYXServicePtr<cIYXMessageServer, kServiceID_cYXMessageServer, kIID_cIYXMessageServer> cYXMessageServerPtr;

@@ -32,26 +32,6 @@ cQuorlFramework::cQuorlFramework() : mPausable(std::begin(kPausableServices), st
     mMessageTypes.Add(kMessageSuspendPausableServices);
 }
 
-bool cQuorlFramework::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXMessageTarget2) {
-        *out = static_cast<cIYXMessageTarget2*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXFramework::QueryInterface(iid, out);
-}
-
-uint32_t cQuorlFramework::AddRef()
-{
-    return cYXFramework::AddRef();
-}
-
-uint32_t cQuorlFramework::Release()
-{
-    return cYXFramework::Release();
-}
-
 bool cQuorlFramework::IsPausable(uint32_t serviceId) const
 {
     return mPausable.count(serviceId) != 0;

@@ -22,15 +22,9 @@ constexpr uint32_t kMessageResourceSystemReady = 0xCE1505FD;
 // The service whose start makes the resource system ready.
 constexpr uint32_t kServiceID_ResourceManager = 0x056B906E;
 
-class cQuorlFramework : public cYXFramework, public cIYXMessageTarget2 {
+class cQuorlFramework : public cJBUnknownT<cJBCountOf<cYXFramework>, cIYXMessageTarget2> {
 public:
     cQuorlFramework();
-
-    // kIID_cIYXMessageTarget2 gives the message target; every other id is
-    // the framework's.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // 205 sets every pausable service running, in table order; 206 stops
     // them, in reverse table order. False for other messages and for a

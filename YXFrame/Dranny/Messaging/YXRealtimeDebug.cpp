@@ -8,20 +8,6 @@ cYXRTDEntry::cYXRTDEntry(uint8_t kind, cIYXString* item) : mKind(kind), mItem(it
 
 cYXRTDEntry::~cYXRTDEntry() = default;
 
-uint32_t cYXRTDEntry::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXRTDEntry::Release()
-{
-    if (mRefCount < 2) {
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 // ---- cYXRTDValueEntry ----------------------------------------------------------------------------
 
 cYXRTDValueEntry::cYXRTDValueEntry(uint8_t kind, const float* values, int32_t count, cIYXString* const* labels,
@@ -55,7 +41,7 @@ bool cYXRTDValueEntry::UpdateValues()
 // ---- cYXRealtimeDebugDisplay -----------------------------------------------------------------------
 
 cYXRealtimeDebugDisplay::cYXRealtimeDebugDisplay()
-    : cJBSystemService(kServiceID_cYXRealtimeDebugDisplay, kServicePriority_cYXRealtimeDebugDisplay)
+    : cJBUnknownT(kServiceID_cYXRealtimeDebugDisplay, kServicePriority_cYXRealtimeDebugDisplay)
 {
 }
 
@@ -64,26 +50,6 @@ cYXRealtimeDebugDisplay::~cYXRealtimeDebugDisplay()
     for (cYXRTDEntry* const entry : mEntries) {
         entry->Release();
     }
-}
-
-bool cYXRealtimeDebugDisplay::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXRealtimeDebugDisplay) {
-        *out = static_cast<cIYXRealtimeDebugDisplay*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-uint32_t cYXRealtimeDebugDisplay::AddRef()
-{
-    return cJBSystemService::AddRef();
-}
-
-uint32_t cYXRealtimeDebugDisplay::Release()
-{
-    return cJBSystemService::Release();
 }
 
 cIYXMessageServer* cYXRealtimeDebugDisplay::MessageServer()

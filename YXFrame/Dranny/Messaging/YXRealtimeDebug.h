@@ -35,7 +35,8 @@ enum : uint8_t {
     kRTDEntryValues = 2,
 };
 
-class cYXRTDEntry {
+// A plain count: a Release at a count below 2 destroys the entry.
+class cYXRTDEntry : public cJBRefCount {
 public:
     // A text line shows the current text of its item; graphs and value lists
     // have no item.
@@ -43,10 +44,7 @@ public:
     cYXRTDEntry(const cYXRTDEntry&) = delete;
     cYXRTDEntry& operator=(const cYXRTDEntry&) = delete;
 
-    virtual uint32_t AddRef();
-    // A count below 2 destroys the entry and answers 0.
-    virtual uint32_t Release();
-    virtual ~cYXRTDEntry();
+    ~cYXRTDEntry() override;
 
     uint8_t GetKind() const { return mKind; }
     // The owner's string object, for a text line.
@@ -54,7 +52,6 @@ public:
 
 private:
     uint8_t mKind;
-    uint8_t mRefCount = 0;
     cIYXString* mItem;
     cJBString mText;
 };
@@ -107,16 +104,12 @@ protected:
     ~cIYXRealtimeDebugDisplay() = default;
 };
 
-class cYXRealtimeDebugDisplay : public cJBSystemService, public cIYXRealtimeDebugDisplay {
+JB_INTERFACE_ID(cIYXRealtimeDebugDisplay);
+
+class cYXRealtimeDebugDisplay : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXRealtimeDebugDisplay> {
 public:
     cYXRealtimeDebugDisplay();
     ~cYXRealtimeDebugDisplay() override;
-
-    // kIID_cIYXRealtimeDebugDisplay gives the display; other ids go to the
-    // service.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Fetches the older message server (once); true.
     bool Init() override;

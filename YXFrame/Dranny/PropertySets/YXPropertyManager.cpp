@@ -4,38 +4,12 @@
 
 template <class K, class Set>
 cYXPropertyManagerT<K, Set>::cYXPropertyManagerT()
-    : cJBSystemService(kServiceID_cYXPropertyManager, kServicePriority_cYXPropertyManager)
+    : cYXPropertyManagerT::cJBUnknownT(kServiceID_cYXPropertyManager, kServicePriority_cYXPropertyManager)
 {
 }
 
 template <class K, class Set>
 cYXPropertyManagerT<K, Set>::~cYXPropertyManagerT() = default;
-
-template <class K, class Set>
-bool cYXPropertyManagerT<K, Set>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == K::kIID_PropertyManager) {
-        *out = static_cast<cIYXPropertyManagerT<K>*>(this);
-        AddRef();
-        return true;
-    }
-    if (Set::QueryInterface(iid, out)) {
-        return true;
-    }
-    return cJBSystemService::QueryInterface(iid, out);
-}
-
-template <class K, class Set>
-uint32_t cYXPropertyManagerT<K, Set>::AddRef()
-{
-    return Set::AddRef();
-}
-
-template <class K, class Set>
-uint32_t cYXPropertyManagerT<K, Set>::Release()
-{
-    return Set::Release();
-}
 
 template <class K, class Set>
 bool cYXPropertyManagerT<K, Set>::SetProperty(tKeyArg key, const cIYXAny& value)

@@ -48,6 +48,13 @@ protected:
     ~cIYXPropertyManagerT() = default;
 };
 
+// Each key flavour's manager interface has its own id.
+template <class K>
+constexpr uint32_t JBInterfaceID(cJBInterfaceTag<cIYXPropertyManagerT<K>>)
+{
+    return K::kIID_PropertyManager;
+}
+
 typedef cIYXPropertyManagerT<cKeyStringTraitsT> cIYXPropertyManagerString;
 
 // One registration for a property: the target, held by a reference, and the
@@ -73,21 +80,19 @@ struct cLessMessageTarget2 {
     }
 };
 
+// Answers the manager interface, then the property set's ids (the object
+// itself), then the system service's. Every base counts with the service's
+// count.
 template <class K, class Set>
-class cYXPropertyManagerT : public Set, public cIYXPropertyManagerT<K>, public cJBSystemService {
+class cYXPropertyManagerT
+    : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXPropertyManagerT<K>,
+                         cJBFace<Set, kIID_cIYXUnknown, K::kIID_PropertySet>> {
 public:
     typedef typename K::tKey tKey;
     typedef typename K::tKeyArg tKeyArg;
 
     cYXPropertyManagerT();
     ~cYXPropertyManagerT() override;
-
-    // The manager interface, then the property set's ids (the object
-    // itself), then the system service's.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // Every base counts with the property set's count.
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Stores and, when the store succeeded, tells the key's targets.
     bool SetProperty(tKeyArg key, const cIYXAny& value) override;

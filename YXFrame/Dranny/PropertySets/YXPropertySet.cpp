@@ -108,33 +108,6 @@ template <class K>
 cYXPropertySetT<K>::~cYXPropertySetT() = default;
 
 template <class K>
-bool cYXPropertySetT<K>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != K::kIID_PropertySet) {
-        return false;
-    }
-    *out = static_cast<cIYXPropertySetT<K>*>(this);
-    AddRef();
-    return true;
-}
-
-template <class K>
-uint32_t cYXPropertySetT<K>::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-template <class K>
-uint32_t cYXPropertySetT<K>::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
-template <class K>
 typename cYXPropertySetT<K>::tEntries::iterator cYXPropertySetT<K>::LowerBound(uint32_t id)
 {
     return std::lower_bound(mEntries.begin(), mEntries.end(), id,

@@ -80,6 +80,13 @@ public:
     virtual ~cIYXPropertySetT() = default;
 };
 
+// Each key flavour's set interface has its own id.
+template <class K>
+constexpr uint32_t JBInterfaceID(cJBInterfaceTag<cIYXPropertySetT<K>>)
+{
+    return K::kIID_PropertySet;
+}
+
 typedef cIYXPropertySetT<cKeyUint32TraitsT> cIYXPropertySetUint32;
 typedef cIYXPropertySetT<cKeyStringTraitsT> cIYXPropertySetString;
 
@@ -108,7 +115,7 @@ private:
 };
 
 template <class K>
-class cYXPropertySetT : public cIYXPropertySetT<K> {
+class cYXPropertySetT : public cJBUnknownT<cJBCountPlain, cIYXPropertySetT<K>> {
 public:
     typedef typename K::tKey tKey;
     typedef typename K::tKeyArg tKeyArg;
@@ -117,12 +124,6 @@ public:
     cYXPropertySetT(const cYXPropertySetT&) = delete;
     cYXPropertySetT& operator=(const cYXPropertySetT&) = delete;
     ~cYXPropertySetT() override;
-
-    // Answers kIID_cIYXUnknown and the set interface of the key flavour.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the set when the count is 0 or 1 and answers 0.
-    uint32_t Release() override;
 
     bool SetProperty(tKeyArg key, const cIYXAny& value) override;
     bool SetPropertySilent(tKeyArg key, const cIYXAny& value) override;
@@ -154,8 +155,6 @@ protected:
     bool StoreById(uint32_t id, const cIYXAny& value);
     bool RemoveById(uint32_t id);
     cIYXAny* FindById(uint32_t id);
-
-    int32_t mRefCount = 0;
 
 private:
     typedef std::vector<cYXPropertyEntry> tEntries;

@@ -61,33 +61,6 @@ cYXPropertySetSerializerBinaryT<K>::cYXPropertySetSerializerBinaryT() = default;
 template <class K>
 cYXPropertySetSerializerBinaryT<K>::~cYXPropertySetSerializerBinaryT() = default;
 
-template <class K>
-bool cYXPropertySetSerializerBinaryT<K>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPropertySetSerializer) {
-        return false;
-    }
-    *out = static_cast<cIYXPropertySetSerializerT<K>*>(this);
-    AddRef();
-    return true;
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerBinaryT<K>::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerBinaryT<K>::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
 // ---- Writing ---------------------------------------------------------------------------------
 
 template <class K>

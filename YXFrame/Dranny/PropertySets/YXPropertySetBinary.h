@@ -42,8 +42,15 @@ protected:
     ~cIYXPropertySetSerializerT() = default;
 };
 
+// One id for the serializers of every key flavour.
 template <class K>
-class cYXPropertySetSerializerBinaryT : public cIYXPropertySetSerializerT<K> {
+constexpr uint32_t JBInterfaceID(cJBInterfaceTag<cIYXPropertySetSerializerT<K>>)
+{
+    return kIID_cIYXPropertySetSerializer;
+}
+
+template <class K>
+class cYXPropertySetSerializerBinaryT : public cJBUnknownT<cJBCountPlain, cIYXPropertySetSerializerT<K>> {
 public:
     typedef typename K::tKey tKey;
     typedef typename K::tKeyArg tKeyArg;
@@ -52,12 +59,6 @@ public:
     cYXPropertySetSerializerBinaryT(const cYXPropertySetSerializerBinaryT&) = delete;
     cYXPropertySetSerializerBinaryT& operator=(const cYXPropertySetSerializerBinaryT&) = delete;
     virtual ~cYXPropertySetSerializerBinaryT();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPropertySetSerializer.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the serializer when the count before the call was 1 or less.
-    uint32_t Release() override;
 
     // Refuses a magic of the other key flavour, a version above 2, an
     // unknown type id, and every count or length that the input cannot
@@ -85,7 +86,6 @@ private:
     bool ReadValue(cIYXIStream& stream, uint32_t typeId, tKeyArg key, cIYXPropertySetT<K>& set);
     bool ReadStringSet(cIYXIStream& stream, tKeyArg key, cIYXPropertySetT<K>& set);
 
-    int32_t mRefCount = 0;
     uint16_t mVersion = 0;
 };
 

@@ -66,32 +66,6 @@ cYXPropertySetResourceT<K, Set>::cYXPropertySetResourceT() = default;
 template <class K, class Set>
 cYXPropertySetResourceT<K, Set>::~cYXPropertySetResourceT() = default;
 
-template <class K, class Set>
-bool cYXPropertySetResourceT<K, Set>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == K::kIID_PropertySet) {
-        *out = static_cast<cIYXPropertySetT<K>*>(this);
-    } else if (iid == kIID_cIYXPropertySetSerializer) {
-        *out = static_cast<cIYXPropertySetSerializerT<K>*>(this);
-    } else {
-        return cYXPersistResource::QueryInterface(iid, out);
-    }
-    AddRef();
-    return true;
-}
-
-template <class K, class Set>
-uint32_t cYXPropertySetResourceT<K, Set>::AddRef()
-{
-    return cYXPersistResource::AddRef();
-}
-
-template <class K, class Set>
-uint32_t cYXPropertySetResourceT<K, Set>::Release()
-{
-    return cYXPersistResource::Release();
-}
-
 template class cYXPropertySetResourceT<cKeyStringTraitsT, cYXPropertySetString>;
 template class cYXPropertySetResourceT<cKeyUint32TraitsT, cYXPropertySetUint32>;
 
@@ -100,26 +74,6 @@ template class cYXPropertySetResourceT<cKeyUint32TraitsT, cYXPropertySetUint32>;
 cYXPropertySetFactory::cYXPropertySetFactory() = default;
 
 cYXPropertySetFactory::~cYXPropertySetFactory() = default;
-
-bool cYXPropertySetFactory::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXPersistResourceFactory) {
-        *out = static_cast<cIYXPersistResourceFactory*>(this);
-        AddRef();
-        return true;
-    }
-    return cJBUnknown::QueryInterface(iid, out);
-}
-
-uint32_t cYXPropertySetFactory::AddRef()
-{
-    return cJBUnknown::AddRef();
-}
-
-uint32_t cYXPropertySetFactory::Release()
-{
-    return cJBUnknown::Release();
-}
 
 bool cYXPropertySetFactory::CreateInstance(uint32_t type, uint32_t iid, void** out, uint32_t, uint32_t)
 {

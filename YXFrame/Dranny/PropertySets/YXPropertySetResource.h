@@ -22,19 +22,16 @@ constexpr uint32_t kResourceType_PropertySetStringBinary = 0xEBFEE342;
 constexpr uint32_t kResourceType_PropertySetUint32Xml = 0xEBFEE345;
 constexpr uint32_t kResourceType_PropertySetUint32Binary = 0xEBFEE349;
 
+// The set interface of the key flavour gives the set part, the serializer
+// interface the serializer part; anything else is the persistent resource's
+// answer. All counting goes to the persistent resource's atomic count.
 template <class K, class Set>
-class cYXPropertySetResourceT : public cYXPersistResource, public Set, public cYXPropertySetSerializerT<K> {
+class cYXPropertySetResourceT
+    : public cJBUnknownT<cJBCountOf<cYXPersistResource>, cJBFace<Set, K::kIID_PropertySet>,
+                         cJBFace<cYXPropertySetSerializerT<K>, kIID_cIYXPropertySetSerializer>> {
 public:
     cYXPropertySetResourceT();
     ~cYXPropertySetResourceT() override;
-
-    // The set interface of the key flavour gives the set part, the
-    // serializer interface the serializer part; anything else is the
-    // persistent resource's answer.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    // All counting goes to the persistent resource's atomic count.
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 };
 
 typedef cYXPropertySetResourceT<cKeyStringTraitsT, cYXPropertySetString> cYXPropertySetResourceString;
@@ -43,16 +40,12 @@ typedef cYXPropertySetResourceT<cKeyUint32TraitsT, cYXPropertySetUint32> cYXProp
 extern template class cYXPropertySetResourceT<cKeyStringTraitsT, cYXPropertySetString>;
 extern template class cYXPropertySetResourceT<cKeyUint32TraitsT, cYXPropertySetUint32>;
 
-class cYXPropertySetFactory : public cIYXPersistResourceFactory, public cJBUnknown {
+// kIID_cIYXPersistResourceFactory gives the factory; anything else the
+// counting part's answer (kIID_cIYXUnknown).
+class cYXPropertySetFactory : public cJBUnknownT<cJBCountOf<cJBUnknown>, cIYXPersistResourceFactory> {
 public:
     cYXPropertySetFactory();
     ~cYXPropertySetFactory() override;
-
-    // kIID_cIYXPersistResourceFactory gives the factory; anything else the
-    // counting part's answer (kIID_cIYXUnknown).
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // A new, empty resource of one of the four types, with that type set,
     // asked for iid. Any other type makes nothing.

@@ -9,33 +9,6 @@ template <class K>
 cYXPropertySetSerializerT<K>::~cYXPropertySetSerializerT() = default;
 
 template <class K>
-bool cYXPropertySetSerializerT<K>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPropertySetSerializer) {
-        return false;
-    }
-    *out = static_cast<cIYXPropertySetSerializerT<K>*>(this);
-    AddRef();
-    return true;
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerT<K>::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerT<K>::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
-template <class K>
 cIYXPropertySetSerializerT<K>* cYXPropertySetSerializerT<K>::Serializer(bool binary)
 {
     if (binary) {

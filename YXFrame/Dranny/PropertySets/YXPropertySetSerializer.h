@@ -13,18 +13,12 @@
 #include <cstdint>
 
 template <class K>
-class cYXPropertySetSerializerT : public cIYXPropertySetSerializerT<K> {
+class cYXPropertySetSerializerT : public cJBUnknownT<cJBCountPlain, cIYXPropertySetSerializerT<K>> {
 public:
     cYXPropertySetSerializerT();
     cYXPropertySetSerializerT(const cYXPropertySetSerializerT&) = delete;
     cYXPropertySetSerializerT& operator=(const cYXPropertySetSerializerT&) = delete;
     virtual ~cYXPropertySetSerializerT();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPropertySetSerializer.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the serializer when the count before the call was 1 or less.
-    uint32_t Release() override;
 
     // Detects the form: a database record whose first four bytes are either
     // magic number of the binary form is binary (the record is sought back
@@ -43,7 +37,6 @@ private:
     // counting for the call and warn of a count outside the smaller objects.
     cJBAutoRefCount<cYXPropertySetSerializerXmlT<K>> mXml;
     cJBAutoRefCount<cYXPropertySetSerializerBinaryT<K>> mBinary;
-    int32_t mRefCount = 0;
 };
 
 extern template class cYXPropertySetSerializerT<cKeyUint32TraitsT>;

@@ -148,36 +148,6 @@ cYXPropertySetSerializerXmlT<K>::cYXPropertySetSerializerXmlT() = default;
 template <class K>
 cYXPropertySetSerializerXmlT<K>::~cYXPropertySetSerializerXmlT() = default;
 
-template <class K>
-bool cYXPropertySetSerializerXmlT<K>::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXPropertySetSerializer) {
-        *out = static_cast<cIYXPropertySetSerializerT<K>*>(this);
-    } else if (iid == kIID_cIYXExpatContentHandler) {
-        *out = static_cast<cIYXExpatContentHandler*>(this);
-    } else {
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerXmlT<K>::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-template <class K>
-uint32_t cYXPropertySetSerializerXmlT<K>::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
 // ---- Writing ---------------------------------------------------------------------------------
 
 template <class K>

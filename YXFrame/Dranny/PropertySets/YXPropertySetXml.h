@@ -28,8 +28,11 @@ constexpr const char* kPropertySetXmlRootString = "cYXPropertySetString";
 // 10 fraction digits, cut (not rounded); 0.1f becomes "0.1000000014".
 void YXFormatFloat32(float value, cIYXString& out);
 
+// The serializer hands itself to a parser while reading, so it must be held
+// by a reference before Read is called.
 template <class K>
-class cYXPropertySetSerializerXmlT : public cIYXPropertySetSerializerT<K>, public cIYXExpatContentHandler {
+class cYXPropertySetSerializerXmlT
+    : public cJBUnknownT<cJBCountPlain, cIYXPropertySetSerializerT<K>, cIYXExpatContentHandler> {
 public:
     typedef typename K::tKey tKey;
     typedef typename K::tKeyArg tKeyArg;
@@ -38,15 +41,6 @@ public:
     cYXPropertySetSerializerXmlT(const cYXPropertySetSerializerXmlT&) = delete;
     cYXPropertySetSerializerXmlT& operator=(const cYXPropertySetSerializerXmlT&) = delete;
     virtual ~cYXPropertySetSerializerXmlT();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXPropertySetSerializer with the
-    // serializer, kIID_cIYXExpatContentHandler with the content handler.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the serializer when the count before the call was 1 or less.
-    // The serializer hands itself to a parser while reading, so it must be
-    // held by a reference before Read is called.
-    uint32_t Release() override;
 
     // Parses the whole input. False only when no parser can be had, the
     // input cannot be read, or it is empty or not well formed (a partial
@@ -91,7 +85,6 @@ protected:
     // time: a listener of the set may change it between two members.
     AnyStringSet* CurrentStringSet();
 
-    int32_t mRefCount = 0;
     int32_t mState = kExpectRoot;
     cJBString mKeyText;
     cJBString mText;

@@ -165,30 +165,6 @@ cYXExpatXmlParser::~cYXExpatXmlParser()
     FreeParser();
 }
 
-bool cYXExpatXmlParser::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != kIID_cIYXUnknown && iid != kIID_cIYXExpatXmlParser) {
-        return false;
-    }
-    *out = static_cast<cIYXExpatXmlParser*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXExpatXmlParser::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cYXExpatXmlParser::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
 bool cYXExpatXmlParser::CreateParser()
 {
     if (!mHandlers.content) {
@@ -449,49 +425,6 @@ bool cYXExpatXmlParser::GetBase(cIYXString& out)
 cYXExpatTester::cYXExpatTester() = default;
 
 cYXExpatTester::~cYXExpatTester() = default;
-
-bool cYXExpatTester::QueryInterface(uint32_t iid, void** out)
-{
-    switch (iid) {
-    case kIID_cIYXUnknown:
-    case kIID_cIYXExpatContentHandler:
-        *out = static_cast<cIYXExpatContentHandler*>(this);
-        break;
-    case kIID_cIYXExpatExternalEntityReferenceHandler:
-        *out = static_cast<cIYXExpatExternalEntityReferenceHandler*>(this);
-        break;
-    case kIID_cIYXExpatDtdHandler:
-        *out = static_cast<cIYXExpatDtdHandler*>(this);
-        break;
-    case kIID_cIYXExpatDefaultHandler:
-        *out = static_cast<cIYXExpatDefaultHandler*>(this);
-        break;
-    case kIID_cIYXExpatCommentHandler:
-        *out = static_cast<cIYXExpatCommentHandler*>(this);
-        break;
-    case kIID_cIYXExpatProcessingInstructionHandler:
-        *out = static_cast<cIYXExpatProcessingInstructionHandler*>(this);
-        break;
-    default:
-        return false;
-    }
-    AddRef();
-    return true;
-}
-
-uint32_t cYXExpatTester::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cYXExpatTester::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
 
 bool cYXExpatTester::HandleStartElement(const char*, const char**, uint32_t, uint32_t)
 {

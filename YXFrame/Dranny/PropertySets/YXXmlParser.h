@@ -57,6 +57,8 @@ protected:
     ~cIYXExpatContentHandler() = default;
 };
 
+JB_INTERFACE_ID(cIYXExpatContentHandler);
+
 // Never called by the parser: external entities are accepted unread.
 class cIYXExpatExternalEntityReferenceHandler : public cIYXUnknown {
 public:
@@ -67,6 +69,8 @@ protected:
     ~cIYXExpatExternalEntityReferenceHandler() = default;
 };
 
+JB_INTERFACE_ID(cIYXExpatExternalEntityReferenceHandler);
+
 class cIYXExpatDtdHandler : public cIYXUnknown {
 public:
     virtual bool HandleUnparsedEntityDecl(const char* name, const char* base, const char* systemId,
@@ -75,6 +79,8 @@ public:
 protected:
     ~cIYXExpatDtdHandler() = default;
 };
+
+JB_INTERFACE_ID(cIYXExpatDtdHandler);
 
 class cIYXExpatDefaultHandler : public cIYXUnknown {
 public:
@@ -86,6 +92,8 @@ protected:
     ~cIYXExpatDefaultHandler() = default;
 };
 
+JB_INTERFACE_ID(cIYXExpatDefaultHandler);
+
 class cIYXExpatCommentHandler : public cIYXUnknown {
 public:
     virtual bool HandleComment(const char* text) = 0;
@@ -94,6 +102,8 @@ protected:
     ~cIYXExpatCommentHandler() = default;
 };
 
+JB_INTERFACE_ID(cIYXExpatCommentHandler);
+
 class cIYXExpatProcessingInstructionHandler : public cIYXUnknown {
 public:
     virtual bool HandleProcessingInstruction(const char* target, const char* data) = 0;
@@ -101,6 +111,8 @@ public:
 protected:
     ~cIYXExpatProcessingInstructionHandler() = default;
 };
+
+JB_INTERFACE_ID(cIYXExpatProcessingInstructionHandler);
 
 class cIYXExpatXmlParser : public cIYXUnknown {
 public:
@@ -149,18 +161,14 @@ protected:
     ~cIYXExpatXmlParser() = default;
 };
 
-class cYXExpatXmlParser : public cIYXExpatXmlParser {
+JB_INTERFACE_ID(cIYXExpatXmlParser);
+
+class cYXExpatXmlParser : public cJBUnknownT<cJBCountPlain, cIYXExpatXmlParser> {
 public:
     cYXExpatXmlParser();
     cYXExpatXmlParser(const cYXExpatXmlParser&) = delete;
     cYXExpatXmlParser& operator=(const cYXExpatXmlParser&) = delete;
     virtual ~cYXExpatXmlParser();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXExpatXmlParser.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Destroys the parser at the step from 1 to 0.
-    uint32_t Release() override;
 
     bool Parse(const char* data, int32_t length, bool final) override;
     void* GetBuffer(int32_t length) override;
@@ -206,7 +214,6 @@ private:
     bool FinishPiece(int status, bool final);
     void RefreshPosition();
 
-    int32_t mRefCount = 0;
     std::deque<tHandlerContext> mHandlerStack;
     tHandlerContext mHandlers;
     // The expat parser (an XML_Parser); null between documents.
@@ -222,20 +229,15 @@ private:
 };
 
 // Takes every callback, answers true and keeps nothing.
-class cYXExpatTester : public cIYXExpatContentHandler,
-                       public cIYXExpatExternalEntityReferenceHandler,
-                       public cIYXExpatDtdHandler,
-                       public cIYXExpatDefaultHandler,
-                       public cIYXExpatCommentHandler,
-                       public cIYXExpatProcessingInstructionHandler {
+//
+// Answers kIID_cIYXUnknown and the six handler interfaces.
+class cYXExpatTester
+    : public cJBUnknownT<cJBCountPlain, cIYXExpatContentHandler, cIYXExpatExternalEntityReferenceHandler,
+                         cIYXExpatDtdHandler, cIYXExpatDefaultHandler, cIYXExpatCommentHandler,
+                         cIYXExpatProcessingInstructionHandler> {
 public:
     cYXExpatTester();
     virtual ~cYXExpatTester();
-
-    // Answers kIID_cIYXUnknown and the six handler interfaces.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     bool HandleStartElement(const char* name, const char** attributes, uint32_t entryCount,
                             uint32_t specifiedCount) override;
@@ -255,9 +257,6 @@ public:
     bool HandleDefault(const char* text, uint32_t length) override;
     bool HandleComment(const char* text) override;
     bool HandleProcessingInstruction(const char* target, const char* data) override;
-
-private:
-    int32_t mRefCount = 0;
 };
 
 // The XML parser module's director: registers the parser and the tester.

@@ -47,30 +47,6 @@ cYXXmlWriter::cYXXmlWriter() = default;
 
 cYXXmlWriter::~cYXXmlWriter() = default;
 
-bool cYXXmlWriter::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out || (iid != kIID_cIYXUnknown && iid != kIID_cIYXXmlWriter)) {
-        return false;
-    }
-    *out = static_cast<cIYXXmlWriter*>(this);
-    AddRef();
-    return true;
-}
-
-uint32_t cYXXmlWriter::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cYXXmlWriter::Release()
-{
-    if (mRefCount <= 1) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
-}
-
 bool cYXXmlWriter::CloseConstruct()
 {
     const char* closing = nullptr;
@@ -253,26 +229,6 @@ cYXXmlBufferWriter::cYXXmlBufferWriter() = default;
 
 cYXXmlBufferWriter::~cYXXmlBufferWriter() = default;
 
-bool cYXXmlBufferWriter::QueryInterface(uint32_t iid, void** out)
-{
-    if (out && iid == kIID_cIYXXmlBufferWriter) {
-        *out = static_cast<cIYXXmlBufferWriter*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXXmlWriter::QueryInterface(iid, out);
-}
-
-uint32_t cYXXmlBufferWriter::AddRef()
-{
-    return cYXXmlWriter::AddRef();
-}
-
-uint32_t cYXXmlBufferWriter::Release()
-{
-    return cYXXmlWriter::Release();
-}
-
 bool cYXXmlBufferWriter::WriteRaw(const char* data, uint32_t length)
 {
     mText.Append(data, length);
@@ -299,26 +255,6 @@ uint32_t cYXXmlBufferWriter::GetLength()
 cYXXmlFileWriter::cYXXmlFileWriter() = default;
 
 cYXXmlFileWriter::~cYXXmlFileWriter() = default;
-
-bool cYXXmlFileWriter::QueryInterface(uint32_t iid, void** out)
-{
-    if (out && iid == kIID_cIYXXmlFileWriter) {
-        *out = static_cast<cIYXXmlFileWriter*>(this);
-        AddRef();
-        return true;
-    }
-    return cYXXmlWriter::QueryInterface(iid, out);
-}
-
-uint32_t cYXXmlFileWriter::AddRef()
-{
-    return cYXXmlWriter::AddRef();
-}
-
-uint32_t cYXXmlFileWriter::Release()
-{
-    return cYXXmlWriter::Release();
-}
 
 bool cYXXmlFileWriter::WriteRaw(const char* data, uint32_t length)
 {

@@ -47,6 +47,8 @@ protected:
     ~cIYXXmlWriter() = default;
 };
 
+JB_INTERFACE_ID(cIYXXmlWriter);
+
 class cIYXXmlBufferWriter : public cIYXUnknown {
 public:
     // The text written so far; no reference is added.
@@ -59,6 +61,8 @@ protected:
     ~cIYXXmlBufferWriter() = default;
 };
 
+JB_INTERFACE_ID(cIYXXmlBufferWriter);
+
 class cIYXXmlFileWriter : public cIYXUnknown {
 public:
     // Holds the file (letting go of any earlier one) and sets whether lines
@@ -69,19 +73,15 @@ protected:
     ~cIYXXmlFileWriter() = default;
 };
 
+JB_INTERFACE_ID(cIYXXmlFileWriter);
+
 // The shared writer logic over WriteRaw.
-class cYXXmlWriter : public cIYXXmlWriter {
+class cYXXmlWriter : public cJBUnknownT<cJBCountPlain, cIYXXmlWriter> {
 public:
     cYXXmlWriter();
     cYXXmlWriter(const cYXXmlWriter&) = delete;
     cYXXmlWriter& operator=(const cYXXmlWriter&) = delete;
     virtual ~cYXXmlWriter();
-
-    // Answers kIID_cIYXUnknown and kIID_cIYXXmlWriter; false for a null out.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the writer when the count goes from 1 to 0.
-    uint32_t Release() override;
 
     bool WriteDeclaration() override;
     bool BeginElement(const char* name) override;
@@ -111,7 +111,6 @@ private:
     bool Indent();
     bool WriteEscaped(const char* text);
 
-    int32_t mRefCount = 0;
     int32_t mConstruct = kConstructNone;
     // Set by BeginElement; cleared when the element or a processing
     // instruction ends or a processing instruction opens. While it is set
@@ -120,15 +119,10 @@ private:
     int32_t mDepth = 0;
 };
 
-class cYXXmlBufferWriter : public cYXXmlWriter, public cIYXXmlBufferWriter {
+class cYXXmlBufferWriter : public cJBUnknownT<cJBCountOf<cYXXmlWriter>, cIYXXmlBufferWriter> {
 public:
     cYXXmlBufferWriter();
     ~cYXXmlBufferWriter() override;
-
-    // Also answers kIID_cIYXXmlBufferWriter.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // Appends; always true.
     bool WriteRaw(const char* data, uint32_t length) override;
@@ -141,15 +135,10 @@ private:
     cJBString mText;
 };
 
-class cYXXmlFileWriter : public cYXXmlWriter, public cIYXXmlFileWriter {
+class cYXXmlFileWriter : public cJBUnknownT<cJBCountOf<cYXXmlWriter>, cIYXXmlFileWriter> {
 public:
     cYXXmlFileWriter();
     ~cYXXmlFileWriter() override;
-
-    // Also answers kIID_cIYXXmlFileWriter.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     // False without a file, or when not every byte was written.
     bool WriteRaw(const char* data, uint32_t length) override;

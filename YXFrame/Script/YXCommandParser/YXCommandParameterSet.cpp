@@ -20,34 +20,6 @@ bool TextEquals(const cJBVariant& value, const char* text, bool caseSensitive)
 
 } // namespace
 
-bool cYXCommandParameterSet::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIYXCommandParameterSet || iid == kIID_cIYXCommandParameterSet2) {
-        *out = static_cast<cIYXCommandParameterSet*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cYXCommandParameterSet::AddRef()
-{
-    return ++mRefCount;
-}
-
-uint32_t cYXCommandParameterSet::Release()
-{
-    if (mRefCount < 2) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return --mRefCount;
-}
-
 uint32_t cYXCommandParameterSet::GetParameterCount()
 {
     return static_cast<uint32_t>(mParameters.size());

@@ -54,17 +54,13 @@ public:
 };
 
 // Made directly with new; the count starts at 0.
-class cYXCommandParameterSet : public cIYXCommandParameterSet {
+class cYXCommandParameterSet
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cIYXCommandParameterSet, kIID_cIYXUnknown, kIID_cIYXCommandParameterSet,
+                                                kIID_cIYXCommandParameterSet2>> {
 public:
     cYXCommandParameterSet() = default;
     cYXCommandParameterSet(const cYXCommandParameterSet&) = delete;
     cYXCommandParameterSet& operator=(const cYXCommandParameterSet&) = delete;
-
-    // Answers kIID_cIYXUnknown and both interface ids.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // A count below 2 deletes the set and answers 0.
-    uint32_t Release() override;
 
     uint32_t GetParameterCount() override;
     uint32_t SetParameterCount(uint32_t count) override;
@@ -81,7 +77,6 @@ public:
     ~cYXCommandParameterSet() override = default;
 
 private:
-    uint32_t mRefCount = 0;
     std::map<uint32_t, cJBVariant> mParameters;
     cJBVariant mEmptyValue;
 };

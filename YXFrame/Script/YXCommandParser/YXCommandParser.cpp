@@ -100,7 +100,7 @@ private:
     std::list<cLineBuffer>::iterator mBuffer;
 };
 
-// ---- Construction and reference counting ----------------------------------------------
+// ---- Construction -----------------------------------------------------------------------
 
 cBaseParser::cBaseParser()
 {
@@ -116,34 +116,6 @@ cBaseParser::~cBaseParser()
     if (mInitialized) {
         cBaseParser::Shutdown();
     }
-}
-
-bool cBaseParser::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIBaseParser || iid == kIID_cIYXUnknown) {
-        *out = static_cast<cIBaseParser*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cBaseParser::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cBaseParser::Release()
-{
-    if (mRefCount == 1) {
-        mRefCount = 0;
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(--mRefCount);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------

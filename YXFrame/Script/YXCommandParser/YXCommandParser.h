@@ -171,7 +171,9 @@ protected:
     ~cIBaseParser() = default;
 };
 
-class cBaseParser : public cParserIsState, public virtual cIBaseParser {
+JB_INTERFACE_ID(cIBaseParser);
+
+class cBaseParser : public cParserIsState, public cJBUnknownT<cJBCountPlain, cIBaseParser> {
 public:
     // Orders the macro definitions: shorter names first, names of equal
     // length by their characters from the last towards the first (as signed
@@ -203,12 +205,6 @@ public:
     cBaseParser();
     cBaseParser(const cBaseParser&) = delete;
     cBaseParser& operator=(const cBaseParser&) = delete;
-
-    // Answers kIID_cIBaseParser and kIID_cIYXUnknown when out is not null.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the parser when the count was 1.
-    uint32_t Release() override;
 
     bool Init(bool caseSensitive) override;
     bool Shutdown() override;
@@ -334,7 +330,6 @@ private:
     void ClearScopeStack();
     void ResetConditionalStack();
 
-    int32_t mRefCount = 0;
     bool mInitialized = false;
     cJBAutoRefCount<cIYXOStream> mOutputStream;
     cJBAutoRefCount<cIYXOStream> mAuxOutputStream;

@@ -7,49 +7,9 @@
 
 namespace nYXCommandParser {
 
-namespace {
-
-// Shared by the counted bases: the count starts at 0 and the object is
-// deleted when released at a count of 1.
-template <class tObject>
-uint32_t ReleaseCounted(tObject* object, int32_t& count)
-{
-    if (count == 1) {
-        count = 0;
-        delete object;
-        return 0;
-    }
-    return static_cast<uint32_t>(--count);
-}
-
-} // namespace
-
 // ---- cCommand -------------------------------------------------------------------------
 
 cCommand::~cCommand() = default;
-
-bool cCommand::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cICommand) {
-        *out = static_cast<cICommand*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cCommand::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cCommand::Release()
-{
-    return ReleaseCounted(this, mRefCount);
-}
 
 void cCommand::SetParser(cIBaseParser* parser, cState*)
 {
@@ -79,29 +39,6 @@ cBlockCommand::cBlockCommand()
 }
 
 cBlockCommand::~cBlockCommand() = default;
-
-bool cBlockCommand::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cICommand || iid == kIID_cIBlockCommand) {
-        *out = static_cast<cIBlockCommand*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cBlockCommand::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cBlockCommand::Release()
-{
-    return ReleaseCounted(this, mRefCount);
-}
 
 void cBlockCommand::SetParser(cIBaseParser* parser, cState* state)
 {
@@ -165,29 +102,6 @@ cICommand* cBlockCommand::FindSubCommand(const char* name, int32_t length)
 
 cMetaCommand::~cMetaCommand() = default;
 
-bool cMetaCommand::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cICommand || iid == kIID_cIMetaCommand) {
-        *out = static_cast<cIMetaCommand*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cMetaCommand::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cMetaCommand::Release()
-{
-    return ReleaseCounted(this, mRefCount);
-}
-
 void cMetaCommand::SetParser(cIBaseParser*, cState*) {}
 
 const char* cMetaCommand::GetUsage(int32_t)
@@ -208,29 +122,6 @@ int32_t cMetaCommand::GetIndentDelta()
 // ---- cExpressionFunction --------------------------------------------------------------------
 
 cExpressionFunction::~cExpressionFunction() = default;
-
-bool cExpressionFunction::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIExpressionFunction) {
-        *out = static_cast<cIExpressionFunction*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cExpressionFunction::AddRef()
-{
-    return static_cast<uint32_t>(++mRefCount);
-}
-
-uint32_t cExpressionFunction::Release()
-{
-    return ReleaseCounted(this, mRefCount);
-}
 
 void cExpressionFunction::SetParser(cIBaseParser*, cState*) {}
 

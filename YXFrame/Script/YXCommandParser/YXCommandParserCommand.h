@@ -62,6 +62,8 @@ protected:
     ~cICommand() = default;
 };
 
+JB_INTERFACE_ID(cICommand);
+
 class cIBlockCommand : public cICommand {
 public:
     // Called by "end" after the block has been popped.
@@ -104,6 +106,8 @@ protected:
     ~cIExpressionFunction() = default;
 };
 
+JB_INTERFACE_ID(cIExpressionFunction);
+
 // ---- Bases ------------------------------------------------------------------------------
 
 // A command table entry: holds one reference.
@@ -113,13 +117,8 @@ struct cRegCommandInfo {
 
 typedef std::unordered_map<cSubString, cRegCommandInfo, cSubStringHash> tCommandTable;
 
-class cCommand : public cICommand {
+class cCommand : public cJBUnknownT<cJBCountPlain, cICommand> {
 public:
-    // Answers kIID_cIYXUnknown and kIID_cICommand when out is not null.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    // Deletes the object when the count was 1.
-    uint32_t Release() override;
     void SetParser(cIBaseParser* parser, cState* state) override;
     const char* GetUsage(int32_t style) override;
     bool RejectsUnhandledSwitches() override;
@@ -128,21 +127,16 @@ public:
 
 protected:
     cIBaseParser* mParser = nullptr;
-
-private:
-    int32_t mRefCount = 0;
 };
 
-class cBlockCommand : public cIBlockCommand {
+class cBlockCommand
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cIBlockCommand, kIID_cIYXUnknown, kIID_cICommand, kIID_cIBlockCommand>> {
 public:
     cBlockCommand();
     cBlockCommand(const cBlockCommand&) = delete;
     cBlockCommand& operator=(const cBlockCommand&) = delete;
 
-    // Answers kIID_cIYXUnknown, kIID_cICommand and kIID_cIBlockCommand.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     // Keeps the parser and the state and takes the parser's case rule.
     void SetParser(cIBaseParser* parser, cState* state) override;
     const char* GetUsage(int32_t style) override;
@@ -162,45 +156,31 @@ protected:
     cState* mParserState = nullptr;
 
 private:
-    int32_t mRefCount = 0;
     tCommandTable mSubCommands;
     NamePool mNamePool;
     bool mCaseSensitive = false;
 };
 
-class cMetaCommand : public cIMetaCommand {
+class cMetaCommand
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cIMetaCommand, kIID_cIYXUnknown, kIID_cICommand, kIID_cIMetaCommand>> {
 public:
-    // Answers kIID_cIYXUnknown, kIID_cICommand and kIID_cIMetaCommand.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     // A meta command keeps no parser at this level.
     void SetParser(cIBaseParser* parser, cState* state) override;
     const char* GetUsage(int32_t style) override;
     bool RejectsUnhandledSwitches() override;
     int32_t GetIndentDelta() override;
     virtual ~cMetaCommand();
-
-private:
-    int32_t mRefCount = 0;
 };
 
 // A function that a parser registers: the evaluator's cFunction and the
 // counted interface in one object.
-class cExpressionFunction : public cFunction, public cIExpressionFunction {
+class cExpressionFunction : public cFunction, public cJBUnknownT<cJBCountPlain, cIExpressionFunction> {
 public:
     virtual ~cExpressionFunction();
-    // Answers kIID_cIYXUnknown and kIID_cIExpressionFunction.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     void SetParser(cIBaseParser* parser, cState* state) override;
     // The object itself.
     cFunction* GetFunction() override;
     const char* GetDescription() override;
-
-private:
-    int32_t mRefCount = 0;
 };
 
 // ---- Typed state ---------------------------------------------------------------------------

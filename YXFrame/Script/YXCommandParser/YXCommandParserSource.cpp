@@ -36,29 +36,6 @@ namespace nYXCommandParser {
 
 // ---- cFileSource ------------------------------------------------------------------------
 
-bool cFileSource::QueryInterface(uint32_t iid, void** out)
-{
-    if (!out) {
-        return false;
-    }
-    if (iid == kIID_cIYXUnknown || iid == kIID_cIParserSource) {
-        *out = static_cast<cIParserSource*>(this);
-        AddRef();
-        return true;
-    }
-    return false;
-}
-
-uint32_t cFileSource::AddRef()
-{
-    return cJBRefCount::AddRef();
-}
-
-uint32_t cFileSource::Release()
-{
-    return cJBRefCount::Release();
-}
-
 bool cFileSource::IsPathSupported(const char* path)
 {
     if (!path) {

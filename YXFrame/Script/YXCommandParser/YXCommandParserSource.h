@@ -36,14 +36,11 @@ protected:
     ~cIParserSource() = default;
 };
 
-// Reads plain files by their paths.
-class cFileSource : public cIParserSource, public cJBRefCount {
-public:
-    // Answers kIID_cIYXUnknown and kIID_cIParserSource.
-    bool QueryInterface(uint32_t iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
+JB_INTERFACE_ID(cIParserSource);
 
+// Reads plain files by their paths.
+class cFileSource : public cJBUnknownT<cJBCountPlain, cIParserSource> {
+public:
     // Only rooted paths without "." or ".." components.
     bool IsPathSupported(const char* path) override;
     bool Exists(const char* path) override;

@@ -48,6 +48,17 @@ std::vector<uint32_t> AnsweredIds(cIYXUnknown* object)
     return answered;
 }
 
+// Tells when it is destroyed.
+template <class tObject>
+class cTracked : public tObject {
+public:
+    explicit cTracked(bool* destroyed) : mDestroyed(destroyed) {}
+    ~cTracked() override { *mDestroyed = true; }
+
+private:
+    bool* mDestroyed;
+};
+
 } // namespace
 
 TEST(CommandObjects, AnswerTheirInterfacesOnly)
@@ -76,6 +87,29 @@ TEST(CommandObjects, CountStartsAtZero)
     EXPECT_EQ(command->AddRef(), 2u);
     EXPECT_EQ(command->Release(), 1u);
     EXPECT_EQ(command->Release(), 0u);
+}
+
+// The interpreter's counted objects follow the base library's rule: a
+// Release that finds a count of 1 or less destroys, so an object released
+// before anyone held it goes instead of wrapping its count and leaking.
+TEST(CommandObjects, ReleaseAtACountOfZeroDestroys)
+{
+    const struct {
+        const char* name;
+        cIYXUnknown* (*make)(bool* destroyed);
+    } cases[] = {
+        {"command", [](bool* destroyed) -> cIYXUnknown* { return new cTracked<cPlainCommand>(destroyed); }},
+        {"block", [](bool* destroyed) -> cIYXUnknown* { return new cTracked<cPlainBlock>(destroyed); }},
+        {"meta", [](bool* destroyed) -> cIYXUnknown* { return new cTracked<cPlainMeta>(destroyed); }},
+        {"function", [](bool* destroyed) -> cIYXUnknown* { return new cTracked<cPlainFunction>(destroyed); }},
+        {"parser", [](bool* destroyed) -> cIYXUnknown* { return new cTracked<cBaseParser>(destroyed); }},
+    };
+    for (const auto& entry : cases) {
+        bool destroyed = false;
+        cIYXUnknown* const object = entry.make(&destroyed);
+        EXPECT_EQ(object->Release(), 0u) << entry.name;
+        EXPECT_TRUE(destroyed) << entry.name;
+    }
 }
 
 TEST_F(ParserTest, LaterSubCommandOfANameIsFound)
