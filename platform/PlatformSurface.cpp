@@ -49,7 +49,7 @@ namespace {
 
 bool IsSupportedDepth(int32_t depth)
 {
-    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
+    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
 int32_t MinimumRowBytes(int32_t width, int32_t depth)
@@ -126,6 +126,11 @@ uint32_t Surface::PixelValue(int32_t x, int32_t y) const
         std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
         return value;
     }
+    case 24: {
+        // Blue, green, red in that order, as 0xRRGGBB.
+        const uint8_t* pixel = row + static_cast<size_t>(x) * 3;
+        return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
+    }
     case 16: {
         uint16_t value = 0;
         std::memcpy(&value, row + static_cast<size_t>(x) * 2, 2);
@@ -149,6 +154,13 @@ void Surface::SetPixelValue(int32_t x, int32_t y, uint32_t value)
     case 32:
         std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
         return;
+    case 24: {
+        uint8_t* pixel = row + static_cast<size_t>(x) * 3;
+        pixel[0] = static_cast<uint8_t>(value);
+        pixel[1] = static_cast<uint8_t>(value >> 8);
+        pixel[2] = static_cast<uint8_t>(value >> 16);
+        return;
+    }
     case 16: {
         const uint16_t narrow = static_cast<uint16_t>(value);
         std::memcpy(row + static_cast<size_t>(x) * 2, &narrow, 2);
@@ -169,6 +181,7 @@ Colour Surface::ColourAt(int32_t x, int32_t y) const
 {
     const uint32_t value = PixelValue(x, y);
     switch (mDepth) {
+    case 24:
     case 32:
         return Colour{static_cast<uint16_t>(((value >> 16) & 0xFF) * 257),
                       static_cast<uint16_t>(((value >> 8) & 0xFF) * 257), static_cast<uint16_t>((value & 0xFF) * 257)};
@@ -187,6 +200,9 @@ uint32_t Surface::ValueForColour(const Colour& colour) const
     case 32:
         return 0xFF000000u | static_cast<uint32_t>(colour.red >> 8) << 16 |
                static_cast<uint32_t>(colour.green >> 8) << 8 | static_cast<uint32_t>(colour.blue >> 8);
+    case 24:
+        return static_cast<uint32_t>(colour.red >> 8) << 16 | static_cast<uint32_t>(colour.green >> 8) << 8 |
+               static_cast<uint32_t>(colour.blue >> 8);
     case 16:
         return static_cast<uint32_t>(colour.red >> 11) << 10 | static_cast<uint32_t>(colour.green >> 11) << 5 |
                static_cast<uint32_t>(colour.blue >> 11);

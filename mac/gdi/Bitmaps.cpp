@@ -53,13 +53,11 @@ void FillColourTable(nPlatform::Surface& surface, HDC dc, const BITMAPINFO& info
 }
 
 // A bitmap shaped by info, zero-filled, rows top first and padded to whole
-// 4-byte words as a Win32 DIB's are. 24-bit images are kept in 32-bit pixels:
-// there is no 24-bit pixel layout, and rows sized for 24 bits would be too
-// short for the pixels they hold. A bitmap whose pixels cannot be had is
+// 4-byte words as a Win32 DIB's are. A bitmap whose pixels cannot be had is
 // returned without them.
 HBITMAP_Mac* BitmapFromInfo(HDC dc, const BITMAPINFO& info, UINT usage)
 {
-    const int32_t depth = info.bmiHeader.biBitCount == 24 ? 32 : info.bmiHeader.biBitCount;
+    const int32_t depth = info.bmiHeader.biBitCount;
     HBITMAP_Mac* bitmap = new HBITMAP_Mac();
     std::unique_ptr<nPlatform::Surface> pixels =
         nPlatform::Surface::Create(info.bmiHeader.biWidth, MagnitudeOf(info.bmiHeader.biHeight), depth);
@@ -89,7 +87,7 @@ void CopySourceRow(nPlatform::Surface& destination, int32_t y, const uint8_t* so
             std::memcpy(row, source, std::min(sourceBytes, static_cast<size_t>(destination.RowBytes())));
         return;
     }
-    if (destinationDepth != 32)
+    if (destinationDepth != 32 && destinationDepth != 24)
         return;
     const int32_t width = std::min<int32_t>(info.bmiHeader.biWidth, destination.Width());
     for (int32_t x = 0; x < width; ++x) {
@@ -114,7 +112,15 @@ void CopySourceRow(nPlatform::Surface& destination, int32_t y, const uint8_t* so
         } else {
             return;
         }
-        std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
+        if (destinationDepth == 32) {
+            std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
+        } else {
+            // Blue, green and red; a 24-bit pixel keeps no alpha.
+            uint8_t* pixel = row + static_cast<size_t>(x) * 3;
+            pixel[0] = static_cast<uint8_t>(value);
+            pixel[1] = static_cast<uint8_t>(value >> 8);
+            pixel[2] = static_cast<uint8_t>(value >> 16);
+        }
     }
 }
 

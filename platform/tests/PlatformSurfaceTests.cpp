@@ -12,7 +12,7 @@ TEST(PlatformSurface, RowsAreWholeWordsAndStartZeroed)
 {
     struct Case {
         int32_t width, depth, rowBytes;
-    } const cases[] = {{1, 1, 4}, {33, 1, 8}, {3, 8, 4}, {5, 8, 8}, {3, 16, 8}, {3, 32, 12}};
+    } const cases[] = {{1, 1, 4}, {33, 1, 8}, {3, 8, 4}, {5, 8, 8}, {3, 16, 8}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}};
     for (const Case& c : cases) {
         const std::unique_ptr<Surface> surface = Surface::Create(c.width, 2, c.depth);
         ASSERT_TRUE(surface);
@@ -22,12 +22,12 @@ TEST(PlatformSurface, RowsAreWholeWordsAndStartZeroed)
     }
     EXPECT_FALSE(Surface::Create(0, 2, 32));
     EXPECT_FALSE(Surface::Create(2, -1, 32));
-    EXPECT_FALSE(Surface::Create(2, 2, 24));
+    EXPECT_FALSE(Surface::Create(2, 2, 12));
 }
 
 TEST(PlatformSurface, ColoursRoundTripAtEachDepth)
 {
-    for (const int32_t depth : {32, 16, 8, 1}) {
+    for (const int32_t depth : {32, 24, 16, 8, 1}) {
         const std::unique_ptr<Surface> surface = Surface::Create(4, 4, depth);
         ASSERT_TRUE(surface);
         surface->FillPattern(Bounds{1, 1, 3, 3}, nPlatform::kBlackPattern, Colour{0, 0, 0}, Colour{});

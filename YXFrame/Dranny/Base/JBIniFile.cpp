@@ -686,7 +686,16 @@ bool cJBIniFile::RewriteWith(const cJBString& section, const cJBString& key, con
     // The file is replaced, so the open handle and every section position
     // are stale now, whether or not the replacement worked.
     Close();
-    return ReplaceFileContents(path, text);
+    if (!ReplaceFileContents(path, text)) {
+        return false;
+    }
+    // A file kept loaded stays loaded: the new file is opened for writing,
+    // as the write left the old one, and its sections scanned again, so
+    // later reads find it open.
+    if (mKeepLoaded) {
+        Load(true);
+    }
+    return true;
 }
 
 bool cJBIniFile::SetValueInt(const cJBString& section, const cJBString& key, int32_t value)

@@ -73,14 +73,19 @@ bool cYXPropertyManagerT<K, Set>::AddNotification(cIYXMessageTarget2* target, ui
     if (!target) {
         return false;
     }
-    tRegistrations& registrations = mNotifications[key];
-    if (!registrations.insert(cRegistration{target, messageType}).second) {
+    auto entry = mNotifications.find(key);
+    if (entry == mNotifications.end()) {
+        entry = mNotifications.emplace(tKey(key), tRegistrations()).first;
+    }
+    if (!entry->second.insert(cRegistration{target, messageType}).second) {
         return false;
     }
     if (this->HasProperty(key)) {
-        // Held for the call: the target may unregister from inside it.
+        // Held for the call: the target may unregister from inside it. The
+        // message names the key as the table holds it, as every later change
+        // notice does, whatever spelling this caller used.
         const cJBAutoRefCount<cIYXMessageTarget2> held(target);
-        Notify(key, target, messageType);
+        Notify(entry->first, target, messageType);
     } else if (defaultValue) {
         Set::SetProperty(key, *defaultValue);
         NotifyAllTargets(key);

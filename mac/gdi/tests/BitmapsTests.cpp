@@ -58,13 +58,39 @@ TEST_F(Bitmaps, SetDIBitsWritesTheFirstSourceRowIntoTheBottomRow)
     DeleteObject(bitmap);
 }
 
+TEST_F(Bitmaps, TwentyFourBitBitmapsKeepDibRowsOfThreeBytePixels)
+{
+    BITMAPINFO* info = Info(3, 2, 24);
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(mDC, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    ASSERT_NE(pixels, nullptr);
+    BITMAP description{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof(description), &description), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(description.bmBitsPixel, 24);
+    EXPECT_EQ(description.bmWidthBytes, 12);
+
+    // Source rows are packed (9 bytes), bottom row first; the bitmap's rows
+    // are 12 bytes apart, top first, blue-green-red.
+    const uint8_t rows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    EXPECT_EQ(SetDIBits(mDC, bitmap, 0, 2, rows, info, DIB_RGB_COLORS), 2);
+    const uint8_t* memory = static_cast<const uint8_t*>(pixels);
+    EXPECT_EQ(std::vector<uint8_t>(memory, memory + 24),
+              (std::vector<uint8_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}));
+    EXPECT_EQ(bitmap->pixels->PixelValue(0, 1), 0x030201u);
+
+    std::vector<uint8_t> back(18, 0xEE);
+    EXPECT_EQ(GetDIBits(mDC, bitmap, 0, 2, back.data(), info, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(back, (std::vector<uint8_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    DeleteObject(bitmap);
+}
+
 TEST_F(Bitmaps, TwentyFourBitSourcesGetFullAlphaInThirtyTwoBitPixels)
 {
-    BITMAPINFO* info = Info(3, 1, 24);
-    const uint8_t bits[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90};
-    HBITMAP bitmap = CreateDIBitmap(mDC, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(mDC, Info(3, 1, 32), DIB_RGB_COLORS, &pixels, nullptr, 0);
     ASSERT_NE(bitmap->pixels, nullptr);
-    EXPECT_EQ(bitmap->pixels->Depth(), 32);
+    const uint8_t bits[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90};
+    EXPECT_EQ(SetDIBits(mDC, bitmap, 0, 1, bits, Info(3, 1, 24), DIB_RGB_COLORS), 1);
     EXPECT_EQ(bitmap->pixels->PixelValue(0, 0), 0xFF302010u);
     EXPECT_EQ(bitmap->pixels->PixelValue(2, 0), 0xFF908070u);
     DeleteObject(bitmap);

@@ -287,6 +287,55 @@ TEST_F(JBIniFileTest, SetValueAppendsToTheLastSection)
     EXPECT_EQ(Value(ini, "VIDEO", "depth"), "32");
 }
 
+namespace {
+
+// Counts how often the ini file opens its file.
+class cOpenCountingFile : public cJBFile {
+public:
+    explicit cOpenCountingFile(const cJBString& path) : cJBFile(path) {}
+    bool Open(uint32_t access, uint32_t creation, uint32_t share) override
+    {
+        ++opens;
+        return cJBFile::Open(access, creation, share);
+    }
+    int opens = 0;
+};
+
+} // namespace
+
+TEST_F(JBIniFileTest, KeptLoadedStaysLoadedAcrossWrites)
+{
+    const struct {
+        const char* section;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        // An append at the end of the last section, a new section, and an
+        // insertion that moves the next section down.
+        {"Video", "[Video]\r\nWidth = 1024\r\n", "[Video]\r\nWidth = 1024\r\nDepth = 32\r\n"},
+        {"Audio", "[Video]\r\nWidth = 1024\r\n", "[Video]\r\nWidth = 1024\r\n\r\n[Audio]\r\nDepth = 32\r\n"},
+        {"Video", "[Video]\r\nWidth = 1024\r\n[Audio]\r\nVolume = 5\r\n",
+         "[Video]\r\nWidth = 1024\r\nDepth = 32\r\n[Audio]\r\nVolume = 5\r\n"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.after);
+        WriteHostFile(HostPath(), one.before);
+        cOpenCountingFile* const file = new cOpenCountingFile(Path());
+        file->AddRef();
+        {
+            cJBIniFile ini(file);
+            ASSERT_TRUE(ini.SetValue(cJBString(one.section), cJBString("Depth"), cJBString("32")));
+            EXPECT_EQ(ReadHostFile(HostPath()), one.after);
+            EXPECT_TRUE(file->IsOpen());
+            const int opensAfterWrite = file->opens;
+            EXPECT_EQ(Value(ini, one.section, "depth"), "32");
+            EXPECT_EQ(Value(ini, "video", "width"), "1024");
+            EXPECT_EQ(file->opens, opensAfterWrite);
+        }
+        file->Release();
+    }
+}
+
 TEST_F(JBIniFileTest, SetValueInsertsBeforeTheNextSection)
 {
     WriteHostFile(HostPath(), kVideo + "\r\n[Audio]\r\nVolume = 5\r\n");

@@ -339,7 +339,7 @@ TEST(JBLanguageUtility, FormatIntegerGroupsDigits)
 
 TEST(JBLanguageUtility, FormatCurrencyPlacesSymbolAndSign)
 {
-    const cJBString simoleon("§");
+    const cJBString currencySign("§");
     const std::string gap = kNoBreakSpace;
     const struct {
         uint32_t language;
@@ -357,7 +357,7 @@ TEST(JBLanguageUtility, FormatCurrencyPlacesSymbolAndSign)
     };
     for (const auto& c : cases) {
         cJBString text;
-        EXPECT_TRUE(cUtilityOf(c.language).FormatCurrency(c.amount, text, &simoleon));
+        EXPECT_TRUE(cUtilityOf(c.language).FormatCurrency(c.amount, text, &currencySign));
         EXPECT_EQ(Text(text), c.expected) << c.language << " " << c.amount;
     }
 
@@ -370,29 +370,29 @@ TEST(JBLanguageUtility, FormatCurrencyPlacesSymbolAndSign)
 
 TEST(JBLanguageUtility, FormatCurrencyValueThroughTheCallersFormat)
 {
-    const cJBString simoleon("§");
+    const cJBString currencySign("§");
     cUtilityOf english(1);
     cJBString text;
-    EXPECT_TRUE(english.FormatCurrencyValue(1234.5, text, cJBString("%.2f"), &simoleon));
+    EXPECT_TRUE(english.FormatCurrencyValue(1234.5, text, cJBString("%.2f"), &currencySign));
     EXPECT_EQ(Text(text), "§1,234.50");
     EXPECT_TRUE(english.FormatCurrencyValue(1234.5, text, cJBString("%.2f"), nullptr));
     EXPECT_EQ(Text(text), "$1,234.50");
-    EXPECT_TRUE(english.FormatCurrencyValue(-1234567.25, text, cJBString("%.2f"), &simoleon));
+    EXPECT_TRUE(english.FormatCurrencyValue(-1234567.25, text, cJBString("%.2f"), &currencySign));
     EXPECT_EQ(Text(text), "-§1,234,567.25");
-    EXPECT_TRUE(english.FormatCurrencyValue(12.0, text, cJBString("%.0f"), &simoleon));
+    EXPECT_TRUE(english.FormatCurrencyValue(12.0, text, cJBString("%.0f"), &currencySign));
     EXPECT_EQ(Text(text), "§12");
 
     // Text around the conversion stays, with "%%" read as "%".
-    EXPECT_TRUE(english.FormatCurrencyValue(5.0, text, cJBString("%%%.1f%% off"), &simoleon));
+    EXPECT_TRUE(english.FormatCurrencyValue(5.0, text, cJBString("%%%.1f%% off"), &currencySign));
     EXPECT_EQ(Text(text), "%§5.0% off");
     // A blank in a padded number stops the grouping.
-    EXPECT_TRUE(english.FormatCurrencyValue(1234.5, text, cJBString("%10.2f"), &simoleon));
+    EXPECT_TRUE(english.FormatCurrencyValue(1234.5, text, cJBString("%10.2f"), &currencySign));
     EXPECT_EQ(Text(text), "§   1,234.50");
 
     // No floating-point conversion: false and an empty result.
     for (const char* format : {"%d", "no conversion", "%%", "%*.2f", ""}) {
         cJBString result("old");
-        EXPECT_FALSE(english.FormatCurrencyValue(1.0, result, cJBString(format), &simoleon)) << format;
+        EXPECT_FALSE(english.FormatCurrencyValue(1.0, result, cJBString(format), &currencySign)) << format;
         EXPECT_TRUE(result.IsEmpty()) << format;
     }
 }
@@ -402,8 +402,8 @@ TEST(JBLanguageUtility, FormatCurrencyValueGroupsWithTheLanguagesSeparator)
     // The C numeric locale stays, so the decimal point is "." in every
     // language.
     cJBString text;
-    const cJBString simoleon("§");
-    EXPECT_TRUE(cUtilityOf(4).FormatCurrencyValue(1234.5, text, cJBString("%.2f"), &simoleon));
+    const cJBString currencySign("§");
+    EXPECT_TRUE(cUtilityOf(4).FormatCurrencyValue(1234.5, text, cJBString("%.2f"), &currencySign));
     EXPECT_EQ(Text(text), "1.234.50" + kNoBreakSpace + "§");
 }
 

@@ -459,8 +459,8 @@ TEST_F(MessageBoxReports, ThrowIsAcceptedOnlyByYes)
         bool accepted;
         const char* text;
     } const cases[] = {
-        {"Sim.cpp", 12, 1, true, "Module: Sim.cpp\rLine: 12"},
-        {"Sim.cpp", -3, 2, false, "Module: Sim.cpp\rLine: -3"},
+        {"Game.cpp", 12, 1, true, "Module: Game.cpp\rLine: 12"},
+        {"Game.cpp", -3, 2, false, "Module: Game.cpp\rLine: -3"},
         {nullptr, 7, 1, true, "Module: not specified\rLine: 7"},
     };
     cIYXExceptionNotification* const notification = frameWork.ExceptionNotification();
@@ -483,7 +483,7 @@ TEST_F(MessageBoxReports, ThrowIsAcceptedWhenAskingFails)
     // Run apart: the failed box leaves the display's state behind it.
     const cChildResult result = RunInChild([this] {
         nPlatform::SetButtonAlertHook([](const nPlatform::ButtonAlert&) -> int { throw std::runtime_error("no"); });
-        return frameWork.ExceptionNotification()->AcceptThrow("Sim.cpp", 1) ? 1 : 2;
+        return frameWork.ExceptionNotification()->AcceptThrow("Game.cpp", 1) ? 1 : 2;
     });
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(1, result.exitCode);

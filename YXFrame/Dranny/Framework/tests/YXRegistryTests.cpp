@@ -67,7 +67,7 @@ TEST_F(Registry, ValueRunsToTheEndOfTheEntry)
         const char* value;
     } cases[] = {
         {"CN_PDBS://a/b/c", "a", "b/c"},
-        {"CN_PDBS://seg/0x1;Res/Sims3D/Objects.package", "seg", "0x1;Res/Sims3D/Objects.package"},
+        {"CN_PDBS://seg/0x1;Res/Objects/Objects.package", "seg", "0x1;Res/Objects/Objects.package"},
         {"CN_PDBS://empty/", "empty", ""},
         {"CN_PDBS:///unnamed", "", "unnamed"},
     };

@@ -114,6 +114,8 @@ TEST_F(PropertyManager, RegisteringForAnExistingValueTellsOnlyTheNewcomer)
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("second", log[0].target);
     EXPECT_EQ(kTypeOther, log[0].type);
+    // The key as the manager holds it, not the newcomer's spelling.
+    EXPECT_EQ("Volume", log[0].key);
     // The default is not stored when a value exists.
     EXPECT_EQ(0.5f, static_cast<const AnyFloat32*>(log[0].value)->mValue);
 }
