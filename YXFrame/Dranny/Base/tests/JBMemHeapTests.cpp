@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -499,6 +501,85 @@ TEST_F(JBMemHeapTest, TheOutOfMemoryCallbackIsAskedUpToTheRetryLimit)
     probe.answer = false;
     EXPECT_EQ(Alloc(100), nullptr);
     EXPECT_EQ(probe.calls, 1);
+}
+
+TEST_F(JBMemHeapTest, ARandomRunOfCallsKeepsEveryBlockIntact)
+{
+    const struct {
+        const char* name;
+        uint32_t option;
+        size_t value;
+    } setups[] = {
+        {"defaults", kJBMemHeapOptionTopPad, 64 << 10},
+        {"no fast bins", kJBMemHeapOptionMaxFast, 0},
+        {"every fast bin", kJBMemHeapOptionMaxFast, 168},
+        // Small segments and many mappings: growth by new segments and
+        // direct mappings all the time.
+        {"small segments", kJBMemHeapOptionCommitStep, 64 << 10},
+    };
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        JBMemHeapDestroy(&heap);
+        ASSERT_TRUE(JBMemHeapInit(&heap, nullptr, 0, 0, 0, 0, 0));
+        JBMemHeapSetOption(&heap, setup.option, setup.value);
+        JBMemHeapSetOption(&heap, kJBMemHeapOptionMapThreshold, 40000);
+
+        struct Held {
+            unsigned char* block;
+            size_t size;
+            unsigned char mark;
+        };
+        std::vector<Held> held;
+        std::mt19937 random(1234);
+        const auto randomSize = [&random] {
+            const uint32_t kind = random() % 100;
+            return size_t(random() % (kind < 60 ? 200 : kind < 90 ? 5000 : 100000));
+        };
+        int damaged = 0;
+        for (int round = 0; round < 20000; ++round) {
+            const uint32_t choice = random() % 100;
+            if (choice < 45 || held.empty()) {
+                const size_t size = randomSize();
+                const auto mark = static_cast<unsigned char>(random());
+                const bool cleared = choice % 7 == 0;
+                auto* const block =
+                    static_cast<unsigned char*>(cleared ? JBMemHeapCalloc(&heap, 1, size) : Alloc(size));
+                ASSERT_NE(block, nullptr);
+                if (cleared && !Holds(block, size, 0))
+                    ++damaged;
+                Fill(block, size, mark);
+                held.push_back({block, size, mark});
+                continue;
+            }
+            const size_t index = random() % held.size();
+            Held& victim = held[index];
+            if (!Holds(victim.block, victim.size, victim.mark))
+                ++damaged;
+            if (choice < 85) {
+                Free(victim.block);
+                victim = held.back();
+                held.pop_back();
+            } else if (choice < 97) {
+                const size_t size = randomSize();
+                auto* const moved = static_cast<unsigned char*>(JBMemHeapRealloc(&heap, victim.block, size));
+                ASSERT_NE(moved, nullptr);
+                if (!Holds(moved, std::min(size, victim.size), victim.mark))
+                    ++damaged;
+                Fill(moved, size, victim.mark);
+                victim.block = moved;
+                victim.size = size;
+            } else {
+                JBMemHeapConsolidate(&heap);
+            }
+        }
+        for (const Held& block : held) {
+            if (!Holds(block.block, block.size, block.mark))
+                ++damaged;
+            Free(block.block);
+        }
+        EXPECT_EQ(damaged, 0);
+        EXPECT_EQ(heap.mappedCount, 0u);
+    }
 }
 
 TEST_F(JBMemHeapTest, ThreadsSharingALockedHeapKeepTheirBlocksApart)
