@@ -25,7 +25,9 @@ struct JBMemHeapSegment;
 struct JBMemHeapMapping;
 
 // Called when a request cannot be met: (heap, requested bytes, requested
-// bytes + 64, user data). Answering true asks the heap to try again.
+// bytes + 64, user data), with the heap's lock given up. Answering true asks
+// the heap to try again, up to the retry limit. A heap with a callback
+// obtains no new segments itself: the callback is its way to more memory.
 typedef bool (*JBMemHeapOutOfMemoryCallback)(JBMemHeap* heap, size_t requested, size_t requestedWithSlack,
                                              void* userData);
 

@@ -83,6 +83,7 @@ TEST(ProjectedBounds, PerspectiveBoxesInFrontAcrossAndBehindTheNearPlane)
         ExpectPoint(min, entry.min[0], entry.min[1], entry.min[2]);
         ExpectPoint(max, entry.max[0], entry.max[1], entry.max[2]);
     }
+    EXPECT_EQ(nYXCompGeom::MinProjectedDepth(MakeBox(-1, -1, -4, 1, 1, -2), Perspective()), 0.0f);
 }
 
 TEST(ProjectedBounds, PerspectiveDepthRangeIsTheCornersW)
