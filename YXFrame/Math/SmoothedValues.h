@@ -1,7 +1,7 @@
 #pragma once
 
 // Values that glide towards a target: each update moves the current value a
-// part of the remaining distance in proportion to the elapsed time, so that
+// share of the remaining distance in proportion to the elapsed time, so that
 // cameras, sound parameters and animations ease instead of jumping. Owners
 // embed them by value, read `current` and may write rate, threshold, step
 // and target directly.

@@ -127,9 +127,8 @@ int HostAccess(DWORD protection)
     }
 }
 
-// The allocation granularity GetSystemInfo reports. Blocks start on it, as
-// they did on the original system: callers that carve a block into aligned
-// units rely on it.
+// The allocation granularity GetSystemInfo reports. Blocks start on it:
+// callers that carve a block into units aligned to their size rely on it.
 constexpr SIZE_T kAllocationGranularity = 0x10000;
 constexpr SIZE_T kMappingPage = 4096;
 

@@ -337,7 +337,7 @@ bool AskForRetry(JBMemHeap* heap, size_t request)
 // ---- Freeing ------------------------------------------------------------------------------
 
 // Merges a chunk that is not in a fast bin with its free neighbours and puts
-// the result into the unsorted list, or makes it part of top. Answers the
+// the result into the unsorted list, or adds it to top. Answers the
 // merged chunk.
 JBMemHeapChunk* MergeAndPlace(JBMemHeap* heap, JBMemHeapChunk* chunk)
 {
@@ -505,7 +505,7 @@ void AdoptSegment(JBMemHeap* heap, JBMemHeapSegment* segment)
 
 // A new segment from the platform, large enough for a chunk of the size with
 // room for top to stay. The platform maps every request afresh and releases
-// only whole blocks, so reserving and committing piecemeal would hand out
+// only whole blocks, so reserving first and committing later would hand out
 // memory it never gave: the segment is obtained committed, all at once.
 bool ObtainSegment(JBMemHeap* heap, size_t chunkSize)
 {
@@ -525,7 +525,7 @@ bool ObtainSegment(JBMemHeap* heap, size_t chunkSize)
     return true;
 }
 
-// ---- Allocation steps ----------------------------------------------------------------------
+// ---- Allocation ---------------------------------------------------------------------------
 
 // Cuts a free chunk, already out of its list, to the size; a rest of at
 // least a minimum chunk goes to the unsorted list (and, for a small request,
@@ -549,7 +549,7 @@ void* SplitFreeChunk(JBMemHeap* heap, JBMemHeapChunk* chunk, size_t size, bool s
 }
 
 // Sorts the unsorted list into the bins, last chunk first, returning an
-// exact fit or, for a small request, a piece of the last remainder when it
+// exact fit or, for a small request, a cut of the last remainder when it
 // is the only unsorted chunk.
 void* SortUnsorted(JBMemHeap* heap, size_t size, bool smallRequest)
 {
@@ -639,7 +639,7 @@ void* MapChunk(JBMemHeap* heap, size_t size)
     return BlockOf(chunk);
 }
 
-// One pass over the steps without the out-of-memory callback: fast bins,
+// One attempt, without the out-of-memory callback: fast bins,
 // the exact small bin, the unsorted list, the bins, top, a direct mapping,
 // a new segment.
 void* AllocateChunk(JBMemHeap* heap, size_t size)

@@ -25,8 +25,8 @@ public:
     cJBSlabAllocator(const cJBSlabAllocator&) = delete;
     cJBSlabAllocator& operator=(const cJBSlabAllocator&) = delete;
 
-    // The base can no longer reach the page source once the derived part is
-    // gone, so every page source's destructor runs Clear itself.
+    // The base can no longer reach the page source once the derived class
+    // is gone, so every page source's destructor runs Clear itself.
     virtual ~cJBSlabAllocator() = default;
 
     // A block of 2^sizeLog2 bytes (1, 2, 4, 8 or 16 units), aligned within its

@@ -335,7 +335,7 @@ TEST_F(JBMemHeapTest, SegmentSizeOptionsRoundToPagesWithinEachOther)
         size_t value;
         size_t reserveSize;
         size_t commitStep;
-    } steps[] = {
+    } settings[] = {
         {kJBMemHeapOptionReserveSize, 1 << 20, 1 << 20, 4 << 20},
         {kJBMemHeapOptionCommitStep, 8 << 20, 1 << 20, 1 << 20},
         {kJBMemHeapOptionCommitStep, 1, 1 << 20, 4096},
@@ -345,11 +345,11 @@ TEST_F(JBMemHeapTest, SegmentSizeOptionsRoundToPagesWithinEachOther)
         {kJBMemHeapOptionReserveSize, 1, 4096, 4 << 20},
         {kJBMemHeapOptionCommitStep, 4096, 4096, 4096},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(::testing::Message() << step.option << " " << step.value);
-        JBMemHeapSetOption(&heap, step.option, step.value);
-        EXPECT_EQ(heap.reserveSize, step.reserveSize);
-        EXPECT_EQ(heap.commitStep, step.commitStep);
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(::testing::Message() << setting.option << " " << setting.value);
+        JBMemHeapSetOption(&heap, setting.option, setting.value);
+        EXPECT_EQ(heap.reserveSize, setting.reserveSize);
+        EXPECT_EQ(heap.commitStep, setting.commitStep);
     }
     // Segments follow the options: a small request takes one commit step,
     // here a page, and a block that does not fit there takes a new segment.
