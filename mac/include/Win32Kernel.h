@@ -100,6 +100,7 @@ void* InterlockedExchangePointer(void* volatile* slot, void* value);
 #define MEM_COMMIT 0x1000
 #define MEM_RESERVE 0x2000
 #define MEM_RELEASE 0x8000
+#define MEM_TOP_DOWN 0x100000
 #define HEAP_ZERO_MEMORY 0x00000008
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002

@@ -1,5 +1,6 @@
 #include "mac/include/Win32Kernel.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -126,6 +127,36 @@ int HostAccess(DWORD protection)
     }
 }
 
+// The allocation granularity GetSystemInfo reports. Blocks start on it:
+// callers that carve a block into units aligned to their size rely on it.
+constexpr SIZE_T kAllocationGranularity = 0x10000;
+constexpr SIZE_T kMappingPage = 4096;
+
+// Maps size bytes starting on the allocation granularity. An anonymous
+// mapping is only page-aligned, so the mapping is made larger by the
+// granularity less a page and the excess on both sides is unmapped again:
+// what stays is exactly the block, so its size record stays exact.
+void* MapAligned(void* hint, SIZE_T size, int access)
+{
+    const SIZE_T slack = kAllocationGranularity - kMappingPage;
+    if (size == 0 || size > SIZE_MAX - slack)
+        return nullptr;
+    void* const mapping = mmap(hint, size + slack, access, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
+    const uintptr_t aligned = (start + kAllocationGranularity - 1) & ~(kAllocationGranularity - 1);
+    const SIZE_T head = aligned - start;
+    if (head != 0)
+        munmap(mapping, head);
+    // The end of the block rounded up to a page: mmap mapped whole pages.
+    const uintptr_t blockEnd = aligned + ((size + kMappingPage - 1) & ~(kMappingPage - 1));
+    const uintptr_t mappingEnd = start + ((size + slack + kMappingPage - 1) & ~(kMappingPage - 1));
+    if (mappingEnd > blockEnd)
+        munmap(reinterpret_cast<void*>(blockEnd), mappingEnd - blockEnd);
+    return reinterpret_cast<void*>(aligned);
+}
+
 } // namespace
 
 // Reserving and committing both map fresh memory: committing part of a
@@ -133,8 +164,8 @@ int HostAccess(DWORD protection)
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD /*allocationType*/, DWORD protection)
 {
     const int access = HostAccess(protection);
-    void* const block = mmap(address, size, access, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
+    void* const block = MapAligned(address, size, access);
+    if (!block)
         return nullptr;
     if (mprotect(block, size, access) != 0) {
         munmap(block, size);

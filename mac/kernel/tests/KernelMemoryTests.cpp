@@ -195,6 +195,27 @@ TEST(KernelVirtualMemory, OnlyTheStartOfALiveBlockCanBeFreed)
     EXPECT_EQ(VirtualFree(nullptr, 0, MEM_RELEASE), FALSE);
 }
 
+TEST(KernelVirtualMemory, BlocksStartOnTheAllocationGranularity)
+{
+    // Sizes below, at and past a page and past the granularity itself.
+    const SIZE_T sizes[] = {1, 4096, 0x5000, 0x10000, 0x80000 + 123};
+    std::vector<unsigned char*> blocks;
+    for (const SIZE_T size : sizes) {
+        SCOPED_TRACE(size);
+        auto* const block =
+            static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 0x10000, 0u);
+        block[0] = 1;
+        block[size - 1] = 2;
+        blocks.push_back(block);
+    }
+    for (unsigned char* const block : blocks) {
+        EXPECT_EQ(VirtualFree(block, 0, MEM_RELEASE), TRUE);
+        EXPECT_EQ(VirtualFree(block, 0, MEM_RELEASE), FALSE);
+    }
+}
+
 TEST(KernelVirtualMemory, ImpossibleRequestsAnswerNullAndQueriesTellNothing)
 {
     EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_COMMIT, PAGE_READWRITE), nullptr);
