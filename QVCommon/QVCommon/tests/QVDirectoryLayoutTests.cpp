@@ -370,3 +370,21 @@ TEST(DirectoryLayout, FailingProductFolderHookEndsTheLayout)
     });
     EXPECT_EQ((std::vector<std::string>{"failed", "user data -"}), result.trace);
 }
+
+// A fresh account may have no documents folder yet: it is made, so that the
+// player's data does not land in the shared folder.
+TEST(DirectoryLayout, MissingDocumentsFolderIsMadeForTheUsersData)
+{
+    const std::string base = MakeInstall("base");
+    const std::string freshData = nQmTest::MakeTempFolder("account") + "/share";
+    const std::vector<std::string> trace = LayOut(
+        {"-ep0dir:" + base},
+        [&](cQVAppFW&, cFrameworkScope&) { setenv("XDG_DATA_HOME", freshData.c_str(), 1); },
+        [](cQVAppFW& application) {
+            const std::string user = Folder(application, kQVDirUserData);
+            Trace(Line("user", user));
+            Trace(Line("user made", FolderExists(user) ? "yes" : "no"));
+        });
+    EXPECT_EQ((std::vector<std::string>{"laid out", Line("user", freshData + "/Korvane/Quillmoor/"), "user made yes"}),
+              trace);
+}
