@@ -331,16 +331,8 @@ TEST(GameApplication, FailingStartUpCheckShowsItsTextAndStopsTheGame)
                 return 1;
             });
         },
-        [](cQVAppFW&) {
-            void* server = nullptr;
-            Trace(YXFrameWork() && YXFrameWork()->GetSystemService(kServiceID_cYXMessageServer2,
-                                                                   kIID_cIYXMessageServer2, &server)
-                      ? "server left"
-                      : "no framework");
-        });
-    ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ("alert Quillmoor: Another copy is running.", trace[0]);
-    EXPECT_EQ("init false", trace[1]);
+        nullptr);
+    EXPECT_EQ((std::vector<std::string>{"alert Quillmoor: Another copy is running.", "init false"}), trace);
 }
 
 TEST(GameApplication, FailedDirectoryLayoutEndsStartUpBeforeAnyGameService)
