@@ -1,0 +1,204 @@
+#pragma once
+
+// The operations of the game's objects and services that the game
+// application and the game globals call: the simulator, the game state
+// controller, the main toolbar and its user tool handler, the UI service
+// manager's action queue, the game scene system, the canvas, the UI bridge,
+// the configuration change manager and the player profile manager. The
+// modules that own these objects implement the interfaces; each interface
+// here holds the operations called from this module, and its owner declares
+// the rest beside them.
+
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+
+#include <cstdint>
+
+// ---- Simulator ----------------------------------------------------------------------------------
+
+constexpr uint32_t kIID_cIQVSimulator = 0x7a3e555d;
+
+class cIQVSimulator : public cIYXUnknown {
+public:
+    // Runs the simulator ticks that real time owes; answers how many ran.
+    virtual int32_t FrameUpdate() = 0;
+    // With notify, the pause is announced.
+    virtual void Pause(bool notify) = 0;
+    virtual bool IsPaused() = 0;
+
+protected:
+    ~cIQVSimulator() = default;
+};
+
+JB_INTERFACE_ID(cIQVSimulator);
+
+// ---- Game state controller ------------------------------------------------------------------------
+
+constexpr uint32_t kIID_cIQVGameStateController = 0xabea1c19;
+
+// The state words of the game state controller.
+constexpr uint32_t kGameStateInitial = 0xcbea28f9;
+constexpr uint32_t kGameStateMainMenu = 0xebf16ba7;
+constexpr uint32_t kGameStateNeighborhood = 0xabea28c7;
+constexpr uint32_t kGameStateLot = 0x0bea28c2;
+
+class cIQVGameStateController : public cIYXUnknown {
+public:
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    virtual uint32_t GetState() = 0;
+
+protected:
+    ~cIQVGameStateController() = default;
+};
+
+JB_INTERFACE_ID(cIQVGameStateController);
+
+// ---- Main toolbar and user tool handler -----------------------------------------------------------
+
+constexpr uint32_t kIID_cIQVUserToolHandler = 0x092dcf93;
+
+class cIQVUserToolHandler : public cIYXUnknown {
+public:
+    // Delivers the queued mouse and key events to the active tool; true
+    // when there were any.
+    virtual bool Update() = 0;
+
+protected:
+    ~cIQVUserToolHandler() = default;
+};
+
+JB_INTERFACE_ID(cIQVUserToolHandler);
+
+constexpr uint32_t kServiceID_cQVMainToolbar = 0xe92db716;
+constexpr uint32_t kIID_cIQVMainToolbar = 0x292db38c;
+
+class cIQVMainToolbar : public cIYXUnknown {
+public:
+    // Stores the pause state and announces it.
+    virtual void SetPaused(bool paused, bool playSound) = 0;
+    // No reference added; null until the UI services exist.
+    virtual cIQVUserToolHandler* GetUserToolHandler() = 0;
+
+protected:
+    ~cIQVMainToolbar() = default;
+};
+
+JB_INTERFACE_ID(cIQVMainToolbar);
+
+// ---- UI service manager and action queue ------------------------------------------------------------
+
+constexpr uint32_t kIID_cIQVUIActionQueue = 0x6d3c7223;
+
+class cIQVUIActionQueue : public cIYXUnknown {
+public:
+    virtual bool IsBlocked() = 0;
+
+protected:
+    ~cIQVUIActionQueue() = default;
+};
+
+JB_INTERFACE_ID(cIQVUIActionQueue);
+
+constexpr uint32_t kServiceID_cQVUIServiceManager = 0x0bd09b0b;
+constexpr uint32_t kIID_cIQVUIServiceManager = 0xebd09b07;
+
+class cIQVUIServiceManager : public cIYXUnknown {
+public:
+    // No reference added; null while the UI services do not exist.
+    virtual cIQVUIActionQueue* GetActionQueue() = 0;
+
+protected:
+    ~cIQVUIServiceManager() = default;
+};
+
+JB_INTERFACE_ID(cIQVUIServiceManager);
+
+// ---- Game scene system ----------------------------------------------------------------------------
+
+namespace nQVSG {
+
+constexpr uint32_t kServiceID_cQVSGSystem = 0x9a353ce8;
+constexpr uint32_t kIID_cIQVSGSystem = 0xfa353cdb;
+
+class cIQVSGSystem : public cIYXUnknown {
+public:
+    // The per-frame update.
+    virtual void Update() = 0;
+    // True when the system is set up and its current view holds the game
+    // running: the player is then not idle.
+    virtual bool IsHeld() = 0;
+
+protected:
+    ~cIQVSGSystem() = default;
+};
+
+JB_INTERFACE_ID(cIQVSGSystem);
+
+} // namespace nQVSG
+
+// ---- Canvas ---------------------------------------------------------------------------------------
+
+namespace nYXGraphic4 {
+
+constexpr uint32_t kServiceID_cCanvasW32 = 0xfb6372ee;
+constexpr uint32_t kIID_cICanvas = 0x5b637209;
+// The canvas option that holds painting back.
+constexpr uint32_t kCanvasOptionPaintingSuspended = 8;
+
+class cICanvas : public cIYXUnknown {
+public:
+    virtual uint32_t GetOptions() = 0;
+    // Asks for a repaint of the game window.
+    virtual void Invalidate() = 0;
+
+protected:
+    ~cICanvas() = default;
+};
+
+JB_INTERFACE_ID(cICanvas);
+
+} // namespace nYXGraphic4
+
+// ---- Objects the game globals create ----------------------------------------------------------------
+
+constexpr uint32_t kIID_cIQVUIBridge = 0x1ab66099;
+
+class cIQVUIBridge : public cIYXUnknown {
+public:
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+
+protected:
+    ~cIQVUIBridge() = default;
+};
+
+JB_INTERFACE_ID(cIQVUIBridge);
+
+constexpr uint32_t kIID_cIQVConfigurationChangeManager = 0xed1a2513;
+
+class cIQVConfigurationChangeManager : public cIYXUnknown {
+public:
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    // The object the camera properties go to; no reference added.
+    virtual cIYXUnknown* GetConfigurationManager() = 0;
+
+protected:
+    ~cIQVConfigurationChangeManager() = default;
+};
+
+JB_INTERFACE_ID(cIQVConfigurationChangeManager);
+
+constexpr uint32_t kIID_cIQVPlayerProfileManager = 0x136962d5;
+
+class cIQVPlayerProfileManager : public cIYXUnknown {
+public:
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    virtual uint32_t GetCurrentProfileId() = 0;
+
+protected:
+    ~cIQVPlayerProfileManager() = default;
+};
+
+JB_INTERFACE_ID(cIQVPlayerProfileManager);
