@@ -583,6 +583,9 @@ void UseSoftwareGLForTesting()
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    // The tests' images are tiny: rendering threads of their own only cost
+    // start-up time, and a test process starts many contexts.
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 void ResetGLStateForTesting()

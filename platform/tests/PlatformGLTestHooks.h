@@ -35,8 +35,8 @@ bool LastSwapForTesting(std::vector<uint32_t>* pixels, int32_t* width, int32_t* 
 // The default renderer again, no gamma tables, no swaps.
 void ResetGLStateForTesting();
 
-// Makes the GL of this process Mesa's software renderer (before the first
-// context).
+// Makes the GL of this process Mesa's software renderer, drawing on the
+// calling thread (before the first context).
 void UseSoftwareGLForTesting();
 
 } // namespace nPlatform
