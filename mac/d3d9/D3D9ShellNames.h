@@ -1,7 +1,8 @@
 #pragma once
 
 // The shell services the Direct3D emulation calls, under the names the
-// emulation uses for them, each forwarding to the shell's own service:
+// emulation uses for them, each forwarding to the shell's own service (the
+// fatal error is the shell's FatalAlert itself):
 //
 //   ApplyDisplaySettings   GameDisplay::SetModeFromValues
 //   IsWindowedDisplay      GameDisplay::IsWindowed
@@ -11,8 +12,7 @@
 //   ReadDisplayPrefs       GameDisplay::ReadSettings
 //   DirtyRectsEnabled      GetDirtyRectsPreference
 //   SignalBuffersCleared   RequestFullRedraw
-//   DisplayRestoredFlag    GameDisplay::TakeResumeFlag (reading clears it)
-//   ShowFatalError         FatalAlert
+//   TakeDisplayRestoredFlag GameDisplay::TakeResumeFlag (reading clears it)
 //   GetAppPreferenceBool   PrefGetBool
 
 #include "mac/include/GameDisplay.h"

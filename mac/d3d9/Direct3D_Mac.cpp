@@ -20,8 +20,7 @@ GLint DescribeRequired(AGLRendererInfo info, GLint property, const char* name)
     return value;
 }
 
-// The renderer ids of the original platform's ATI renderers, the only ones
-// that multisample.
+// The renderer ids of the only renderers that multisample.
 bool IsMultisamplingRenderer(GLint rendererID)
 {
     return rendererID == 0x21000 || rendererID == 0x21200 || rendererID == 0x21400 || rendererID == 0x21600;
