@@ -304,6 +304,9 @@ Window* CreateWindow(const Bounds& content, WindowKind kind, bool resizable)
         flags |= SDL_WINDOW_BORDERLESS;
     if (resizable)
         flags |= SDL_WINDOW_RESIZABLE;
+    // A GL context shows its image in the window it draws into.
+    if (WindowsHoldGL())
+        flags |= SDL_WINDOW_OPENGL;
     SDL_Window* sdl = SDL_CreateWindow("", content.left, content.top, width, height, flags);
     if (!sdl)
         return nullptr;
@@ -503,6 +506,30 @@ void* GetWindowProperty(const Window* window)
         return nullptr;
     const std::lock_guard<std::recursive_mutex> hold(SharedWindowState().lock);
     return window->property;
+}
+
+SDL_Window* SdlWindowOfPort(const Port* port)
+{
+    if (!port)
+        return nullptr;
+    WindowState& state = SharedWindowState();
+    const std::lock_guard<std::recursive_mutex> hold(state.lock);
+    for (const Window* window : state.order) {
+        if (window->port.get() == port)
+            return window->sdl;
+    }
+    return nullptr;
+}
+
+SDL_Window* FrontSdlWindow()
+{
+    WindowState& state = SharedWindowState();
+    const std::lock_guard<std::recursive_mutex> hold(state.lock);
+    for (const Window* window : state.order) {
+        if (window->visible)
+            return window->sdl;
+    }
+    return nullptr;
 }
 
 Port* GetWindowPort(Window* window)

@@ -1,6 +1,7 @@
 #include "mac/include/GameDisplay.h"
 
 #include "mac/display/GameWindowLayer.h"
+#include "platform/PlatformAGL.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformWindow.h"
 
@@ -22,6 +23,9 @@ struct SuspendRecord {
     nPlatform::DisplayMode mode;
     bool captured = false;
     bool menuBarShown = false;
+    // The GL context taken off its full-screen drawable, and that drawable.
+    AGLContext context = nullptr;
+    AGLDrawable drawable = nullptr;
 };
 
 struct DisplayState {
@@ -46,6 +50,7 @@ DisplayState& State()
 }
 
 std::atomic<bool> gDirtyRectsEnabled{true};
+std::atomic<bool> gAuxBufferFlag{false};
 std::atomic<bool> gResumeFlag{false};
 std::atomic<bool> gFullRedrawRequest{false};
 
@@ -157,11 +162,24 @@ void ShowBackdropBehind()
     nPlatform::ShowWindow(state.backdrop);
 }
 
+// Takes the current GL context off its drawable once GL has finished with it.
+void DetachCurrentContext()
+{
+    AGLContext context = aglGetCurrentContext();
+    if (!context)
+        return;
+    glFinish();
+    aglSetDrawable(context, nullptr);
+}
+
 void DisposeFullScreenPort()
 {
     DisplayState& state = State();
     if (!state.fullScreenPort)
         return;
+    AGLContext context = aglGetCurrentContext();
+    if (context && aglGetDrawable(context) == state.fullScreenPort.get())
+        DetachCurrentContext();
     nPlatform::SetPort(GameWindowPort());
     state.fullScreenPort.reset();
 }
@@ -184,6 +202,7 @@ void MakeFullScreenPort(CGDirectDisplayID display)
 OSErr RestoreDesktop(CGDirectDisplayID display)
 {
     DisplayState& state = State();
+    DetachCurrentContext();
     nPlatform::SetPort(GameWindowPort());
     state.fullScreenPort.reset();
     OSErr status = 0;
@@ -296,6 +315,12 @@ OSErr EnterFullScreen(CGDirectDisplayID display, int32_t width, int32_t height, 
 
     if (ShownGameWindow() && state.windowLayer)
         state.windowLayer->MoveGameWindow(DisplayBounds(display));
+    if (AGLContext context = aglGetCurrentContext()) {
+        if (captured && state.fullScreenPort)
+            aglSetDrawable(context, state.fullScreenPort.get());
+        else
+            aglUpdateContext(context);
+    }
     nPlatform::SetPort(captured && state.fullScreenPort ? state.fullScreenPort.get() : GameWindowPort());
     return 0;
 }
@@ -352,6 +377,10 @@ OSErr EnterWindowed(CGDirectDisplayID display, int32_t width, int32_t height, in
     state.live.width = static_cast<int16_t>(width);
     state.live.height = static_cast<int16_t>(height);
     state.live.depth = static_cast<int16_t>(depth);
+    if (AGLContext context = aglGetCurrentContext()) {
+        aglSetDrawable(context, nPlatform::GetWindowPort(window));
+        aglUpdateContext(context);
+    }
     nPlatform::SetPort(nPlatform::GetWindowPort(window));
     return 0;
 }
@@ -455,6 +484,13 @@ bool IsWindowed()
     DisplayState& state = State();
     const std::lock_guard<std::recursive_mutex> hold(state.lock);
     return state.live.mode == kModeWindowed;
+}
+
+nPlatform::Window* GetGameWindow()
+{
+    DisplayState& state = State();
+    const std::lock_guard<std::recursive_mutex> hold(state.lock);
+    return GameWindow();
 }
 
 nPlatform::Port* GetFullScreenPort()
@@ -615,6 +651,22 @@ void Suspend()
     const CGDirectDisplayID display = GetGameDisplayID();
     suspend.haveMode = nPlatform::GetCurrentDisplayMode(display, &suspend.mode);
     suspend.captured = nPlatform::IsDisplayCaptured(display);
+    // A context drawing on the captured display lets go of it; resume gives
+    // it back its drawable.
+    if (AGLContext context = aglGetCurrentContext()) {
+        GLint fullScreen[4] = {};
+        aglGetInteger(context, AGL_FULLSCREEN, fullScreen);
+        if (fullScreen[0] != 0 || (state.live.mode == kModeFullScreen && suspend.captured)) {
+            suspend.drawable = aglGetDrawable(context);
+            if (suspend.drawable) {
+                suspend.context = context;
+                glFinish();
+                aglSetDrawable(context, nullptr);
+                if (state.live.mode == kModeFullScreen)
+                    CoverDesktop();
+            }
+        }
+    }
     if (suspend.captured) {
         DisposeFullScreenPort();
         if (state.haveDesktopMode)
@@ -649,6 +701,11 @@ void Resume()
         if (state.live.mode == kModeFullScreen)
             MakeFullScreenPort(display);
     }
+    // The remembered drawable was the full-screen port made anew above.
+    if (suspend.context && state.live.mode == kModeFullScreen && state.fullScreenPort)
+        aglSetDrawable(suspend.context, state.fullScreenPort.get());
+    suspend.context = nullptr;
+    suspend.drawable = nullptr;
     suspend.haveMode = false;
     suspend.captured = false;
 }
@@ -804,6 +861,16 @@ bool GetDirtyRectsEnabled()
 void SetDirtyRectsEnabled(bool enabled)
 {
     gDirtyRectsEnabled.store(enabled);
+}
+
+bool GetAuxBufferFlag()
+{
+    return gAuxBufferFlag.load();
+}
+
+void SetAuxBufferFlag(bool flag)
+{
+    gAuxBufferFlag.store(flag);
 }
 
 void RequestFullRedraw()

@@ -91,6 +91,9 @@ typedef bool (*ResolutionFilter)(CGDirectDisplayID display, int32_t width, int32
 void GetState(Settings* state);
 bool IsFullScreen();
 bool IsWindowed();
+// The game window (the main window of the window layer); null before it
+// exists.
+nPlatform::Window* GetGameWindow();
 // The port over the captured display in full screen, else null.
 nPlatform::Port* GetFullScreenPort();
 
@@ -162,6 +165,12 @@ bool GetDirtyRectsPreference();
 // The render strategy's dirty-rectangle switch, initially true.
 bool GetDirtyRectsEnabled();
 void SetDirtyRectsEnabled(bool enabled);
+
+// Whether the GL context has a second auxiliary buffer, initially false: the
+// Direct3D device keeps it equal to its wish for one, and the scene renderer
+// reads it as its antialiasing support.
+bool GetAuxBufferFlag();
+void SetAuxBufferFlag(bool flag);
 
 // Asks the dirty-rectangle render strategy for one full refresh; the strategy
 // takes the request.

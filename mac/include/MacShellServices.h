@@ -160,3 +160,16 @@ std::string GetCurrentShaderName();
 
 // Always 0.
 int PlatformQueryStub();
+
+// ---- The system and GL -----------------------------------------------------------------
+
+// The system version in the shell's BCD form (0x1039 for 10.3.9), which code
+// compares with version thresholds of the original system. This host is
+// newer than every threshold: it answers 0x1040.
+uint32_t SystemVersion();
+
+// Would switch the GL engine's own threads on (when wanted and the
+// preference "VrelUseMTOpenGL", default preferenceDefault, allow it) or off,
+// and answer whether they were on. The GL contexts here have no such engine:
+// nothing changes and the answer is false.
+bool SetMultithreadedGL(bool wanted, bool preferenceDefault);

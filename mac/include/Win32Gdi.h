@@ -218,6 +218,19 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO;
 
+// One entry of a 256-colour palette.
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY;
+static_assert(sizeof(PALETTEENTRY) == 4, "a palette entry is 4 bytes");
+
+// A region's rectangles; passed by pointer only.
+struct _RGNDATA;
+typedef struct _RGNDATA RGNDATA;
+
 typedef struct tagBITMAP {
     LONG bmType;
     LONG bmWidth;

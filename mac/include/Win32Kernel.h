@@ -54,6 +54,9 @@ protected:
     ~IUnknown() = default;
 };
 
+// The root interface's id.
+extern const IID IID_IUnknown;
+
 // Interface ids compare byte for byte.
 bool IsEqualGUID(REFGUID a, REFGUID b);
 

@@ -56,6 +56,8 @@ void SetLastError(DWORD error)
     tLastError = error;
 }
 
+const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 bool IsEqualGUID(REFGUID a, REFGUID b)
 {
     return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&

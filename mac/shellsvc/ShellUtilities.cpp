@@ -147,3 +147,13 @@ int PlatformQueryStub()
 {
     return 0;
 }
+
+uint32_t SystemVersion()
+{
+    return 0x1040;
+}
+
+bool SetMultithreadedGL(bool /*wanted*/, bool /*preferenceDefault*/)
+{
+    return false;
+}
