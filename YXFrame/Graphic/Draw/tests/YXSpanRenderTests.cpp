@@ -78,10 +78,9 @@ TEST(SpanRender, EachSpanStartsItsGradientFromItsOwnColumnAndRow)
     EXPECT_EQ(image.Get(4, 2), 0u);
 }
 
-TEST(SpanRender, GradientStepsKeepTheirSignAndLoseTheirLowBitsForTheWholeSpan)
+TEST(SpanRender, GradientStepsFallAsWellAsRiseAndLoseTheirLowBitsForTheWholeSpan)
 {
-    // Blue falls by 8 a pixel from 0xF8: a step shifted without its sign
-    // would turn it into a huge rise.
+    // Blue falls by 8 a pixel from 0xF8.
     sGradient falling = ConstantGradient(0xF8, 0, 0, 0);
     falling.dx[0] = -0x80000;
     // Blue starts just below 16 and rises by 7 / 65536 a pixel, a step the
