@@ -213,6 +213,7 @@ TEST(BlitterSet, AlphaBlendsTheOpaqueSourceWithTheConstantAlphasWeight)
         // Weights 17 and 15 of 32, and 9 of 16.
         {kLayoutARGB1555, 0x0000, kLayoutARGB1555, 0x7FFF, 0x80FFFFFF, 0xC210},
         {kLayoutARGB1555, 0x0000, kLayoutARGB1555, 0x7FFF, 0x7FFFFFFF, 0x3DEF},
+        {kLayoutARGB1555, 0x0000, kLayoutARGB1555, 0x7FFF, 0xFF000000, 0xFFFF},
         {kLayoutRGB565, 0x0000, kLayoutRGB565, 0xFFFF, 0x80FFFFFF, 0x8430},
         {kLayoutRGB565, 0x0000, kLayoutRGB565, 0xFFFF, 0xFF000000, 0xFFFF},
         {kLayoutARGB4444, 0x0000, kLayoutARGB4444, 0x0FFF, 0x80FFFFFF, 0x8888},
