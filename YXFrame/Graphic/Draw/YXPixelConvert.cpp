@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace nYXDrawSoftRender {
 namespace {
-
-using namespace nYXDrawSoftRender;
 
 typedef void (*tRowConverter)(uint8_t* dst, const uint8_t* src, int32_t width, const uint32_t* colorKey,
                               bool backwards);
@@ -46,6 +45,11 @@ const tRowConverter kRowConverters[6][6] = {
 
 #undef QM_CONVERT_ROW_FOR
 
+} // namespace
+} // namespace nYXDrawSoftRender
+
+namespace {
+
 bool IsConvertibleType(int32_t colorType)
 {
     return colorType >= kYXColorTypeXRGB1555 && colorType <= kYXColorTypeARGB8888;
@@ -77,7 +81,7 @@ bool ConvertPixels(void* dst, int32_t dstPitch, int32_t dstType, const void* src
     if (width <= 0 || height <= 0) {
         return true;
     }
-    const tRowConverter convertRow = kRowConverters[dstType - kYXColorTypeXRGB1555][srcType - kYXColorTypeXRGB1555];
+    const nYXDrawSoftRender::tRowConverter convertRow = nYXDrawSoftRender::kRowConverters[dstType - kYXColorTypeXRGB1555][srcType - kYXColorTypeXRGB1555];
     auto* const to = static_cast<uint8_t*>(dst);
     const auto* const from = static_cast<const uint8_t*>(src);
 
