@@ -578,12 +578,12 @@ bool cYXBuffer::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_
     const int32_t spanX = (bx - ax) * stepX;
     const int32_t spanY = (by - ay) * stepY;
     const bool xMajor = spanX >= spanY;
-    const int32_t major = xMajor ? spanX : spanY;
-    const int32_t minor = xMajor ? spanY : spanX;
-    int32_t error = 2 * minor - major;
+    const int64_t major = xMajor ? spanX : spanY;
+    const int64_t minor = xMajor ? spanY : spanX;
+    int64_t error = 2 * minor - major;
     int32_t x = ax;
     int32_t y = ay;
-    for (int32_t point = 0; point <= major; ++point) {
+    for (int64_t point = 0; point <= major; ++point) {
         if (size == 1) {
             WritePixelBytes(PixelAddress(x, y), mPixelSize, pixel);
         } else {
