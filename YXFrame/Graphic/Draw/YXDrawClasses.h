@@ -4,7 +4,7 @@
 
 // Binds the factories of the buffer (kCLSID_cYXBuffer) and the transient
 // buffer (kCLSID_cYXTransientBuffer, handed out through its
-// cIYXTransientBuffer part) into the drawing module's director, whose table
+// cIYXTransientBuffer interface) into the drawing module's director, whose table
 // holds their ids unbound until then. Called once before the framework
 // starts; true when both were bound.
 bool YXBindDrawClasses();

@@ -20,8 +20,8 @@ void ConvertRow(uint8_t* dst, const uint8_t* src, int32_t width, const uint32_t*
     auto* const to = reinterpret_cast<typename Dst::tPixel*>(dst);
     const auto* const from = reinterpret_cast<const typename Src::tPixel*>(src);
     const uint32_t key = colorKey ? (*colorKey & Src::kKeyBits) : 0;
-    for (int32_t step = 0; step < width; ++step) {
-        const int32_t x = backwards ? width - 1 - step : step;
+    for (int32_t done = 0; done < width; ++done) {
+        const int32_t x = backwards ? width - 1 - done : done;
         const uint32_t pixel = from[x];
         if (colorKey && (pixel & Src::kKeyBits) == key) {
             continue;
@@ -98,8 +98,8 @@ bool ConvertPixels(void* dst, int32_t dstPitch, int32_t dstType, const void* src
     const bool overlaps = dstLow < srcHigh && srcLow < dstHigh;
     const bool backwards = overlaps && reinterpret_cast<uintptr_t>(to) > reinterpret_cast<uintptr_t>(from);
 
-    for (int32_t step = 0; step < height; ++step) {
-        const int32_t row = backwards ? height - 1 - step : step;
+    for (int32_t done = 0; done < height; ++done) {
+        const int32_t row = backwards ? height - 1 - done : done;
         convertRow(to + static_cast<ptrdiff_t>(row) * dstPitch, from + static_cast<ptrdiff_t>(row) * srcPitch, width,
                    colorKey, backwards);
     }

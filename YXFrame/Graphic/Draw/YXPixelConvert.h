@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Converts height rows of width pixels. Only the 16- and 32-bit colour types
-// (4 to 9) take part: with any other type on either side nothing is copied
+// (4 to 9) are converted: with any other type on either side nothing is copied
 // and the answer is false. Each pixel is converted through ARGB8888; an
 // XRGB1555 destination gets its top bit set, an XRGB8888 destination its top
 // byte 0xFF. With a colour key, a source pixel equal to the key under the

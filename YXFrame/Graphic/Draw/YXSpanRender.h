@@ -15,7 +15,7 @@
 // Arithmetic is on unsigned 32-bit words with wrap-around, exactly as each
 // layout's accumulators and kernels below shift and mask them; the results
 // that look off by one (a borrow from blue lowering red, a gradient blend of
-// full alpha stopping one short of white) are part of the definition.
+// full alpha stopping one short of white) belong to the definition.
 
 #include "YXFrame/Graphic/Draw/YXBlitterSet.h"
 #include "YXFrame/Graphic/Draw/YXSoftRenderTypes.h"
