@@ -1,0 +1,10 @@
+#pragma once
+
+// The drawing module's classes that other modules create by class id.
+
+// Binds the factories of the buffer (kCLSID_cYXBuffer) and the transient
+// buffer (kCLSID_cYXTransientBuffer, handed out through its
+// cIYXTransientBuffer interface) into the drawing module's director, whose table
+// holds their ids unbound until then. Called once before the framework
+// starts; true when both were bound.
+bool YXBindDrawClasses();

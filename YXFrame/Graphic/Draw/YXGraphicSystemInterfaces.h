@@ -1,0 +1,39 @@
+#pragma once
+
+// What the drawing classes ask of the graphics layer's graphic system, a
+// service of a module above them that they reach through the framework by
+// its service id. A buffer of a display colour type asks it for the
+// display's format when it gets its pixels.
+
+#include "YXFrame/Dranny/Base/JBUnknownT.h"
+#include "YXFrame/Graphic/Draw/YXDrawTypes.h"
+
+#include <cstdint>
+
+constexpr uint32_t kYXGraphicSystemServiceID = 0xC416025C;
+constexpr uint32_t kIID_cIYXGraphicSystem = 0x0073283C;
+constexpr uint32_t kIID_cIYXDisplayPixelFormat = 0xC47B747C;
+
+class cIYXGraphicSystem : public cIYXUnknown {
+public:
+    // The colour type and bits per pixel of the buffer the screen is drawn
+    // into.
+    virtual sYXColorType GetScreenColorType() = 0;
+
+protected:
+    ~cIYXGraphicSystem() = default;
+};
+
+JB_INTERFACE_ID(cIYXGraphicSystem);
+
+// The display's pixel format, which a graphic system answers when it knows
+// it.
+class cIYXDisplayPixelFormat : public cIYXUnknown {
+public:
+    virtual int32_t GetDisplayBitsPerPixel() = 0;
+
+protected:
+    ~cIYXDisplayPixelFormat() = default;
+};
+
+JB_INTERFACE_ID(cIYXDisplayPixelFormat);
