@@ -272,7 +272,7 @@ Bytes CmapTable(const std::vector<CmapEncoding>& encodings)
     return writer.Get();
 }
 
-Bytes MaxpTable(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields)
+Bytes MaxpBytes(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields)
 {
     ByteWriter writer;
     writer.U32(version).U16(numGlyphs);
@@ -288,7 +288,7 @@ Bytes MaxpTable(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t
     return writer.Get();
 }
 
-Bytes NameTable(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records)
+Bytes NameBytes(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records)
 {
     ByteWriter writer;
     writer.U16(0).U16(uint32_t(records.size())).U16(uint32_t(6 + 12 * records.size()));
@@ -358,7 +358,7 @@ std::vector<TableData> BuildFontTables(const FontSpec& spec)
     std::vector<TableData> tables{
         {MakeTag('h', 'e', 'a', 'd'), head.Get()},
         {MakeTag('h', 'h', 'e', 'a'), lineMetrics(500)},
-        {MakeTag('m', 'a', 'x', 'p'), spec.maxp.value_or(MaxpTable(0x00010000, numGlyphs))},
+        {MakeTag('m', 'a', 'x', 'p'), spec.maxp.value_or(MaxpBytes(0x00010000, numGlyphs))},
         {MakeTag('l', 'o', 'c', 'a'), loca.Get()},
         {MakeTag('g', 'l', 'y', 'f'), glyf.Get()},
         {MakeTag('h', 'm', 't', 'x'), hmtx.Get()},
@@ -370,10 +370,10 @@ std::vector<TableData> BuildFontTables(const FontSpec& spec)
     if (spec.cmap) {
         tables.push_back({MakeTag('c', 'm', 'a', 'p'), *spec.cmap});
     }
-    tables.insert(tables.end(), spec.extraTables.begin(), spec.extraTables.end());
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&](const TableData& table) { return spec.omit.count(table.tag) != 0; }),
                  tables.end());
+    tables.insert(tables.end(), spec.extraTables.begin(), spec.extraTables.end());
     return tables;
 }
 

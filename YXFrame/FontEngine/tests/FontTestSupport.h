@@ -109,13 +109,13 @@ struct FontSpec {
     std::vector<uint32_t> locaOffsets;  // replaces the computed offsets
     std::optional<Bytes> cmap;
     std::optional<Bytes> maxp;
-    std::set<uint32_t> omit;
-    std::vector<TableData> extraTables;
+    std::set<uint32_t> omit;             // tables left out
+    std::vector<TableData> extraTables;  // added after the omissions
 };
 std::vector<TableData> BuildFontTables(const FontSpec& spec);
 Bytes BuildFont(const FontSpec& spec);
-Bytes MaxpTable(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields = {});
-Bytes NameTable(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records);
+Bytes MaxpBytes(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields = {});
+Bytes NameBytes(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records);
 
 // A face opened over bytes in memory. After an error the memory object is
 // gone and the handles are null.
