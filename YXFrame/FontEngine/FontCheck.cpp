@@ -30,9 +30,12 @@ void LoadEverything(FontFace* face)
 {
     face->cmapPlatform = 3;
     face->cmapEncoding = 1;
-    for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    // Every code of the first scripts, then a spread over the rest, keeps a
+    // run short enough for fuzzing while reaching every kind of lookup.
+    for (uint32_t code = 0; code <= 0xFFFF; code += code < 0x300 ? 1 : 61) {
         GlyphForCode(face, code);
     }
+    GlyphForCode(face, 0xFFFF);
     IsDigitGlyph(face, 0);
     ReadEveryName(face);
     for (int32_t glyph = 0; glyph < face->glyphCount; ++glyph) {

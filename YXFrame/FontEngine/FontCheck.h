@@ -9,10 +9,10 @@
 
 namespace nYXFontEngine {
 
-// Opens the bytes as a face (font index 0) and loads every glyph, every
-// character code's glyph and the face's names. Answers 0, or the error code
-// the first failing entry point reported. Releases everything it made
-// either way.
+// Opens the bytes as a face (font index 0) and loads every glyph, the glyphs
+// of a spread of character codes and the face's names. Answers 0, or the
+// error code the first failing entry point reported. Releases everything it
+// made either way.
 int32_t OpenFaceAndLoadEveryGlyph(const uint8_t* bytes, size_t length);
 
 }  // namespace nYXFontEngine
