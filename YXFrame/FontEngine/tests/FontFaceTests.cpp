@@ -197,6 +197,12 @@ TEST(FontFaceTest, VerticalMetricsAloneAreEnough)
     EXPECT_EQ(opened.face->hhea, nullptr);
     ASSERT_NE(opened.face->vmtx, nullptr);
     EXPECT_EQ(opened.face->vmtx->advances[1], 1000);
+    // Without hmtx the advance comes from the charstring cache, which an
+    // sfnt face has nothing to fill with.
+    int32_t advance = -1;
+    ASSERT_EQ(RunGuarded(opened, [&] { advance = GetGlyphAdvance(opened.face, 1); }), 0);
+    EXPECT_EQ(advance, 0);
+    EXPECT_NE(opened.face->advanceCacheKeys, nullptr);
     CloseFace(opened);
 }
 
