@@ -393,8 +393,14 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
     std::vector<Extent> extents;
     extents.reserve(size_t(index.GetEntryCount()) + holes.size() + 3);
     extents.push_back(Extent{0, kDBPFHeaderSize});
+    // Two entries of one key are damage too: a lookup would find either of
+    // them, so which bytes a key reads (and whether the compression
+    // directory read is the real one) would be chance.
+    std::vector<cYXPersistResourceKey> keys;
+    keys.reserve(index.GetEntryCount());
     bool recordsInside = true;
-    index.VisitEntries([&](const cYXDBPFKeyTGI&, const cYXDBPFRecordDataInfo& info) {
+    index.VisitEntries([&](const cYXDBPFKeyTGI& key, const cYXDBPFRecordDataInfo& info) {
+        keys.push_back(key.ToResourceKey());
         if (info.mSize == 0) {
             return;
         }
@@ -403,6 +409,10 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
         extents.push_back(Extent{info.mOffset, end});
     });
     if (!recordsInside) {
+        return false;
+    }
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
         return false;
     }
     if (header.mIndexSize != 0) {
@@ -495,12 +505,15 @@ bool cYXDBSegmentPackedFile::ReadCompressionDirectory()
     for (const cYXDBPFCompressionDirectoryEntry& entry : entries) {
         const cYXDBPFKeyTGI key = YXDBPFMapKeyFromStored(entry.mKey, mKeyTranslator);
         const cYXDBPFRecordDataInfo* const found = mIndex->Find(key, false, false);
-        // Only a size above the stored size marks a record compressed; the
-        // size word has 31 bits.
-        if (!found || entry.mDecompressedSize <= found->mSize || entry.mDecompressedSize > kDBPFDecompressedSizeMask) {
+        // Only a size above the stored size marks a record compressed.
+        if (!found || entry.mDecompressedSize <= found->mSize) {
             continue;
         }
-        if (!mIndex->SetDecompressedSize(key, entry.mDecompressedSize)) {
+        // The size word has 31 bits. A larger claim still marks the record
+        // compressed, with a size no block can state, so the record reads as
+        // damaged rather than as its compressed bytes.
+        const uint32_t decompressedSize = std::min(entry.mDecompressedSize, kDBPFDecompressedSizeMask);
+        if (!mIndex->SetDecompressedSize(key, decompressedSize)) {
             // The compact index ran out of room for large sizes: the full
             // form holds any size.
             std::vector<cYXDBPFIndexRecordTGI> all(mIndex->GetEntryCount());
@@ -508,7 +521,7 @@ bool cYXDBSegmentPackedFile::ReadCompressionDirectory()
             std::unique_ptr<cIYXDBPFIndex> index(new cYXDBPFIndexStatic());
             index->LoadEntries(all.data(), uint32_t(all.size()), nullptr);
             mIndex = std::move(index);
-            mIndex->SetDecompressedSize(key, entry.mDecompressedSize);
+            mIndex->SetDecompressedSize(key, decompressedSize);
         }
     }
     return true;
