@@ -382,10 +382,12 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
                                            const tHoleSet& holes, uint32_t packageLength) const
 {
     // Every stretch the package claims: the header, each record's bytes, the
-    // index, the hole table and the holes. No two may overlap, and records
-    // must lie inside the package: a package whose index points into its
-    // header or hands one stretch to two owners is damaged, and writing to
-    // it would destroy more.
+    // index, the hole table and the holes. No two may overlap, and all must
+    // lie inside the package: a package whose index points into its header
+    // or hands one stretch to two owners is damaged, and writing to it would
+    // destroy more. A stretch past the package's end is damage of the same
+    // kind: once that stretch is freed or given out, what is appended at the
+    // end lands on it.
     struct Extent {
         uint64_t mBegin;
         uint64_t mEnd;
@@ -398,19 +400,12 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
     // directory read is the real one) would be chance.
     std::vector<cYXPersistResourceKey> keys;
     keys.reserve(index.GetEntryCount());
-    bool recordsInside = true;
     index.VisitEntries([&](const cYXDBPFKeyTGI& key, const cYXDBPFRecordDataInfo& info) {
         keys.push_back(key.ToResourceKey());
-        if (info.mSize == 0) {
-            return;
+        if (info.mSize != 0) {
+            extents.push_back(Extent{info.mOffset, uint64_t(info.mOffset) + info.mSize});
         }
-        const uint64_t end = uint64_t(info.mOffset) + info.mSize;
-        recordsInside = recordsInside && end <= packageLength;
-        extents.push_back(Extent{info.mOffset, end});
     });
-    if (!recordsInside) {
-        return false;
-    }
     std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
         return false;
@@ -431,7 +426,7 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
               [](const Extent& left, const Extent& right) { return left.mBegin < right.mBegin; });
     uint64_t coveredTo = 0;
     for (const Extent& extent : extents) {
-        if (extent.mBegin < coveredTo) {
+        if (extent.mBegin < coveredTo || extent.mEnd > packageLength) {
             return false;
         }
         coveredTo = extent.mEnd;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ using namespace nPackageTest;
 
 namespace nPackageDamageTest {
 
+constexpr uint32_t kHeaderIndexCountAt = 36;
+constexpr uint32_t kHeaderIndexOffsetAt = 40;
 constexpr uint32_t kHeaderIndexSizeAt = 44;
 
 const tBytes kCompressible(1000, 'z');
@@ -155,6 +158,59 @@ TEST(PackageDamage, TwoIndexEntriesOfOneKeyRefuseThePackage)
         EXPECT_FALSE(package->Open(true, false));
         EXPECT_FALSE(package->Open(true, true));
         EXPECT_FALSE(package->HasRecord(Key(1)));
+        EXPECT_EQ(ReadFileBytes(path), bytes) << "a refused package is left as it was";
+    }
+}
+
+TEST(PackageDamage, StretchPastThePackagesEndRefusesThePackage)
+{
+    const Folder folder;
+    const std::string packagePath = folder.File("inner.package");
+    {
+        tPackage package = MakePackage(packagePath);
+        ASSERT_TRUE(package->Open(true, true));
+        ASSERT_TRUE(package->SetOptions(kDBPFDefaultOptions & ~kDBPFOptionAutoCompact));
+        ASSERT_TRUE(package->WriteRecord(Key(1), NoiseBytes(100).data(), 100));
+        ASSERT_TRUE(package->WriteRecord(Key(2), NoiseBytes(80, 2).data(), 80));
+        ASSERT_TRUE(package->Flush());
+        ASSERT_TRUE(package->DeleteRecord(Key(1)));
+        ASSERT_TRUE(package->Close());
+    }
+    const tBytes clean = ReadFileBytes(packagePath);
+    PackageFile file;
+    ASSERT_TRUE(ParsePackage(clean, file));
+    ASSERT_GE(file.HoleCount(), 1u);
+    const uint32_t packageLength = uint32_t(clean.size());
+
+    // Inside a larger file the header's checks measure the whole file, so a
+    // stretch may pass them and still run past the package's end.
+    tBytes prefix(200, 0x5A);
+    uint8_t marker[kDBPFMarkerSize];
+    YXDBPFGetPackageMarker(marker);
+    prefix.insert(prefix.end(), marker, marker + kDBPFMarkerSize);
+    const struct {
+        const char* mName;
+        std::function<void(tBytes&)> mDamage;
+    } cases[] = {
+        {"an index of no entries",
+         [&](tBytes& package) {
+             PutWord(package, kHeaderIndexCountAt, 0);
+             PutWord(package, kHeaderIndexOffsetAt, packageLength);
+             PutWord(package, kHeaderIndexSizeAt, 20);
+         }},
+        {"a hole", [&](tBytes& package) { PutWord(package, file.HoleOffset(), packageLength); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.mName);
+        tBytes package = clean;
+        testCase.mDamage(package);
+        tBytes bytes = prefix;
+        bytes.insert(bytes.end(), package.begin(), package.end());
+        const std::string path = folder.File("outer.bin");
+        WriteFileBytes(path, bytes);
+
+        tPackage segment = MakePackage(path);
+        EXPECT_FALSE(segment->Open(true, true));
         EXPECT_EQ(ReadFileBytes(path), bytes) << "a refused package is left as it was";
     }
 }
