@@ -22,11 +22,13 @@ constexpr uint8_t kPlainStream = 2;
 constexpr uint8_t kCaseSensitive = 1;
 constexpr uint8_t kExpression = 2;
 
-// ResourceRecords: the reader, the first byte modulo 4.
+// ResourceRecords: the reader, the first byte modulo kRecordReaders.
 constexpr uint8_t kTokenRecord = 0;
 constexpr uint8_t kSerialisedObjects = 1;
 constexpr uint8_t kIndexCacheRecord = 2;
 constexpr uint8_t kSerializableStream = 3;
+constexpr uint8_t kStringResource = 4;
+constexpr uint8_t kRecordReaders = 5;
 
 // ResourceRecords: the type ids of a container's root and of the objects
 // the class registry makes for it.

@@ -8,6 +8,7 @@
 // input of a kind, and the fuzzer mutates from there.
 
 #include "YXFrame/Dranny/Base/JBIniFile.h"
+#include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertySet.h"
@@ -23,6 +24,7 @@
 #include "YXFrame/Persist/YXResManCOMDirector.h"
 #include "YXFrame/Persist/YXSerializableStream.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
+#include "platform/PlatformPropertyList.h"
 
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
@@ -474,6 +476,16 @@ tBytes WriteSerializableStream()
     return record->Bytes();
 }
 
+tBytes WriteStringResource()
+{
+    cJBAutoRefCount<cJBStringResourceFactory> factory(new cJBStringResourceFactory());
+    cJBAutoRefCount<cJBStringResource> text(new cJBStringResource());
+    static_cast<cJBString&>(*text) = cJBString("a string resource");
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    Require(factory->WriteToRecord(text, record), "a string resource is written");
+    return record->Bytes();
+}
+
 void MakeRecordSeeds()
 {
     WriteSeed("ResourceRecords", "tokens-binary", WithChoice(nFuzz::kTokenRecord, WriteTokens(false)));
@@ -482,6 +494,121 @@ void MakeRecordSeeds()
     WriteSeed("ResourceRecords", "index-cache-record", WithChoice(nFuzz::kIndexCacheRecord, WriteIndexCacheRecord()));
     WriteSeed("ResourceRecords", "serializable-stream",
               WithChoice(nFuzz::kSerializableStream, WriteSerializableStream()));
+    WriteSeed("ResourceRecords", "string-resource", WithChoice(nFuzz::kStringResource, WriteStringResource()));
+}
+
+// ---- Property lists --------------------------------------------------------------------------
+
+void MakePropertyListSeeds()
+{
+    using nPlatform::PropertyValue;
+    const nPlatform::PropertyPtr root = PropertyValue::MakeDictionary({
+        {"Enabled", PropertyValue::MakeBoolean(true)},
+        {"Width", PropertyValue::MakeInteger(-1024)},
+        {"Scale", PropertyValue::MakeReal(0.75)},
+        {"Title", PropertyValue::MakeString("Quillmoor & friends <1>")},
+        {"Key", PropertyValue::MakeData(std::string("\x00\x01\xfe\xff binary", 11))},
+        {"Recent", PropertyValue::MakeArray({PropertyValue::MakeString("first"), PropertyValue::MakeInteger(2),
+                                             PropertyValue::MakeDictionary({})})},
+    });
+    std::string xml;
+    Require(nPlatform::WritePropertyList(*root, xml), "a property list is written");
+    WriteSeed("PropertyList", "preferences.plist", TextBytes(xml));
+}
+
+// ---- Cursor files ----------------------------------------------------------------------------
+
+void PutU16(tBytes& bytes, uint32_t value)
+{
+    bytes.push_back(uint8_t(value));
+    bytes.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(tBytes& bytes, uint32_t value)
+{
+    PutU16(bytes, value & 0xFFFF);
+    PutU16(bytes, value >> 16);
+}
+
+void PutTag(tBytes& bytes, const char* tag)
+{
+    bytes.insert(bytes.end(), tag, tag + 4);
+}
+
+// A cursor file of one square image: a directory of one entry, then the
+// image's 40-byte header, its colour table, its colour rows and its mask
+// rows (rows bottom first, each padded to 4 bytes). The project has no
+// writer of these files: this one follows the layout its reader takes.
+tBytes CursorFileBytes(int32_t side, uint16_t bits, const std::vector<uint32_t>& colours, uint8_t fill)
+{
+    const uint32_t colourRow = uint32_t((side * bits + 31) / 32 * 4);
+    const uint32_t maskRow = uint32_t((side + 31) / 32 * 4);
+    const uint32_t imageSize = 40 + uint32_t(colours.size()) * 4 + (colourRow + maskRow) * uint32_t(side);
+    tBytes bytes;
+    PutU16(bytes, 0);
+    PutU16(bytes, 2);
+    PutU16(bytes, 1);
+    bytes.push_back(uint8_t(side));
+    bytes.push_back(uint8_t(side));
+    bytes.push_back(uint8_t(colours.size()));
+    bytes.push_back(0);
+    PutU16(bytes, 1);
+    PutU16(bytes, 2);
+    PutU32(bytes, imageSize);
+    PutU32(bytes, 22);
+    PutU32(bytes, 40);
+    PutU32(bytes, uint32_t(side));
+    PutU32(bytes, uint32_t(side * 2));
+    PutU16(bytes, 1);
+    PutU16(bytes, bits);
+    PutU32(bytes, 0);
+    PutU32(bytes, (colourRow + maskRow) * uint32_t(side));
+    PutU32(bytes, 0);
+    PutU32(bytes, 0);
+    PutU32(bytes, uint32_t(colours.size()));
+    PutU32(bytes, 0);
+    for (const uint32_t colour : colours) {
+        PutU32(bytes, colour);
+    }
+    bytes.insert(bytes.end(), size_t(colourRow) * side, fill);
+    for (int32_t row = 0; row < side; ++row) {
+        for (uint32_t column = 0; column < maskRow; ++column) {
+            bytes.push_back(row % 2 == 0 ? 0x00 : 0xF0);
+        }
+    }
+    return bytes;
+}
+
+// An animated cursor whose one frame is the cursor file given.
+tBytes AnimatedCursorBytes(const tBytes& frame)
+{
+    tBytes list;
+    PutTag(list, "fram");
+    PutTag(list, "icon");
+    PutU32(list, uint32_t(frame.size()));
+    list.insert(list.end(), frame.begin(), frame.end());
+    if (frame.size() % 2 != 0) {
+        list.push_back(0);
+    }
+    tBytes form;
+    PutTag(form, "ACON");
+    PutTag(form, "LIST");
+    PutU32(form, uint32_t(list.size()));
+    form.insert(form.end(), list.begin(), list.end());
+    tBytes bytes;
+    PutTag(bytes, "RIFF");
+    PutU32(bytes, uint32_t(form.size()));
+    bytes.insert(bytes.end(), form.begin(), form.end());
+    return bytes;
+}
+
+void MakeCursorSeeds()
+{
+    const tBytes twoColour = CursorFileBytes(8, 1, {0x00000000, 0x00FFFFFF}, 0x5A);
+    WriteSeed("CursorFile", "two-colour.cur", twoColour);
+    WriteSeed("CursorFile", "true-colour.cur", CursorFileBytes(4, 32, {}, 0x80));
+    WriteSeed("CursorFile", "indexed.cur", CursorFileBytes(4, 4, std::vector<uint32_t>(16, 0x00336699), 0x12));
+    WriteSeed("CursorFile", "animated.ani", AnimatedCursorBytes(twoColour));
 }
 
 // The XML writer and parser and the container's surveyor are made through
@@ -513,5 +640,7 @@ int main(int argc, char** argv)
     MakePropertySetSeeds();
     MakeIniSeeds();
     MakeScriptSeeds();
+    MakePropertyListSeeds();
+    MakeCursorSeeds();
     return 0;
 }

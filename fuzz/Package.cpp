@@ -32,11 +32,12 @@ constexpr size_t kKeysRead = 256;
 const cYXPersistResourceKey kCompressedKey(0x5EED0001, 0x51, 0x1000);
 const cYXPersistResourceKey kPlainKey(0x5EED0001, 0x51, 0x1001);
 
-tPackage OpenPackage(const std::string& path, bool write)
+tPackage OpenPackage(const std::string& path, bool write, uint32_t packageOffset = 0)
 {
     tPackage package(new cYXDBSegmentPackedFile());
     package->Init();
     package->SetPath(cJBString(path.c_str()));
+    package->SetPackageOffset(packageOffset);
     if (!package->Open(true, write)) {
         package->Shutdown();
         return tPackage();
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::map<cYXPersistResourceKey, tBytes> written;
     bool haveDeleted = false;
     cYXPersistResourceKey deleted;
+    uint32_t packageOffset = 0;
     {
         tPackage package = OpenPackage(path, true);
         if (!package) {
@@ -121,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (written.count(deleted) != 0) {
             haveDeleted = false;
         }
+        packageOffset = package->GetPackageOffset();
         if (!package->Close()) {
             // A failed flush is reported; what reaches the disk is then the
             // last state that was flushed whole, which is not checked here.
@@ -130,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         package->Shutdown();
     }
 
-    tPackage reopened = OpenPackage(path, false);
+    // A package inside another file is opened again where it was found: the
+    // bytes before it are not the package's and may read as a header of
+    // their own once the file has grown.
+    tPackage reopened = OpenPackage(path, false, packageOffset);
     Require(reopened != nullptr, "a package that was flushed and closed opens again");
     for (const auto& record : readable) {
         tBytes bytes;

@@ -4,10 +4,13 @@
 // - serialised-object containers, with a root and objects that read a type
 //   record, values, references and owned objects;
 // - index cache records, which also re-encode to the bytes they decode from;
-// - serializable streams loaded from a record, which save the same bytes.
+// - serializable streams loaded from a record, which save the same bytes;
+// - string resources, in every string form a serial record reads, which
+//   read back the same text from what their factory writes.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them.
 
+#include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Persist/PackageFormat.h"
@@ -230,6 +233,31 @@ void LoadStream(const tBytes& bytes)
             "a loaded stream saves the bytes it was loaded from");
 }
 
+cJBString ReadString(cJBStringResourceFactory& factory, cYXPersistDBSerialRecord& record, bool& read)
+{
+    cJBAutoRefCount<cJBStringResource> text(new cJBStringResource());
+    read = factory.ReadFromRecord(text, &record);
+    return cJBString(*text);
+}
+
+void ReadStringResource(const tBytes& bytes)
+{
+    cJBAutoRefCount<cJBStringResourceFactory> factory(new cJBStringResourceFactory());
+    cJBAutoRefCount<cRAMShadowRecord> record = MakeRecord(bytes);
+    bool read = false;
+    const cJBString text = ReadString(*factory, *record, read);
+    if (!read) {
+        return;
+    }
+    cJBAutoRefCount<cJBStringResource> resource(new cJBStringResource());
+    static_cast<cJBString&>(*resource) = text;
+    cJBAutoRefCount<cRAMWriteRecord> written(new cRAMWriteRecord(kRecordKey));
+    Require(factory->WriteToRecord(resource, written), "a string that was read can be written");
+    const cJBAutoRefCount<cRAMShadowRecord> again = MakeRecord(written->Bytes());
+    const cJBString readBack = ReadString(*factory, *again, read);
+    Require(read && readBack.IsEqual(text, true), "a string written reads back the same");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -237,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nFuzz::cInputReader input(data, size);
     const uint8_t choice = input.TakeByte();
     const tBytes bytes = input.TakeRest();
-    switch (choice % 4) {
+    switch (choice % nFuzz::kRecordReaders) {
     case nFuzz::kTokenRecord:
         ReadTokens(bytes);
         break;
@@ -249,6 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case nFuzz::kSerializableStream:
         LoadStream(bytes);
+        break;
+    case nFuzz::kStringResource:
+        ReadStringResource(bytes);
         break;
     }
     return 0;
