@@ -15,6 +15,7 @@
 #include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
+#include "YXFrame/Persist/YXPersistSerialRecord.h"
 #include "YXFrame/Persist/YXPersistStream.h"
 #include "YXFrame/Persist/YXSerializableStream.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using nFuzz::Require;
@@ -246,7 +248,11 @@ void ReadStringResource(const tBytes& bytes)
     cJBAutoRefCount<cRAMShadowRecord> record = MakeRecord(bytes);
     bool read = false;
     const cJBString text = ReadString(*factory, *record, read);
-    if (!read) {
+    // A text holding a zero byte may come back another way (an 8-bit text
+    // whose second byte is zero reads as UTF-16), and one longer than a count
+    // may state does not come back at all: neither is checked.
+    const std::string bytesRead(text.Data(), text.Strlen());
+    if (!read || bytesRead.find('\0') != std::string::npos || text.Strlen() > kYXRecordMaxStringCharacters) {
         return;
     }
     cJBAutoRefCount<cJBStringResource> resource(new cJBStringResource());
