@@ -21,7 +21,6 @@ namespace {
 
 typedef cJBAutoRefCount<cYXDBSegmentPackedFile> tPackage;
 
-constexpr uint32_t kRecordRead = 1;
 // Records larger than this are not read whole, to keep a run fast.
 constexpr uint32_t kLargestRead = 1 << 24;
 // Keys beyond this many are not read one by one.
@@ -62,7 +61,7 @@ bool ReadBothWays(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& 
     whole.resize(size);
 
     cIYXPersistDBRecord* record = nullptr;
-    if (!package.OpenRecord(key, &record, kRecordRead) || !record) {
+    if (!package.OpenRecord(key, &record, kYXPersistDBRecordRead) || !record) {
         return false;
     }
     tBytes streamed(record->GetSize());
