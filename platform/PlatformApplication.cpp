@@ -85,27 +85,47 @@ int WatchEvent(void*, SDL_Event* event)
     return 1;
 }
 
-bool FocusWentElsewhere(uint32_t lostWindowId)
+// The window that has the keyboard focus, 0 for none (SDL numbers windows
+// from 1).
+uint32_t KeyboardFocusWindowId()
 {
     SDL_Window* focus = InitVideo() ? SDL_GetKeyboardFocus() : nullptr;
-    return !focus || SDL_GetWindowID(focus) == lostWindowId;
+    return focus ? SDL_GetWindowID(focus) : 0;
+}
+
+// Held only while the watch is set up, never by the watch itself.
+std::mutex& WatchSetUpLock()
+{
+    static std::mutex* const lock = new std::mutex();
+    return *lock;
 }
 
 } // namespace
 
+// No call into SDL is made while the state's lock is held: SDL runs the watch
+// under its own event-watch lock and the watch takes the state's lock, so
+// holding ours while SDL takes its own would invert the order of the two.
 bool WatchApplicationChanges()
 {
     ApplicationState& state = SharedApplicationState();
-    const std::lock_guard<std::recursive_mutex> hold(state.lock);
-    if (state.watching)
-        return true;
+    const std::lock_guard<std::mutex> setUp(WatchSetUpLock());
+    {
+        const std::lock_guard<std::recursive_mutex> hold(state.lock);
+        if (state.watching)
+            return true;
+    }
     if (!InitVideo())
         return false;
     const Uint32 type = SDL_RegisterEvents(1);
     if (type == static_cast<Uint32>(-1))
         return false;
-    state.announceType = type;
+    {
+        // Set before the watch can run, which reads it.
+        const std::lock_guard<std::recursive_mutex> hold(state.lock);
+        state.announceType = type;
+    }
     SDL_AddEventWatch(&WatchEvent, nullptr);
+    const std::lock_guard<std::recursive_mutex> hold(state.lock);
     state.watching = true;
     return true;
 }
@@ -113,39 +133,53 @@ bool WatchApplicationChanges()
 ApplicationChange TakeApplicationChange()
 {
     ApplicationState& state = SharedApplicationState();
-    const std::lock_guard<std::recursive_mutex> hold(state.lock);
-    while (!state.notes.empty()) {
-        const Note note = state.notes.front();
-        state.notes.pop_front();
-        switch (note.kind) {
-        case Note::kFocusGained:
-            if (!state.active) {
-                state.active = true;
-                return ApplicationChange::kActivated;
-            }
-            break;
-        case Note::kFocusLost:
-            if (state.active && FocusWentElsewhere(note.windowId)) {
-                state.active = false;
-                return ApplicationChange::kDeactivated;
-            }
-            break;
-        case Note::kMinimised:
-            return ApplicationChange::kHidden;
-        case Note::kChange:
-            if (note.change == ApplicationChange::kActivated) {
-                if (state.active)
+    // Whether a lost focus went to another of our windows is asked of SDL,
+    // which may not be called under the state's lock: a note that needs the
+    // answer stays queued until the focus has been asked without the lock.
+    bool focusKnown = false;
+    uint32_t focusWindowId = 0;
+    for (;;) {
+        {
+            const std::lock_guard<std::recursive_mutex> hold(state.lock);
+            while (!state.notes.empty()) {
+                const Note note = state.notes.front();
+                if (note.kind == Note::kFocusLost && state.active && !focusKnown)
                     break;
-                state.active = true;
-            } else if (note.change == ApplicationChange::kDeactivated) {
-                if (!state.active)
+                state.notes.pop_front();
+                switch (note.kind) {
+                case Note::kFocusGained:
+                    if (!state.active) {
+                        state.active = true;
+                        return ApplicationChange::kActivated;
+                    }
                     break;
-                state.active = false;
+                case Note::kFocusLost:
+                    if (state.active && (focusWindowId == 0 || focusWindowId == note.windowId)) {
+                        state.active = false;
+                        return ApplicationChange::kDeactivated;
+                    }
+                    break;
+                case Note::kMinimised:
+                    return ApplicationChange::kHidden;
+                case Note::kChange:
+                    if (note.change == ApplicationChange::kActivated) {
+                        if (state.active)
+                            break;
+                        state.active = true;
+                    } else if (note.change == ApplicationChange::kDeactivated) {
+                        if (!state.active)
+                            break;
+                        state.active = false;
+                    }
+                    return note.change;
+                }
             }
-            return note.change;
+            if (state.notes.empty())
+                return ApplicationChange::kNone;
         }
+        focusWindowId = KeyboardFocusWindowId();
+        focusKnown = true;
     }
-    return ApplicationChange::kNone;
 }
 
 bool IsApplicationActive()

@@ -219,7 +219,7 @@ bool cYXDBPFHeader::IsValid(uint32_t fileLength) const
         uint64_t(mHoleTableOffset) + mHoleTableSize > fileLength) {
         return false;
     }
-    return uint64_t(mIndexEntryCount) * GetIndexEntrySize() == mIndexSize;
+    return uint64_t(mIndexEntryCount) * GetIndexEntrySize() <= mIndexSize;
 }
 
 bool cYXDBPFHeader::IsHoleTableValid(uint32_t fileLength) const

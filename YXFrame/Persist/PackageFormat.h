@@ -171,10 +171,11 @@ struct cYXDBPFHeader {
     // The header checks against the length of the whole file: magic "DBPF",
     // major version at most 1, both counts at most kDBPFMaxEntryCount, both
     // offsets below the file's length, both offset + size sums (64-bit)
-    // within it, index minor version not 0, and the index size exactly the
-    // entry count times the entry size (a count that does not match the size
-    // would make the index reader allocate and read what the size never
-    // covered).
+    // within it, index minor version not 0, and the entries the count states
+    // within the index size. The index may be larger than its entries (the
+    // reader reads only count × entry size bytes of it), but a count beyond
+    // the size would make the reader allocate and read what the size never
+    // covered.
     bool IsValid(uint32_t fileLength) const;
 
     // The hole table's own check: with holes, the table offset is 0 or lies

@@ -231,8 +231,10 @@ bool cYXDBSegmentPackedFile::TransferRecord(cIYXPersistDBSegment* other, const c
         if (sourcePackage->IsRecordCompressed(key)) {
             // The compressed block travels as it is stored.
             uint32_t size = sourcePackage->GetStoredRecordSize(key);
+            // A record whose size cannot be believed is damaged: copying its
+            // block would hand the damage on.
             const uint32_t decompressed = source->GetRecordSize(key);
-            if (size == kYXPersistDBNoRecordSize) {
+            if (size == kYXPersistDBNoRecordSize || decompressed == kYXPersistDBNoRecordSize) {
                 return false;
             }
             std::vector<uint8_t> bytes(size);

@@ -24,6 +24,9 @@ constexpr uint8_t kRecordModeRead = 1;
 constexpr uint8_t kRecordModeWrite = 2;
 
 constexpr uint32_t kImportChunkSize = 16384;
+// The longest header of a compressed block: the length prefix, the flags and
+// signature bytes, the optional compressed size and the decompressed size.
+constexpr uint32_t kBlockHeaderBytes = 12;
 constexpr uint32_t kExportChunkSize = 1024;
 
 const cYXPersistResourceKey kCompressionDirectoryResourceKey(kDBPFCompressionDirectoryType,
@@ -149,6 +152,24 @@ bool cYXDBSegmentPackedFile::ReadCompressedBlock(const cYXDBPFRecordDataInfo& in
     }
     declaredSize = codec.GetDecompressedSize(block.data());
     return true;
+}
+
+bool cYXDBSegmentPackedFile::IsDecompressedSizeSound(const cYXDBPFRecordDataInfo& info)
+{
+    if (!info.IsCompressed()) {
+        return true;
+    }
+    // A block's header states its size in 24 bits, so a larger claim can
+    // only be damage; checking it first keeps anything from being read or
+    // allocated on the claim's word.
+    if (info.GetDecompressedSize() > cJBFastCompression3::kMaxSourceLength || info.mOffset == 0) {
+        return false;
+    }
+    uint8_t header[kBlockHeaderBytes];
+    const uint32_t count = std::min<uint32_t>(info.mSize, kBlockHeaderBytes);
+    cJBFastCompression3 codec;
+    return ReadAt(header, info.mOffset, count) && codec.IsValidCompressedData(header, count) &&
+           codec.GetDecompressedSize(header) == info.GetDecompressedSize();
 }
 
 bool cYXDBSegmentPackedFile::DecodeBlock(const std::vector<uint8_t>& block, uint8_t* destination,
@@ -358,11 +379,17 @@ uint32_t cYXDBSegmentPackedFile::DoGetRecordSize(const cYXPersistResourceKey& ke
             }
         }
     }
-    const cYXDBPFRecordDataInfo* const info = FindEntry(key);
-    if (!info) {
+    const cYXDBPFRecordDataInfo* const found = FindEntry(key);
+    if (!found) {
         return kYXPersistDBNoRecordSize;
     }
-    return info->IsCompressed() ? info->GetDecompressedSize() : info->mSize;
+    // Callers allocate what this answers: a compressed record's size is
+    // answered only once its block's own header confirms it.
+    const cYXDBPFRecordDataInfo info = *found;
+    if (!IsDecompressedSizeSound(info)) {
+        return kYXPersistDBNoRecordSize;
+    }
+    return info.IsCompressed() ? info.GetDecompressedSize() : info.mSize;
 }
 
 bool cYXDBSegmentPackedFile::DoOpenRecord(const cYXPersistResourceKey& key, cIYXPersistDBRecord** out, uint32_t mode)
@@ -517,7 +544,7 @@ uint32_t cYXDBSegmentPackedFile::DoReadRecord(const cYXPersistResourceKey& key, 
     const cYXDBPFRecordDataInfo info = *found;
     if (!buffer) {
         size = 0;
-        return info.GetDecompressedSize();
+        return IsDecompressedSizeSound(info) ? info.GetDecompressedSize() : kYXPersistDBNoRecordSize;
     }
     if (info.IsCompressed()) {
         std::vector<uint8_t> stored;
@@ -587,7 +614,7 @@ uint32_t cYXDBSegmentPackedFile::ReadStoredRecord(const cYXPersistResourceKey& k
     const cYXDBPFRecordDataInfo info = *found;
     if (!buffer) {
         size = 0;
-        return info.GetDecompressedSize();
+        return IsDecompressedSizeSound(info) ? info.GetDecompressedSize() : kYXPersistDBNoRecordSize;
     }
     const uint32_t count = std::min(info.mSize, size);
     if (count > 0 && !ReadAt(buffer, info.mOffset, count)) {

@@ -382,10 +382,12 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
                                            const tHoleSet& holes, uint32_t packageLength) const
 {
     // Every stretch the package claims: the header, each record's bytes, the
-    // index, the hole table and the holes. No two may overlap, and records
-    // must lie inside the package: a package whose index points into its
-    // header or hands one stretch to two owners is damaged, and writing to
-    // it would destroy more.
+    // index, the hole table and the holes. No two may overlap, and all must
+    // lie inside the package: a package whose index points into its header
+    // or hands one stretch to two owners is damaged, and writing to it would
+    // destroy more. A stretch past the package's end is damage of the same
+    // kind: once that stretch is freed or given out, what is appended at the
+    // end lands on it.
     struct Extent {
         uint64_t mBegin;
         uint64_t mEnd;
@@ -393,16 +395,19 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
     std::vector<Extent> extents;
     extents.reserve(size_t(index.GetEntryCount()) + holes.size() + 3);
     extents.push_back(Extent{0, kDBPFHeaderSize});
-    bool recordsInside = true;
-    index.VisitEntries([&](const cYXDBPFKeyTGI&, const cYXDBPFRecordDataInfo& info) {
-        if (info.mSize == 0) {
-            return;
+    // Two entries of one key are damage too: a lookup would find either of
+    // them, so which bytes a key reads (and whether the compression
+    // directory read is the real one) would be chance.
+    std::vector<cYXPersistResourceKey> keys;
+    keys.reserve(index.GetEntryCount());
+    index.VisitEntries([&](const cYXDBPFKeyTGI& key, const cYXDBPFRecordDataInfo& info) {
+        keys.push_back(key.ToResourceKey());
+        if (info.mSize != 0) {
+            extents.push_back(Extent{info.mOffset, uint64_t(info.mOffset) + info.mSize});
         }
-        const uint64_t end = uint64_t(info.mOffset) + info.mSize;
-        recordsInside = recordsInside && end <= packageLength;
-        extents.push_back(Extent{info.mOffset, end});
     });
-    if (!recordsInside) {
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
         return false;
     }
     if (header.mIndexSize != 0) {
@@ -421,7 +426,7 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
               [](const Extent& left, const Extent& right) { return left.mBegin < right.mBegin; });
     uint64_t coveredTo = 0;
     for (const Extent& extent : extents) {
-        if (extent.mBegin < coveredTo) {
+        if (extent.mBegin < coveredTo || extent.mEnd > packageLength) {
             return false;
         }
         coveredTo = extent.mEnd;
@@ -495,12 +500,15 @@ bool cYXDBSegmentPackedFile::ReadCompressionDirectory()
     for (const cYXDBPFCompressionDirectoryEntry& entry : entries) {
         const cYXDBPFKeyTGI key = YXDBPFMapKeyFromStored(entry.mKey, mKeyTranslator);
         const cYXDBPFRecordDataInfo* const found = mIndex->Find(key, false, false);
-        // Only a size above the stored size marks a record compressed; the
-        // size word has 31 bits.
-        if (!found || entry.mDecompressedSize <= found->mSize || entry.mDecompressedSize > kDBPFDecompressedSizeMask) {
+        // Only a size above the stored size marks a record compressed.
+        if (!found || entry.mDecompressedSize <= found->mSize) {
             continue;
         }
-        if (!mIndex->SetDecompressedSize(key, entry.mDecompressedSize)) {
+        // The size word has 31 bits. A larger claim still marks the record
+        // compressed, with a size no block can state, so the record reads as
+        // damaged rather than as its compressed bytes.
+        const uint32_t decompressedSize = std::min(entry.mDecompressedSize, kDBPFDecompressedSizeMask);
+        if (!mIndex->SetDecompressedSize(key, decompressedSize)) {
             // The compact index ran out of room for large sizes: the full
             // form holds any size.
             std::vector<cYXDBPFIndexRecordTGI> all(mIndex->GetEntryCount());
@@ -508,7 +516,7 @@ bool cYXDBSegmentPackedFile::ReadCompressionDirectory()
             std::unique_ptr<cIYXDBPFIndex> index(new cYXDBPFIndexStatic());
             index->LoadEntries(all.data(), uint32_t(all.size()), nullptr);
             mIndex = std::move(index);
-            mIndex->SetDecompressedSize(key, entry.mDecompressedSize);
+            mIndex->SetDecompressedSize(key, decompressedSize);
         }
     }
     return true;

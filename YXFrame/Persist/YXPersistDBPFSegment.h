@@ -300,8 +300,8 @@ private:
     // The package's length: the file's length less the base offset.
     uint32_t GetPackageLength();
     uint32_t GetEndOfUsedData() const;
-    // Whether no two things the package holds overlap: header, records,
-    // index, hole table and holes.
+    // Whether no two things the package holds overlap (header, records,
+    // index, hole table and holes) and no two index entries share a key.
     bool IsLayoutSound(const cYXDBPFHeader& header, const cIYXDBPFIndex& index, const tHoleSet& holes,
                        uint32_t packageLength) const;
     void ReplaceIndex(std::unique_ptr<cIYXDBPFIndex> index);
@@ -358,6 +358,10 @@ private:
     // decompressed size of its header.
     bool ReadCompressedBlock(const cYXDBPFRecordDataInfo& info, std::vector<uint8_t>& block,
                              uint32_t& declaredSize);
+    // Whether the decompressed size the index holds for a compressed record
+    // can be believed: at most what a block can state, and the size its
+    // block's header states. Always true for a record stored plain.
+    bool IsDecompressedSizeSound(const cYXDBPFRecordDataInfo& info);
     // Decodes a checked block into exactly expectedSize bytes.
     static bool DecodeBlock(const std::vector<uint8_t>& block, uint8_t* destination, uint32_t expectedSize);
     cYXDBRecordPackedFile* FindOpenRecord(const cYXPersistResourceKey& key) const;

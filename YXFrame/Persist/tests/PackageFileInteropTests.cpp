@@ -213,7 +213,7 @@ TEST(PackageFileInterop, BlockThatDisagreesWithTheDirectoryFailsAloneButThePacka
     tBytes buffer(1000);
     uint32_t size = uint32_t(buffer.size());
     EXPECT_EQ(0u, package->ReadRecord(Key(1, 0x100, 1), buffer.data(), size));
-    EXPECT_EQ(0x7FFFFFF0u, package->GetRecordSize(Key(3, 0x100, 1)));
+    EXPECT_EQ(kYXPersistDBNoRecordSize, package->GetRecordSize(Key(3, 0x100, 1)));
     EXPECT_TRUE(ReadThroughRecord(*package, Key(3, 0x100, 1), &ok).empty());
     EXPECT_FALSE(ok);
     EXPECT_FALSE(package->VerifyCompressedRecords());

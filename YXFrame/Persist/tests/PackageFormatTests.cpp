@@ -258,7 +258,9 @@ TEST(DBPFHeader, ChecksRefuseEveryDamagedField)
              h.mIndexSize = 0;
          },
          false},
-        {"index size larger than the entries", [](cYXDBPFHeader& h) { h.mIndexSize = 44; }, false},
+        // The reader reads only the entries the count states.
+        {"index size larger than the entries", [](cYXDBPFHeader& h) { h.mIndexSize = 44; }, true},
+        {"index size smaller than the entries", [](cYXDBPFHeader& h) { h.mIndexSize = 36; }, false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.mName);

@@ -1,0 +1,38 @@
+#pragma once
+
+// How the fuzz targets read the first byte of an input, and the type ids
+// their objects are made under: shared by the targets and the seed maker,
+// so the seeds choose what they were made for.
+
+#include <cstdint>
+
+namespace nFuzz {
+
+// CodecRoundTrip: compress in fast mode.
+constexpr uint8_t kFastMode = 1;
+
+// PropertySetBinary and PropertySetXml: keys of text, not numbers.
+constexpr uint8_t kTextKeys = 1;
+// PropertySetBinary: read from a plain stream, which cannot tell how many
+// bytes are left, not from a database record.
+constexpr uint8_t kPlainStream = 2;
+
+// CommandScript: names compare with case; the text is an expression, not a
+// script.
+constexpr uint8_t kCaseSensitive = 1;
+constexpr uint8_t kExpression = 2;
+
+// ResourceRecords: the reader, the first byte modulo kRecordReaders.
+constexpr uint8_t kTokenRecord = 0;
+constexpr uint8_t kSerialisedObjects = 1;
+constexpr uint8_t kIndexCacheRecord = 2;
+constexpr uint8_t kSerializableStream = 3;
+constexpr uint8_t kStringResource = 4;
+constexpr uint8_t kRecordReaders = 5;
+
+// ResourceRecords: the type ids of a container's root and of the objects
+// the class registry makes for it.
+constexpr uint32_t kContainerRootType = 0x5EED0006;
+constexpr uint32_t kContainerObjectType = 0x5EED0005;
+
+} // namespace nFuzz

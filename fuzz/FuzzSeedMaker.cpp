@@ -1,0 +1,646 @@
+// Writes the seed corpus of every fuzz target with the project's own
+// writers, into CORPUS/<target>/ (existing seeds of the same names are
+// replaced):
+//
+//   FuzzSeedMaker CORPUS
+//
+// The seeds are small on purpose: each shows its reader one well-formed
+// input of a kind, and the fuzzer mutates from there.
+
+#include "YXFrame/Dranny/Base/JBIniFile.h"
+#include "YXFrame/Dranny/Base/JBStringResource.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySet.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySetBinary.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySetXml.h"
+#include "YXFrame/Dranny/PropertySets/YXXmlParser.h"
+#include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
+#include "YXFrame/Persist/PackageCompression.h"
+#include "YXFrame/Persist/PackageFormat.h"
+#include "YXFrame/Persist/YXPersistDBPFSegment.h"
+#include "YXFrame/Persist/YXPersistMemoryRecord.h"
+#include "YXFrame/Persist/YXPersistStream.h"
+#include "YXFrame/Persist/YXResManCOMDirector.h"
+#include "YXFrame/Persist/YXSerializableStream.h"
+#include "YXFrame/Persist/YXTokenRecord.h"
+#include "platform/PlatformPropertyList.h"
+
+#include "fuzz/FuzzInputs.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using nFuzz::Require;
+using nFuzz::tBytes;
+
+namespace {
+
+const cYXPersistResourceKey kRecordKey(0x5EED0010, 0, 1);
+
+std::string gCorpus;
+
+void WriteSeed(const char* target, const char* name, const tBytes& bytes)
+{
+    const std::string folder = gCorpus + "/" + target;
+    mkdir(folder.c_str(), 0777);
+    const std::string path = folder + "/" + name;
+    Require(nFuzz::WriteWholeFile(path, bytes.data(), bytes.size()), "a seed can be written");
+}
+
+tBytes WithChoice(uint8_t choice, const tBytes& bytes)
+{
+    tBytes chosen(1, choice);
+    chosen.insert(chosen.end(), bytes.begin(), bytes.end());
+    return chosen;
+}
+
+tBytes TextBytes(const std::string& text)
+{
+    return tBytes(text.begin(), text.end());
+}
+
+tBytes CountingBytes(size_t count)
+{
+    tBytes bytes(count);
+    for (size_t index = 0; index < count; ++index) {
+        bytes[index] = uint8_t(index * 7 + index / 13);
+    }
+    return bytes;
+}
+
+const std::string kSentence = "The kettle sang on the stove while the lamps of the lane came on one by one. ";
+
+// ---- The codec -------------------------------------------------------------------------------
+
+tBytes Compress(const tBytes& source, uint8_t fastMode)
+{
+    cJBFastCompression3 codec;
+    codec.SetFastMode(fastMode);
+    tBytes block(codec.GetMaxCompressedSize(uint32_t(source.size())));
+    uint32_t length = 0;
+    Require(codec.Compress(source.data(), uint32_t(source.size()), block.data(), length), "a seed compresses");
+    block.resize(length);
+    return block;
+}
+
+void MakeCodecSeeds()
+{
+    const tBytes text = TextBytes(kSentence + kSentence + kSentence);
+    WriteSeed("CodecDecode", "text.block", Compress(text, 0));
+    WriteSeed("CodecDecode", "counting-fast.block", Compress(CountingBytes(600), nFuzz::kFastMode));
+    WriteSeed("CodecDecode", "empty.block", Compress(tBytes(), 0));
+    WriteSeed("CodecRoundTrip", "text", WithChoice(0, text));
+    WriteSeed("CodecRoundTrip", "counting-fast", WithChoice(nFuzz::kFastMode, CountingBytes(600)));
+}
+
+// ---- Packages --------------------------------------------------------------------------------
+
+typedef cJBAutoRefCount<cYXDBSegmentPackedFile> tPackage;
+
+tPackage OpenPackage(const std::string& path)
+{
+    tPackage package(new cYXDBSegmentPackedFile());
+    Require(package->Init(), "a package starts");
+    Require(package->SetPath(cJBString(path.c_str())), "a package takes its path");
+    Require(package->Open(true, true), "a package opens");
+    return package;
+}
+
+void Store(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, const tBytes& bytes)
+{
+    Require(package.WriteRecord(key, bytes.data(), uint32_t(bytes.size())), "a seed record is stored");
+}
+
+tBytes ClosePackage(tPackage& package, const std::string& path)
+{
+    Require(package->Close(), "a package closes");
+    package->Shutdown();
+    return nFuzz::ReadWholeFile(path);
+}
+
+void MakePackageSeeds()
+{
+    const std::string folder = nFuzz::ScratchFolder();
+    const cYXPersistResourceKey first(0x5EED0020, 1, 1);
+    const cYXPersistResourceKey second(0x5EED0020, 1, 2);
+    const cYXPersistResourceKey third(0x5EED0021, 2, 3);
+    {
+        const std::string path = folder + "/empty.package";
+        tPackage package = OpenPackage(path);
+        WriteSeed("Package", "empty.package", ClosePackage(package, path));
+    }
+    {
+        // A compressed record, plain ones and an empty one, so the index
+        // has a compression directory.
+        const std::string path = folder + "/mixed.package";
+        tPackage package = OpenPackage(path);
+        Store(*package, first, TextBytes(kSentence + kSentence));
+        Store(*package, second, CountingBytes(40));
+        Store(*package, third, tBytes());
+        WriteSeed("Package", "mixed.package", ClosePackage(package, path));
+    }
+    {
+        // Holes: a record deleted and another rewritten after a flush, with
+        // compaction off so the hole table stays.
+        const std::string path = folder + "/holes.package";
+        tPackage package = OpenPackage(path);
+        Require(package->SetOptions(kDBPFDefaultOptions & ~kDBPFOptionAutoCompact), "options are set");
+        Store(*package, first, CountingBytes(120));
+        Store(*package, second, CountingBytes(90));
+        Store(*package, third, CountingBytes(60));
+        Require(package->Flush(), "a package flushes");
+        Require(package->DeleteRecord(second), "a record is deleted");
+        Store(*package, third, CountingBytes(30));
+        WriteSeed("Package", "holes.package", ClosePackage(package, path));
+    }
+    {
+        // An instance-high word makes the index use its long entries.
+        const std::string path = folder + "/long-entries.package";
+        tPackage package = OpenPackage(path);
+        Store(*package, cYXPersistResourceKey(0x5EED0022, 3, 4, 5), TextBytes(kSentence + kSentence + kSentence));
+        Store(*package, first, CountingBytes(20));
+        WriteSeed("Package", "long-entries.package", ClosePackage(package, path));
+    }
+    {
+        // A package standing inside a larger file, behind the marker.
+        const std::string path = folder + "/inner.package";
+        tPackage package = OpenPackage(path);
+        Store(*package, first, CountingBytes(50));
+        const tBytes inner = ClosePackage(package, path);
+        tBytes outer = TextBytes("leading bytes of another file ");
+        uint8_t marker[kDBPFMarkerSize];
+        YXDBPFGetPackageMarker(marker);
+        outer.insert(outer.end(), marker, marker + kDBPFMarkerSize);
+        outer.insert(outer.end(), inner.begin(), inner.end());
+        WriteSeed("Package", "inside-another-file.bin", outer);
+    }
+}
+
+// ---- Property sets ---------------------------------------------------------------------------
+
+template <class tSet, class tKeyOf>
+void FillSet(tSet& set, tKeyOf keyOf)
+{
+    AnyStringSet members;
+    members.mValue.insert(ibasic_string("first member"));
+    members.mValue.insert(ibasic_string("second"));
+    set.SetProperty(keyOf(1), AnyBoolean(true));
+    set.SetProperty(keyOf(2), AnyUint32(0xDEADBEEF));
+    set.SetProperty(keyOf(3), AnySint32(-42));
+    set.SetProperty(keyOf(4), AnyFloat32(0.1f));
+    set.SetProperty(keyOf(5), AnyString("a string value"));
+    set.SetProperty(keyOf(6), members);
+}
+
+uint32_t NumericKey(int index)
+{
+    return 0x1000u + uint32_t(index);
+}
+
+ibasic_string TextKey(int index)
+{
+    static const char* const kNames[] = {"", "enabled", "count", "offset", "scale", "title", "tags"};
+    return ibasic_string(kNames[index]);
+}
+
+template <class K, class tSet>
+tBytes WriteBinary(tSet& set)
+{
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    cYXPropertySetSerializerBinaryT<K> serializer;
+    Require(serializer.Write(*record, set, true), "a set is written in binary");
+    return record->Bytes();
+}
+
+template <class K, class tSet>
+tBytes WriteXml(tSet& set)
+{
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    cJBAutoRefCount<cYXPropertySetSerializerXmlT<K>> serializer(new cYXPropertySetSerializerXmlT<K>());
+    Require(serializer->Write(*record, set, false), "a set is written as XML");
+    return record->Bytes();
+}
+
+void MakePropertySetSeeds()
+{
+    cJBAutoRefCount<cYXPropertySetUint32> numeric(new cYXPropertySetUint32());
+    FillSet(*numeric, NumericKey);
+    cJBAutoRefCount<cYXPropertySetString> text(new cYXPropertySetString());
+    FillSet(*text, TextKey);
+    cJBAutoRefCount<cYXPropertySetUint32> empty(new cYXPropertySetUint32());
+
+    const tBytes numericBinary = WriteBinary<cKeyUint32TraitsT>(*numeric);
+    const tBytes textBinary = WriteBinary<cKeyStringTraitsT>(*text);
+    WriteSeed("PropertySetBinary", "numeric-keys", WithChoice(0, numericBinary));
+    WriteSeed("PropertySetBinary", "numeric-keys-plain-stream", WithChoice(nFuzz::kPlainStream, numericBinary));
+    WriteSeed("PropertySetBinary", "text-keys", WithChoice(nFuzz::kTextKeys, textBinary));
+    WriteSeed("PropertySetBinary", "text-keys-plain-stream",
+              WithChoice(nFuzz::kTextKeys | nFuzz::kPlainStream, textBinary));
+    WriteSeed("PropertySetBinary", "empty", WithChoice(0, WriteBinary<cKeyUint32TraitsT>(*empty)));
+
+    WriteSeed("PropertySetXml", "numeric-keys.xml", WithChoice(0, WriteXml<cKeyUint32TraitsT>(*numeric)));
+    WriteSeed("PropertySetXml", "text-keys.xml", WithChoice(nFuzz::kTextKeys, WriteXml<cKeyStringTraitsT>(*text)));
+    WriteSeed("PropertySetXml", "empty.xml", WithChoice(0, WriteXml<cKeyUint32TraitsT>(*empty)));
+}
+
+// ---- Settings files --------------------------------------------------------------------------
+
+void MakeIniSeeds()
+{
+    const std::string path = nFuzz::ScratchFolder() + "/settings.ini";
+    {
+        cJBIniFile ini{cJBString(path.c_str())};
+        Require(ini.SetValue(cJBString("Display"), cJBString("Width"), cJBString("1024")), "a value is set");
+        Require(ini.SetValueInt(cJBString("Display"), cJBString("Depth"), -32), "a number is set");
+        Require(ini.SetValue(cJBString("Player"), cJBString("Name"), cJBString("Wren Ashdown")), "a value is set");
+        const uint8_t bytes[] = {0x00, 0x7F, 0x80, 0xFF, 0x12};
+        Require(ini.SetBinary(cJBString("Player"), cJBString("Flags"), bytes, sizeof(bytes)), "bytes are set");
+    }
+    WriteSeed("IniFile", "settings.ini", nFuzz::ReadWholeFile(path));
+}
+
+// ---- Command scripts -------------------------------------------------------------------------
+
+void MakeScriptSeeds()
+{
+    const char* const script =
+        "# settings for the lane\n"
+        "set lamps 4\n"
+        "seti count ($lamps * 2 + 1)\n"
+        "setf ratio (1.5 / 3)\n"
+        "setv3 colour (0.2, 0.4, 0.8)\n"
+        "setc tint (1, 0.5, 0)\n"
+        "sete mode b \"a b c\"\n"
+        "namespace garden\n"
+        "set path \"gravel and moss\"\n"
+        "end\n"
+        "define twice (value)\n"
+        "eval (&{value} * 2)\n"
+        "enddef\n"
+        "create twice (21)\n"
+        "define row (i n)\n"
+        "trace &{i} of &{n}\n"
+        "enddef\n"
+        "arrayCreate row 2\n"
+        "if ($count = 9)\n"
+        "trace nine\n"
+        "elseif ($count > 9)\n"
+        "trace more\n"
+        "else\n"
+        "trace fewer\n"
+        "endif\n"
+        "#< a comment\n"
+        "over two lines #>\n"
+        "assert (varExists(lamps))\n"
+        "alias say trace\n"
+        "say ${ratio}\n"
+        "undefine twice\n";
+    WriteSeed("CommandScript", "script", WithChoice(0, TextBytes(script)));
+    WriteSeed("CommandScript", "script-case-sensitive", WithChoice(nFuzz::kCaseSensitive, TextBytes(script)));
+    WriteSeed("CommandScript", "expression",
+              WithChoice(nFuzz::kExpression, TextBytes("(1 + 2 * 3, -4.5, 2 / 3, $lamps)")));
+}
+
+// ---- Resource records ------------------------------------------------------------------------
+
+tBytes WriteTokens(bool text)
+{
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    {
+        cJBAutoRefCount<cWQTokenRecord> tokens(new cWQTokenRecord());
+        Require(text ? tokens->OpenForWriteText(record) : tokens->OpenForWriteBinary(record), "tokens open");
+        tokens->SetTokenName(cYXPersistTokenDef(10, kWQTokenUint32, 2), cJBString("sizes"));
+        tokens->SetUint32(cYXPersistTokenDef(10, kWQTokenUint32, 2), 640, 0);
+        tokens->SetUint32(cYXPersistTokenDef(10, kWQTokenUint32, 2), 480, 1);
+        tokens->SetSint8(cYXPersistTokenDef(11, kWQTokenSint8, 1), -3, 0);
+        tokens->SetUint16(cYXPersistTokenDef(12, kWQTokenUint16, 1), 0xBEEF, 0);
+        tokens->SetSint64(cYXPersistTokenDef(13, kWQTokenSint64, 1), -1234567890123LL, 0);
+        tokens->SetFloat32(cYXPersistTokenDef(14, kWQTokenFloat32, 1), 2.5f, 0);
+        tokens->SetFloat64(cYXPersistTokenDef(15, kWQTokenFloat64, 1), -0.125, 0);
+        tokens->SetString(cYXPersistTokenDef(16, kWQTokenString, 1), cJBString("window seat"), 0);
+        tokens->SetResKey(cYXPersistTokenDef(17, kWQTokenResKey, 1), cYXPersistResourceKey(1, 2, 3), 0);
+    }
+    return record->Bytes();
+}
+
+// A container's root and objects, writing what the fuzz target's objects
+// read: a type record, a value, a counted run of references, a string, a
+// counted run of floats and an owned object.
+class cSeedObject : public cIYXPersistSerializableReferent {
+public:
+    virtual ~cSeedObject() = default;
+
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid != kIID_cIYXUnknown && iid != kIID_cIYXPersistSerializable2 &&
+            iid != kIID_cIYXPersistSerializableReferent) {
+            *out = nullptr;
+            return false;
+        }
+        *out = static_cast<cIYXPersistSerializableReferent*>(this);
+        AddRef();
+        return true;
+    }
+    uint32_t AddRef() override { return ++mCount; }
+    uint32_t Release() override
+    {
+        if (mCount <= 1) {
+            delete this;
+            return 0;
+        }
+        return --mCount;
+    }
+
+    void ReadFrom(cIYXPersistReader&) override {}
+    cYXPersistTypeInfo TypeInfo() override
+    {
+        return cYXPersistTypeInfo("cSeedObject", nFuzz::kContainerObjectType, 1);
+    }
+    void WriteTo(cIYXPersistWriter& writer) override
+    {
+        writer.SetTypeRecord(TypeInfo());
+        writer.SetUint32(mValue);
+        writer.SetUint32(uint32_t(mReferences.size()));
+        for (cIYXPersistSerializableReferent* const reference : mReferences) {
+            writer.SetReferent(reference);
+        }
+        writer.SetString("object text");
+        const float values[] = {1.0f, -2.0f};
+        writer.SetUint8(2);
+        writer.SetFloat32s(values, 2);
+        writer.SetObject(mOwned);
+    }
+    cIYXPersistResource2* Resource() override { return mOwner; }
+
+    cIYXPersistResource2* mOwner = nullptr;
+    uint32_t mValue = 0;
+    std::vector<cIYXPersistSerializableReferent*> mReferences;
+    cIYXPersistSerializable2* mOwned = nullptr;
+
+private:
+    uint32_t mCount = 0;
+};
+
+class cSeedRoot : public cYXPersistResource, public cIYXPersistResource2 {
+public:
+    explicit cSeedRoot(const cYXPersistResourceKey& key) { SetKey(key); }
+
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid == kIID_cIYXPersistSerializable2 || iid == kIID_cIYXPersistSerializableReferent ||
+            iid == kIID_cIYXPersistResource2) {
+            *out = static_cast<cIYXPersistResource2*>(this);
+            AddRef();
+            return true;
+        }
+        return cYXPersistResource::QueryInterface(iid, out);
+    }
+    uint32_t AddRef() override { return cYXPersistResource::AddRef(); }
+    uint32_t Release() override { return cYXPersistResource::Release(); }
+
+    void ReadFrom(cIYXPersistReader&) override {}
+    cYXPersistTypeInfo TypeInfo() override
+    {
+        return cYXPersistTypeInfo("cSeedRoot", nFuzz::kContainerRootType, 1);
+    }
+    void WriteTo(cIYXPersistWriter& writer) override { mBody.WriteTo(writer); }
+    cIYXPersistResource2* Resource() override { return this; }
+    cIYXPersistResource* PersistResource() override { return this; }
+    bool SaveIfModified() override { return true; }
+
+    cSeedObject mBody;
+};
+
+tBytes WriteContainer()
+{
+    cJBAutoRefCount<cSeedRoot> root(new cSeedRoot(cYXPersistResourceKey(nFuzz::kContainerRootType, 1, 1)));
+    cJBAutoRefCount<cSeedRoot> other(new cSeedRoot(cYXPersistResourceKey(nFuzz::kContainerRootType, 1, 2)));
+    cJBAutoRefCount<cSeedObject> referred(new cSeedObject());
+    cJBAutoRefCount<cSeedObject> owned(new cSeedObject());
+    referred->mOwner = root;
+    referred->mValue = 2;
+    referred->mReferences.push_back(static_cast<cIYXPersistResource2*>(other.operator cSeedRoot*()));
+    owned->mValue = 3;
+    root->mBody.mOwner = root;
+    root->mBody.mValue = 1;
+    root->mBody.mReferences.push_back(referred);
+    root->mBody.mOwned = owned;
+
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    cRAMWriteRecord* const stream = record;
+    cJBAutoRefCount<cYXPersistBinaryWriter> writer(new cYXPersistBinaryWriter());
+    writer->Write(root, stream, nullptr);
+    return record->Bytes();
+}
+
+tBytes WriteIndexCacheRecord()
+{
+    cYXDBPFIndexCacheRecord cache;
+    cache.mSignature = 0x5EED;
+    cache.mHeader = cYXDBPFHeader::MakeNew(1, 0);
+    cache.mHeader.mIndexEntryCount = 2;
+    cache.mHeader.mIndexOffset = 300;
+    cache.mHeader.mIndexSize = 2 * kDBPFIndexEntrySizeShort;
+    cache.mHeader.mHoleCount = 1;
+    cache.mHeader.mHoleTableOffset = 340;
+    cache.mHeader.mHoleTableSize = kDBPFHoleEntrySize;
+    cYXDBPFIndexRecordTGI entry;
+    entry.mKey = cYXDBPFKeyTGI(0x5EED0020, 1, 1);
+    entry.mInfo.mOffset = 96;
+    entry.mInfo.mSize = 100;
+    entry.mInfo.mDecompressedSize = 180;
+    cache.mEntries.push_back(entry);
+    entry.mKey.mInstance = 2;
+    entry.mInfo.mOffset = 196;
+    entry.mInfo.mSize = 40;
+    entry.mInfo.mDecompressedSize = 40;
+    cache.mEntries.push_back(entry);
+    cache.mHoles.push_back(cYXDBPFHoleEntry{236, 64});
+    tBytes bytes;
+    cache.Encode(bytes);
+    return bytes;
+}
+
+tBytes WriteSerializableStream()
+{
+    cJBAutoRefCount<cJBSerializableStream> stream(new cJBSerializableStream());
+    stream->SetUint32(7);
+    stream->SetString("stream text");
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    Require(stream->SaveTo(*record), "a stream saves");
+    return record->Bytes();
+}
+
+tBytes WriteStringResource()
+{
+    cJBAutoRefCount<cJBStringResourceFactory> factory(new cJBStringResourceFactory());
+    cJBAutoRefCount<cJBStringResource> text(new cJBStringResource());
+    static_cast<cJBString&>(*text) = cJBString("a string resource");
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    Require(factory->WriteToRecord(text, record), "a string resource is written");
+    return record->Bytes();
+}
+
+void MakeRecordSeeds()
+{
+    WriteSeed("ResourceRecords", "tokens-binary", WithChoice(nFuzz::kTokenRecord, WriteTokens(false)));
+    WriteSeed("ResourceRecords", "tokens-text", WithChoice(nFuzz::kTokenRecord, WriteTokens(true)));
+    WriteSeed("ResourceRecords", "serialised-objects", WithChoice(nFuzz::kSerialisedObjects, WriteContainer()));
+    WriteSeed("ResourceRecords", "index-cache-record", WithChoice(nFuzz::kIndexCacheRecord, WriteIndexCacheRecord()));
+    WriteSeed("ResourceRecords", "serializable-stream",
+              WithChoice(nFuzz::kSerializableStream, WriteSerializableStream()));
+    WriteSeed("ResourceRecords", "string-resource", WithChoice(nFuzz::kStringResource, WriteStringResource()));
+}
+
+// ---- Property lists --------------------------------------------------------------------------
+
+void MakePropertyListSeeds()
+{
+    using nPlatform::PropertyValue;
+    const nPlatform::PropertyPtr root = PropertyValue::MakeDictionary({
+        {"Enabled", PropertyValue::MakeBoolean(true)},
+        {"Width", PropertyValue::MakeInteger(-1024)},
+        {"Scale", PropertyValue::MakeReal(0.75)},
+        {"Title", PropertyValue::MakeString("Quillmoor & friends <1>")},
+        {"Key", PropertyValue::MakeData(std::string("\x00\x01\xfe\xff binary", 11))},
+        {"Recent", PropertyValue::MakeArray({PropertyValue::MakeString("first"), PropertyValue::MakeInteger(2),
+                                             PropertyValue::MakeDictionary({})})},
+    });
+    std::string xml;
+    Require(nPlatform::WritePropertyList(*root, xml), "a property list is written");
+    WriteSeed("PropertyList", "preferences.plist", TextBytes(xml));
+}
+
+// ---- Cursor files ----------------------------------------------------------------------------
+
+void PutU16(tBytes& bytes, uint32_t value)
+{
+    bytes.push_back(uint8_t(value));
+    bytes.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(tBytes& bytes, uint32_t value)
+{
+    PutU16(bytes, value & 0xFFFF);
+    PutU16(bytes, value >> 16);
+}
+
+void PutTag(tBytes& bytes, const char* tag)
+{
+    bytes.insert(bytes.end(), tag, tag + 4);
+}
+
+// A cursor file of one square image: a directory of one entry, then the
+// image's 40-byte header, its colour table, its colour rows and its mask
+// rows (rows bottom first, each padded to 4 bytes). The project has no
+// writer of these files: this one follows the layout its reader takes.
+tBytes CursorFileBytes(int32_t side, uint16_t bits, const std::vector<uint32_t>& colours, uint8_t fill)
+{
+    const uint32_t colourRow = uint32_t((side * bits + 31) / 32 * 4);
+    const uint32_t maskRow = uint32_t((side + 31) / 32 * 4);
+    const uint32_t imageSize = 40 + uint32_t(colours.size()) * 4 + (colourRow + maskRow) * uint32_t(side);
+    tBytes bytes;
+    PutU16(bytes, 0);
+    PutU16(bytes, 2);
+    PutU16(bytes, 1);
+    bytes.push_back(uint8_t(side));
+    bytes.push_back(uint8_t(side));
+    bytes.push_back(uint8_t(colours.size()));
+    bytes.push_back(0);
+    PutU16(bytes, 1);
+    PutU16(bytes, 2);
+    PutU32(bytes, imageSize);
+    PutU32(bytes, 22);
+    PutU32(bytes, 40);
+    PutU32(bytes, uint32_t(side));
+    PutU32(bytes, uint32_t(side * 2));
+    PutU16(bytes, 1);
+    PutU16(bytes, bits);
+    PutU32(bytes, 0);
+    PutU32(bytes, (colourRow + maskRow) * uint32_t(side));
+    PutU32(bytes, 0);
+    PutU32(bytes, 0);
+    PutU32(bytes, uint32_t(colours.size()));
+    PutU32(bytes, 0);
+    for (const uint32_t colour : colours) {
+        PutU32(bytes, colour);
+    }
+    bytes.insert(bytes.end(), size_t(colourRow) * side, fill);
+    for (int32_t row = 0; row < side; ++row) {
+        for (uint32_t column = 0; column < maskRow; ++column) {
+            bytes.push_back(row % 2 == 0 ? 0x00 : 0xF0);
+        }
+    }
+    return bytes;
+}
+
+// An animated cursor whose one frame is the cursor file given.
+tBytes AnimatedCursorBytes(const tBytes& frame)
+{
+    tBytes list;
+    PutTag(list, "fram");
+    PutTag(list, "icon");
+    PutU32(list, uint32_t(frame.size()));
+    list.insert(list.end(), frame.begin(), frame.end());
+    if (frame.size() % 2 != 0) {
+        list.push_back(0);
+    }
+    tBytes form;
+    PutTag(form, "ACON");
+    PutTag(form, "LIST");
+    PutU32(form, uint32_t(list.size()));
+    form.insert(form.end(), list.begin(), list.end());
+    tBytes bytes;
+    PutTag(bytes, "RIFF");
+    PutU32(bytes, uint32_t(form.size()));
+    bytes.insert(bytes.end(), form.begin(), form.end());
+    return bytes;
+}
+
+void MakeCursorSeeds()
+{
+    const tBytes twoColour = CursorFileBytes(8, 1, {0x00000000, 0x00FFFFFF}, 0x5A);
+    WriteSeed("CursorFile", "two-colour.cur", twoColour);
+    WriteSeed("CursorFile", "true-colour.cur", CursorFileBytes(4, 32, {}, 0x80));
+    WriteSeed("CursorFile", "indexed.cur", CursorFileBytes(4, 4, std::vector<uint32_t>(16, 0x00336699), 0x12));
+    WriteSeed("CursorFile", "animated.ani", AnimatedCursorBytes(twoColour));
+}
+
+// The XML writer and parser and the container's surveyor are made through
+// the class registry.
+void SetUpClasses()
+{
+    cYXCOM* const registry = new cYXCOM();
+    registry->AddRef();
+    YXRootCOMDirector()->AddDirector(YXExpatCOMDirector());
+    YXRootCOMDirector()->AddDirector(YXXmlUtilsCOMDirector());
+    YXRootCOMDirector()->AddDirector(YXResManCOMDirector());
+    Require(static_cast<cIYXCOM&>(*registry).Init(), "the class registry starts");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: FuzzSeedMaker CORPUS-FOLDER\n");
+        return 2;
+    }
+    gCorpus = argv[1];
+    mkdir(gCorpus.c_str(), 0777);
+    SetUpClasses();
+    MakeCodecSeeds();
+    MakePackageSeeds();
+    MakeRecordSeeds();
+    MakePropertySetSeeds();
+    MakeIniSeeds();
+    MakeScriptSeeds();
+    MakePropertyListSeeds();
+    MakeCursorSeeds();
+    return 0;
+}
