@@ -54,7 +54,8 @@ protected:
 };
 
 class cQuadTree
-    : public cJBUnknownT<cJBCountPlain, cJBFace<cIQuadTree, kIID_cIYXUnknown, kIID_cIQuadTree, kIID_cPathPlannerObject>> {
+    : public cJBUnknownT<cJBCountPlain,
+                         cJBFace<cIQuadTree, kIID_cIYXUnknown, kIID_cIQuadTree, kIID_cPathPlannerObject>> {
 public:
     // One frame of a segment query's walk: a cell and the next child to look
     // at.

@@ -34,7 +34,7 @@ constexpr float kEntryInset = 0.01f;
 // Below this difference in y (or x) the line to the reference point is
 // taken as parallel to the entry line.
 constexpr float kEntryParallel = 0.0001f;
-// A clipped part shorter than this fraction of its segment is no part.
+// A clipped stretch shorter than this fraction of its segment counts as none.
 constexpr float kClipShortest = 0.00001f;
 
 // Costs of a blocked cell that a search passes by exception.
@@ -472,9 +472,9 @@ float cQuadTreeCell::GetCostToPointInCell(cPathSearchContext* context, float ax,
     float crossingCost = 0.0f;
     cJBAutoRefCount<cPortal> portal;
     int32_t side = kNoPortalSide;
-    const bool crossed = (HasPortalRects() && FindPortalCrossing(context, cx, cy, ax, ay, crossingCost, portal, side)) ||
-                         (other->HasPortalRects() &&
-                          other->FindPortalCrossing(context, cx, cy, ax, ay, crossingCost, portal, side));
+    const bool crossed =
+        (HasPortalRects() && FindPortalCrossing(context, cx, cy, ax, ay, crossingCost, portal, side)) ||
+        (other->HasPortalRects() && other->FindPortalCrossing(context, cx, cy, ax, ay, crossingCost, portal, side));
     if (!crossed) {
         return cost;
     }

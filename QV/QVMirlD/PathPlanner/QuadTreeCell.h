@@ -91,8 +91,8 @@ public:
     cQuadTreeCell* GetCostCell() override { return this; }
     void ResetForSearch() override;
 
-    // The part of the segment inside the cell's square grown by margin: false
-    // when it misses or the part is shorter than 0.00001 of the segment.
+    // The stretch of the segment inside the cell's square grown by margin: false
+    // when it misses or the stretch is shorter than 0.00001 of the segment.
     bool ClipSegment(float x1, float y1, float x2, float y2, float margin, float& outLength) const;
 
     // ---- Geometry --------------------------------------------------------------------

@@ -13,7 +13,7 @@ namespace nPathPlanner {
 struct cPathSearchContext;
 
 // Kinds with a meaning of their own; every other kind is an ordinary
-// obstacle or floor piece.
+// obstacle or floor rectangle.
 constexpr uint32_t kRectKindPortal = 0;     // the user object is the portal
 constexpr uint32_t kRectKindPortalSide = 1; // counts only on a side a search used
 

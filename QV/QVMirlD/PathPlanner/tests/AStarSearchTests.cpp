@@ -177,7 +177,8 @@ TEST(AStarSearch, AmongTheGoalsReachedTheHigherPriorityWinsThenTheSmallerCost)
         ASSERT_TRUE(search.Search(&context, StartSet({start}), GoalAt(0.0f, 0.0f), 3));
 
         EXPECT_EQ(search.GetGoalIndex(), entry.chosen);
-        cAStarGoalNode* const chosen = entry.chosen == 0 ? static_cast<cAStarGoalNode*>(goal0) : static_cast<cAStarGoalNode*>(goal1);
+        cAStarGoalNode* const chosen =
+            entry.chosen == 0 ? static_cast<cAStarGoalNode*>(goal0) : static_cast<cAStarGoalNode*>(goal1);
         EXPECT_EQ(search.GetPath().back(), chosen);
         // Not all goals were reached, so everything reachable expanded.
         EXPECT_NE(std::find(expanded.begin(), expanded.end(), beyond), expanded.end());

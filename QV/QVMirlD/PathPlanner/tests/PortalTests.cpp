@@ -112,6 +112,18 @@ TEST(Portal, TheSideOfAPointIsOneOnlyStrictlyBeyondTheMidpoint)
     }
 }
 
+TEST(Portal, APortalAnswersItsInterfaceIdWithItself)
+{
+    const cJBAutoRefCount<cPortal> portal = MakePortal(0.0f, 0.0f, 2.0f, 0.0f);
+    void* out = nullptr;
+    ASSERT_TRUE(portal->QueryInterface(kIID_cPortal, &out));
+    EXPECT_EQ(out, static_cast<cPortal*>(portal));
+    portal->Release();
+    ASSERT_TRUE(portal->QueryInterface(kIID_cIYXUnknown, &out));
+    portal->Release();
+    EXPECT_FALSE(portal->QueryInterface(kIID_cAStarPortalNode, &out));
+}
+
 TEST(Portal, TheBlockedCallbackIsAskedOncePerSideUntilTheAnswersGoStale)
 {
     const cJBAutoRefCount<cPortal> portal = MakePortal(0.0f, 0.0f, 2.0f, 0.0f, 1, BlockFromHundred);

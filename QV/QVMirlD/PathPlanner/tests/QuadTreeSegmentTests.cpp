@@ -181,7 +181,7 @@ TEST(QuadTreeSegments, ClippingTakesTheSegmentPartInsideTheGrownSquare)
         {"a point inside", 1.5f, 1.5f, 1.5f, 1.5f, 0.0f, true, 0.0f},
         {"a point on an edge", 1.0f, 1.5f, 1.0f, 1.5f, 0.0f, false, 0.0f},
         {"ending at the edge", 0.0f, 1.5f, 1.0f, 1.5f, 0.0f, false, 0.0f},
-        {"too short a part", 0.0f, 1.5f, 1.000001f, 1.5f, 0.0f, false, 0.0f},
+        {"too short a stretch", 0.0f, 1.5f, 1.000001f, 1.5f, 0.0f, false, 0.0f},
         {"missing", 0.0f, 0.0f, 0.5f, 3.0f, 0.0f, false, 0.0f},
     };
     for (const auto& entry : cases) {

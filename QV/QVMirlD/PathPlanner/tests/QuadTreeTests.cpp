@@ -368,7 +368,7 @@ TEST(QuadTree, AUniformParentStandsAsOneCellUntilAChildDiffers)
 {
     cJBAutoRefCount<cQuadTree> tree = MakeTree(8.0f, 8.0f, 1.0f);
     ASSERT_TRUE(AddFloor(tree, 0.0f, 0.0f, 8.0f, 8.0f));
-    // A second piece of floor splits the lower left quarter down to its
+    // A second floor rectangle splits the lower left quarter down to its
     // finest cells, which all stay alike; an obstacle keeps the upper right
     // quarter apart.
     ASSERT_TRUE(AddFloor(tree, 0.2f, 0.2f, 0.8f, 0.8f, 5));
@@ -544,4 +544,18 @@ TEST(QuadTree, ChangingTheCellRectangleModeDropsThePendingChanges)
 
     EXPECT_EQ(tree->CountRects(101, 7), 1u);
     EXPECT_EQ(tree->CountRects(101, 8), 0u);
+}
+
+TEST(QuadTree, TheTreeAnswersItsInterfaceIdsWithItself)
+{
+    cJBAutoRefCount<cQuadTree> tree = MakeTree(8.0f, 8.0f, 1.0f);
+    for (const uint32_t id : {kIID_cIYXUnknown, kIID_cIQuadTree, kIID_cPathPlannerObject}) {
+        void* out = nullptr;
+        ASSERT_TRUE(tree->QueryInterface(id, &out)) << id;
+        EXPECT_EQ(out, static_cast<cIQuadTree*>(tree));
+        tree->Release();
+    }
+    void* untouched = &tree;
+    EXPECT_FALSE(tree->QueryInterface(kIID_cPortal, &untouched));
+    EXPECT_EQ(untouched, &tree);
 }
