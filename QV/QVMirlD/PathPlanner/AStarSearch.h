@@ -37,7 +37,8 @@ public:
     // The node with the least f, taken out of the list; null when empty.
     cAStarGraphNode* PopFront();
     // After the node's f decreased: moves it towards the head, behind the
-    // last node whose f is at most its own.
+    // nearest node before it whose f is at most its own (to the head when
+    // there is none), so it stays behind nodes of equal f.
     void Reposition(cAStarGraphNode* node);
     // Forgets the nodes; they keep their links until their next reset.
     void Clear();
