@@ -498,6 +498,50 @@ TEST_F(FontScalerTest, ScanCacheRemembersUselessDropoutPassesPerPpem)
     EXPECT_EQ(cache.cachePpem[0], 17);
 }
 
+TEST_F(FontScalerTest, VerticalMetricsAndTheCaretOfAHandMadeFont)
+{
+    FontSpec spec = HandMadeFont({});
+    spec.hasVhea = true;
+    Open(BuildFont(spec));
+    ASSERT_EQ(Transform(16 * kOne, 0, 0, 16 * kOne), 0);
+    const Fixed perUnit = 1048;  // 16 / 1000 in 16.16
+    ASSERT_TRUE(scaler->hMetricsValid);
+    EXPECT_EQ(scaler->hMetrics.ascender.y, 800 * perUnit);
+    EXPECT_EQ(scaler->hMetrics.descender.y, -200 * perUnit);
+    // An upright caret (rise 1, run 0) is doubled while it stays in 16 bits.
+    EXPECT_EQ(scaler->hMetrics.caretDx, 0);
+    EXPECT_EQ(scaler->hMetrics.caretDy, 0x8000);
+    ASSERT_TRUE(scaler->vMetricsValid);
+    EXPECT_EQ(scaler->vMetrics.ascender.x, 800 * perUnit);
+    EXPECT_EQ(scaler->vMetrics.ascender.y, 0);
+    EXPECT_EQ(scaler->vMetrics.maxAdvance.x, 0);
+    EXPECT_NE(scaler->vMetrics.maxAdvance.y, 0);
+}
+
+TEST_F(FontScalerTest, DropoutStopsAbove255PixelsPerEm)
+{
+    // A bar one unit wide: at these sizes it covers no pixel centre and
+    // shows only through dropout control.
+    FontSpec spec = HandMadeFont({});
+    spec.glyphs.push_back(SimpleGlyph({{{0, 0, true}, {1, 0, true}, {1, 1000, true}, {0, 1000, true}}}));
+    spec.advances.push_back(100);
+    const struct {
+        int32_t ppem;
+        bool shows;
+    } cases[] = {{255, true}, {256, false}};
+    for (const auto& c : cases) {
+        Open(BuildFont(spec));
+        ASSERT_EQ(Transform(c.ppem * kOne, 0, 0, c.ppem * kOne), 0);
+        ASSERT_EQ(Render(3, kRenderGlyphIndex | kRenderBitmap), 0);
+        int32_t setBits = 0;
+        for (int32_t index = 0; index < scaler->rowBytes * scaler->bitmapHeight; ++index) {
+            setBits += scaler->bitmap[index] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(setBits > 0, c.shows) << c.ppem;
+        TearDown();
+    }
+}
+
 TEST(FUnitScaleTest, KindsAndRounding)
 {
     const struct {
