@@ -158,27 +158,27 @@ int32_t QuadraticDeviation(int32_t a, int32_t b, int32_t c)
 void AddQuadraticCurve(ScanConverter* sc, ScanPoint p0, ScanPoint p1, ScanPoint p2)
 {
     const int32_t deviation = std::max(QuadraticDeviation(p0.x, p1.x, p2.x), QuadraticDeviation(p0.y, p1.y, p2.y));
-    struct Piece {
+    struct Subcurve {
         ScanPoint p0, p1, p2;
         int32_t depth;
     };
-    Piece stack[kMaxSubdivisionDepth + 1];
+    Subcurve stack[kMaxSubdivisionDepth + 1];
     int32_t top = 0;
     stack[top++] = {p0, p1, p2, SubdivisionDepth(deviation, sc->flatness)};
     while (top > 0) {
-        const Piece piece = stack[--top];
-        if (piece.depth == 0) {
-            AddLineCrossings(sc, piece.p0.x, piece.p0.y, piece.p2.x, piece.p2.y);
+        const Subcurve sub = stack[--top];
+        if (sub.depth == 0) {
+            AddLineCrossings(sc, sub.p0.x, sub.p0.y, sub.p2.x, sub.p2.y);
             continue;
         }
-        const ScanPoint left = Midpoint(piece.p0, piece.p1);
-        const ScanPoint right = Midpoint(piece.p1, piece.p2);
+        const ScanPoint left = Midpoint(sub.p0, sub.p1);
+        const ScanPoint right = Midpoint(sub.p1, sub.p2);
         const ScanPoint middle{
-            int32_t((int64_t(piece.p0.x) + 2 * int64_t(piece.p1.x) + piece.p2.x + 2) >> 2),
-            int32_t((int64_t(piece.p0.y) + 2 * int64_t(piece.p1.y) + piece.p2.y + 2) >> 2)};
+            int32_t((int64_t(sub.p0.x) + 2 * int64_t(sub.p1.x) + sub.p2.x + 2) >> 2),
+            int32_t((int64_t(sub.p0.y) + 2 * int64_t(sub.p1.y) + sub.p2.y + 2) >> 2)};
         // The second half goes on first so the first is drawn first.
-        stack[top++] = {middle, right, piece.p2, piece.depth - 1};
-        stack[top++] = {piece.p0, left, middle, piece.depth - 1};
+        stack[top++] = {middle, right, sub.p2, sub.depth - 1};
+        stack[top++] = {sub.p0, left, middle, sub.depth - 1};
     }
 }
 
@@ -219,24 +219,24 @@ int32_t CubicCurveDeviation(const Cubic& curve)
 void AddCubicCurve(ScanConverter* sc, const Cubic& curve, int32_t bound)
 {
     const int32_t deviation = std::max(CubicCurveDeviation(curve), bound);
-    struct Piece {
+    struct Subcurve {
         Cubic curve;
         int32_t depth;
     };
-    Piece stack[kMaxSubdivisionDepth + 1];
+    Subcurve stack[kMaxSubdivisionDepth + 1];
     int32_t top = 0;
     stack[top++] = {curve, SubdivisionDepth(deviation, sc->flatness)};
     while (top > 0) {
-        const Piece piece = stack[--top];
-        if (piece.depth == 0) {
-            AddLineCrossings(sc, piece.curve.p0.x, piece.curve.p0.y, piece.curve.p3.x, piece.curve.p3.y);
+        const Subcurve sub = stack[--top];
+        if (sub.depth == 0) {
+            AddLineCrossings(sc, sub.curve.p0.x, sub.curve.p0.y, sub.curve.p3.x, sub.curve.p3.y);
             continue;
         }
         Cubic first;
         Cubic second;
-        SplitCubic(piece.curve, &first, &second);
-        stack[top++] = {second, piece.depth - 1};
-        stack[top++] = {first, piece.depth - 1};
+        SplitCubic(sub.curve, &first, &second);
+        stack[top++] = {second, sub.depth - 1};
+        stack[top++] = {first, sub.depth - 1};
     }
 }
 
@@ -309,20 +309,20 @@ void WalkCubicContour(ScanConverter* sc, int32_t start, int32_t end)
     if (origin > end) {
         origin = start;  // no on-curve point: walk from the first
     }
-    auto at = [&](int32_t step) { return PointAt(sc, start + (origin - start + step) % count); };
-    auto onCurveAt = [&](int32_t step) { return sc->onCurve[start + (origin - start + step) % count] != 0; };
+    auto at = [&](int32_t index) { return PointAt(sc, start + (origin - start + index) % count); };
+    auto onCurveAt = [&](int32_t index) { return sc->onCurve[start + (origin - start + index) % count] != 0; };
     ScanPoint current = at(0);
-    for (int32_t step = 0; step < count;) {
-        if (onCurveAt(step + 1)) {
-            const ScanPoint next = at(step + 1);
+    for (int32_t walked = 0; walked < count;) {
+        if (onCurveAt(walked + 1)) {
+            const ScanPoint next = at(walked + 1);
             AddLineCrossings(sc, current.x, current.y, next.x, next.y);
             current = next;
-            step += 1;
+            walked += 1;
         } else {
-            const Cubic curve{current, at(step + 1), at(step + 2), at(step + 3)};
+            const Cubic curve{current, at(walked + 1), at(walked + 2), at(walked + 3)};
             AddSplitCubic(sc, curve);
             current = curve.p3;
-            step += 3;
+            walked += 3;
         }
     }
 }

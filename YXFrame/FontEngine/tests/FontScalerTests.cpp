@@ -22,14 +22,14 @@ Bytes Square(int16_t size)
 // a 530-unit square with advance 530, the rest composites.
 FontSpec HandMadeFont(std::vector<Bytes> composites)
 {
-    FontSpec spec;
-    spec.glyphs = {Square(0), Square(100), Square(530)};
-    spec.advances = {500, 700, 530};
+    FontSpec font;
+    font.glyphs = {Square(0), Square(100), Square(530)};
+    font.advances = {500, 700, 530};
     for (Bytes& composite : composites) {
-        spec.glyphs.push_back(std::move(composite));
-        spec.advances.push_back(500);
+        font.glyphs.push_back(std::move(composite));
+        font.advances.push_back(500);
     }
-    return spec;
+    return font;
 }
 
 class FontScalerTest : public ::testing::Test {
@@ -500,9 +500,9 @@ TEST_F(FontScalerTest, ScanCacheRemembersUselessDropoutPassesPerPpem)
 
 TEST_F(FontScalerTest, VerticalMetricsAndTheCaretOfAHandMadeFont)
 {
-    FontSpec spec = HandMadeFont({});
-    spec.hasVhea = true;
-    Open(BuildFont(spec));
+    FontSpec font = HandMadeFont({});
+    font.hasVhea = true;
+    Open(BuildFont(font));
     ASSERT_EQ(Transform(16 * kOne, 0, 0, 16 * kOne), 0);
     const Fixed perUnit = 1048;  // 16 / 1000 in 16.16
     ASSERT_TRUE(scaler->hMetricsValid);
@@ -522,15 +522,15 @@ TEST_F(FontScalerTest, DropoutStopsAbove255PixelsPerEm)
 {
     // A bar one unit wide: at these sizes it covers no pixel centre and
     // shows only through dropout control.
-    FontSpec spec = HandMadeFont({});
-    spec.glyphs.push_back(SimpleGlyph({{{0, 0, true}, {1, 0, true}, {1, 1000, true}, {0, 1000, true}}}));
-    spec.advances.push_back(100);
+    FontSpec font = HandMadeFont({});
+    font.glyphs.push_back(SimpleGlyph({{{0, 0, true}, {1, 0, true}, {1, 1000, true}, {0, 1000, true}}}));
+    font.advances.push_back(100);
     const struct {
         int32_t ppem;
         bool shows;
     } cases[] = {{255, true}, {256, false}};
     for (const auto& c : cases) {
-        Open(BuildFont(spec));
+        Open(BuildFont(font));
         ASSERT_EQ(Transform(c.ppem * kOne, 0, 0, c.ppem * kOne), 0);
         ASSERT_EQ(Render(3, kRenderGlyphIndex | kRenderBitmap), 0);
         int32_t setBits = 0;
