@@ -3,6 +3,7 @@
 #include "YXFrame/FontEngine/CharMap.h"
 #include "YXFrame/FontEngine/FontFace.h"
 #include "YXFrame/FontEngine/FontMemory.h"
+#include "YXFrame/FontEngine/FontScaler.h"
 #include "YXFrame/FontEngine/FontStream.h"
 #include "YXFrame/FontEngine/GlyphOutline.h"
 
@@ -45,6 +46,30 @@ void LoadEverything(FontFace* face)
     }
 }
 
+// Renders every glyph the way the font object does, one bit and grey, so
+// that composites and scan conversion see the same bytes.
+int32_t RenderEveryGlyph(FontMemory* memory, FontFace* face)
+{
+    int32_t error = 0;
+    FontScaler* scaler = CreateScaler(memory, face, &error);
+    if (error != 0) {
+        return error;
+    }
+    scaler->fullGreyRange = true;
+    const Fixed matrix[4] = {12 << 16, 0, 0, 12 << 16};
+    SetTransform(scaler, true, 72, 72, matrix, true, &error);
+    for (int32_t glyph = 0; error == 0 && glyph < face->glyphCount; ++glyph) {
+        RenderGlyph(scaler, uint32_t(glyph), 0, 0, (glyph & 1) != 0 ? 3 : 0, 0x8A, &error);
+        if (error == 0) {
+            PurgeGlyph(scaler, 1, &error);
+        }
+    }
+    if (error == 0) {
+        DestroyScaler(scaler, &error);
+    }
+    return error;
+}
+
 }  // namespace
 
 int32_t OpenFaceAndLoadEveryGlyph(const uint8_t* bytes, size_t length)
@@ -70,6 +95,10 @@ int32_t OpenFaceAndLoadEveryGlyph(const uint8_t* bytes, size_t length)
         return error;
     }
     RunEntryPoint(memory, &error, [&] { LoadEverything(face); });
+    if (error != 0) {
+        return error;
+    }
+    error = RenderEveryGlyph(memory, face);
     if (error != 0) {
         return error;
     }

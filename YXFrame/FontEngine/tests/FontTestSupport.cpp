@@ -1,6 +1,8 @@
 #include "YXFrame/FontEngine/tests/FontTestSupport.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 namespace nYXFontEngineTest {
@@ -380,6 +382,12 @@ std::vector<TableData> BuildFontTables(const FontSpec& spec)
 Bytes BuildFont(const FontSpec& spec)
 {
     return BuildSfnt(BuildFontTables(spec));
+}
+
+Bytes ReadSystemFont()
+{
+    std::ifstream file(kSystemFontPath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 OpenedFace OpenFace(const Bytes& bytes, int16_t formatCode, int32_t fontIndex)

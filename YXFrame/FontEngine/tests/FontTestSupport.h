@@ -117,6 +117,11 @@ Bytes BuildFont(const FontSpec& spec);
 Bytes MaxpBytes(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields = {});
 Bytes NameBytes(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records);
 
+// Debian's fonts-dejavu-core, installed by scripts/setup.
+constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The whole system font, or nothing when it is missing.
+Bytes ReadSystemFont();
+
 // A face opened over bytes in memory. After an error the memory object is
 // gone and the handles are null.
 struct OpenedFace {

@@ -6,22 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 using namespace nYXFontEngine;
 using namespace nYXFontEngineTest;
-
-// Debian's fonts-dejavu-core, installed by scripts/setup.
-constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Bytes ReadSystemFont()
-{
-    std::ifstream file(kSystemFontPath, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 int32_t ReadFromBytes(void* context, void* destination, uint32_t offset, int32_t count)
 {
