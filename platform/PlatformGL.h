@@ -344,6 +344,26 @@ constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
          (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,           \
           GLenum format, GLenum type, const GLvoid* pixels),                                                      \
          (target, level, internalFormat, width, height, border, format, type, pixels))                            \
+    CALL(void, glTexSubImage2D,                                                                                   \
+         (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width, GLsizei height, GLenum format,  \
+          GLenum type, const GLvoid* pixels),                                                                     \
+         (target, level, xOffset, yOffset, width, height, format, type, pixels))                                  \
+    CALL(void, glTexImage3D,                                                                                      \
+         (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLsizei depth,          \
+          GLint border, GLenum format, GLenum type, const GLvoid* pixels),                                        \
+         (target, level, internalFormat, width, height, depth, border, format, type, pixels))                     \
+    CALL(void, glCompressedTexImage2DARB,                                                                         \
+         (GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height, GLint border,          \
+          GLsizei imageSize, const GLvoid* data),                                                                 \
+         (target, level, internalFormat, width, height, border, imageSize, data))                                 \
+    CALL(void, glCompressedTexSubImage2DARB,                                                                      \
+         (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width, GLsizei height, GLenum format,  \
+          GLsizei imageSize, const GLvoid* data),                                                                 \
+         (target, level, xOffset, yOffset, width, height, format, imageSize, data))                               \
+    CALL(void, glCompressedTexImage3DARB,                                                                         \
+         (GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth,        \
+          GLint border, GLsizei imageSize, const GLvoid* data),                                                   \
+         (target, level, internalFormat, width, height, depth, border, imageSize, data))                          \
     CALL(void, glCopyTexSubImage2D,                                                                               \
          (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,              \
           GLsizei height),                                                                                        \

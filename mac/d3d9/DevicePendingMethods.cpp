@@ -17,27 +17,6 @@ HRESULT NothingMade(Object** out)
 
 } // namespace
 
-HRESULT IDirect3DDevice_Mac::CreateTexture(UINT /*width*/, UINT /*height*/, UINT /*levels*/, DWORD /*usage*/,
-                                           D3DFORMAT /*format*/, D3DPOOL /*pool*/, IDirect3DTexture9** texture,
-                                           HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateVolumeTexture(UINT /*width*/, UINT /*height*/, UINT /*depth*/, UINT /*levels*/,
-                                                 DWORD /*usage*/, D3DFORMAT /*format*/, D3DPOOL /*pool*/,
-                                                 IDirect3DVolumeTexture9** texture, HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateCubeTexture(UINT /*edgeLength*/, UINT /*levels*/, DWORD /*usage*/,
-                                               D3DFORMAT /*format*/, D3DPOOL /*pool*/, IDirect3DCubeTexture9** texture,
-                                               HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
 HRESULT IDirect3DDevice_Mac::CreateVertexBuffer(UINT /*length*/, DWORD /*usage*/, DWORD /*fvfCode*/,
                                                 D3DPOOL /*pool*/, IDirect3DVertexBuffer9** buffer,
                                                 HANDLE* /*sharedHandle*/)
