@@ -302,6 +302,9 @@ constexpr GLenum GL_MODULATE_ADD_ATI = 0x8744;
 constexpr GLenum GL_VERTEX_PROGRAM_ARB = 0x8620;
 constexpr GLenum GL_FRAGMENT_PROGRAM_ARB = 0x8804;
 constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
+constexpr GLenum GL_PROGRAM_ERROR_POSITION_ARB = 0x864B;
+constexpr GLenum GL_PROGRAM_ERROR_STRING_ARB = 0x8874;
+constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
 
 // ---- Calls -----------------------------------------------------------------------
 
@@ -382,6 +385,11 @@ constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
     CALL(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                            \
     CALL(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                        \
     CALL(void, glFogf, (GLenum name, GLfloat value), (name, value))                                               \
+    CALL(void, glGenProgramsARB, (GLsizei count, GLuint * programs), (count, programs))                           \
+    CALL(void, glDeleteProgramsARB, (GLsizei count, const GLuint* programs), (count, programs))                   \
+    CALL(void, glBindProgramARB, (GLenum target, GLuint program), (target, program))                              \
+    CALL(void, glProgramStringARB, (GLenum target, GLenum format, GLsizei length, const GLvoid* text),            \
+         (target, format, length, text))                                                                          \
     CALL(void, glGetProgramivARB, (GLenum target, GLenum name, GLint * values), (target, name, values))
 
 #define QM_GL_DECLARE_CALL(result, name, parameters, arguments) result name parameters;

@@ -31,22 +31,6 @@ HRESULT IDirect3DDevice_Mac::CreateIndexBuffer(UINT /*length*/, DWORD /*usage*/,
     return NothingMade(buffer);
 }
 
-HRESULT IDirect3DDevice_Mac::CreateVertexDeclaration(const D3DVERTEXELEMENT9* /*vertexElements*/,
-                                                     IDirect3DVertexDeclaration9** declaration)
-{
-    return NothingMade(declaration);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateVertexShader(const DWORD* /*function*/, IDirect3DVertexShader9** shader)
-{
-    return NothingMade(shader);
-}
-
-HRESULT IDirect3DDevice_Mac::CreatePixelShader(const DWORD* /*function*/, IDirect3DPixelShader9** shader)
-{
-    return NothingMade(shader);
-}
-
 HRESULT IDirect3DDevice_Mac::SetTransform(D3DTRANSFORMSTATETYPE /*state*/, const D3DMATRIX* /*matrix*/)
 {
     return D3D_OK;

@@ -82,8 +82,6 @@ const char* const kUsageNames[] = {"position", "blendweight", "blendindices", "n
                                    "color",    "fog",         "depth",        "sample"};
 
 constexpr uint32_t kOpMov = 1;
-constexpr uint32_t kOpDcl = 31;
-constexpr uint32_t kOpDef = 81;
 
 // The matrix macros: opcode, mnemonic, lines.
 struct MatrixMacro {
@@ -204,7 +202,7 @@ bool ShaderTranslation::Instruction(uint32_t opcode, size_t* position)
     if (opcode == 0)
         return true;
     const DWORD* operands = mTokens + *position;
-    if (opcode == kOpDcl) {
+    if (opcode == kShaderOpDcl) {
         if (!Fits(*position, 2))
             return false;
         const uint32_t usage = operands[0] & 0xF;
@@ -219,7 +217,7 @@ bool ShaderTranslation::Instruction(uint32_t opcode, size_t* position)
         *position += 2;
         return true;
     }
-    if (opcode == kOpDef) {
+    if (opcode == kShaderOpDef) {
         if (!Fits(*position, 5))
             return false;
         std::string name;

@@ -15,6 +15,10 @@
 
 constexpr DWORD kShaderEndToken = 0x0000FFFF;
 constexpr DWORD kShaderCommentToken = 0xFFFE;
+// The opcodes of the declarations, which every walk steps over by their own
+// operand counts.
+constexpr uint32_t kShaderOpDcl = 31;
+constexpr uint32_t kShaderOpDef = 81;
 
 // Whether token is a version token (vertex 0xFFFE...., pixel 0xFFFF....).
 inline bool IsShaderVersionToken(DWORD token)
