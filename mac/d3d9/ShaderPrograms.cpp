@@ -5,8 +5,10 @@
 #include "mac/d3d9/ShaderObjects_Mac.h"
 #include "mac/d3d9/ShaderTokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {

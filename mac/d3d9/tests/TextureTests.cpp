@@ -279,6 +279,23 @@ TEST_F(TextureTest, RenderTargetTextureReceivesItsBufferUpsideDown)
     EXPECT_EQ(texels[64 * 47], 0xFFFF0000u);
 }
 
+TEST_F(TextureTest, TextureRenderingIntoTheBackBufferTakesItWhenSampled)
+{
+    const UINT previous = SetNextRenderTargetBuffer(GL_BACK);
+    Held<IDirect3DTexture9> texture;
+    const HRESULT made = Device()->CreateTexture(64, 48, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                 texture.Out(), nullptr);
+    SetNextRenderTargetBuffer(previous);
+    ASSERT_EQ(made, D3D_OK);
+    ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0x336699FFu, 1.0f, 0), D3D_OK);
+
+    IDirect3DTexture_Mac* record = TextureOf(texture.Get());
+    Record()->BindUnitTexture(GL_TEXTURE_2D, 0, true);
+    record->BindForSampling();
+    EXPECT_EQ(Record()->BoundUnitTexture(GL_TEXTURE_2D), record->glName);
+    EXPECT_EQ(GLTexels(GL_TEXTURE_2D, record->glName, GL_TEXTURE_2D, 0, 64 * 48)[100], 0xFF336699u);
+}
+
 TEST_F(TextureTest, CubeLevelsAndFaces)
 {
     Held<IDirect3DCubeTexture9> cube;
