@@ -124,12 +124,13 @@ HRESULT IDirect3DCubeTexture_Mac::LockRect(D3DCUBEMAP_FACES faceType, UINT level
 {
     if (!lockedRect || level >= levelCount || !ValidFace(faceType))
         return D3DERR_INVALIDCALL;
-    lockFlags = flags;
     const D3DFormatInfo* info = FindD3DFormat(format, false);
-    if (!info)
-        return D3DERR_INVALIDCALL;
     const UINT edge = LevelEdge(level);
-    if (rect && !LockAreaInsideLevel(*info, edge, edge, rect->left, rect->top, rect->right, rect->bottom))
+    // A rectangle outside the level is refused before anything changes.
+    if (info && rect && !LockAreaInsideLevel(*info, edge, edge, rect->left, rect->top, rect->right, rect->bottom))
+        return D3DERR_INVALIDCALL;
+    lockFlags = flags;
+    if (!info)
         return D3DERR_INVALIDCALL;
     uint8_t*& image = faceImages[faceType][level];
     if (!image) {
@@ -290,16 +291,18 @@ HRESULT IDirect3DVolumeTexture_Mac::LockBox(UINT level, D3DLOCKED_BOX* lockedVol
         return D3D_OK;
     if (level >= levelCount)
         return D3DERR_INVALIDCALL;
-    lockFlags = flags;
     UINT levelWidth = 0;
     UINT levelHeight = 0;
     UINT levelDepth = 0;
     LevelSize(level, &levelWidth, &levelHeight, &levelDepth);
     const D3DFormatInfo* info = FindD3DFormat(format, false);
-    if (!info)
+    // A box outside the level is refused before anything changes.
+    if (info && box &&
+        (!LockAreaInsideLevel(*info, levelWidth, levelHeight, box->Left, box->Top, box->Right, box->Bottom) ||
+         box->Front > box->Back || box->Back > levelDepth))
         return D3DERR_INVALIDCALL;
-    if (box && (!LockAreaInsideLevel(*info, levelWidth, levelHeight, box->Left, box->Top, box->Right, box->Bottom) ||
-                box->Front > box->Back || box->Back > levelDepth))
+    lockFlags = flags;
+    if (!info)
         return D3DERR_INVALIDCALL;
     // A slice is one level-sized 2D image, whole blocks for block formats;
     // the image holds every slice the box can reach.

@@ -159,13 +159,15 @@ HRESULT IDirect3DTexture_Mac::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, c
 {
     if (!lockedRect || level >= levelCount)
         return D3DERR_INVALIDCALL;
-    lockFlags = flags;
     const D3DFormatInfo* info = FindD3DFormat(format, true);
-    if (!info)
-        return D3DERR_INVALIDCALL;
     const UINT levelWidth = LevelWidth(level);
     const UINT levelHeight = LevelHeight(level);
-    if (rect && !LockAreaInsideLevel(*info, levelWidth, levelHeight, rect->left, rect->top, rect->right, rect->bottom))
+    // A rectangle outside the level is refused before anything changes.
+    if (info && rect &&
+        !LockAreaInsideLevel(*info, levelWidth, levelHeight, rect->left, rect->top, rect->right, rect->bottom))
+        return D3DERR_INVALIDCALL;
+    lockFlags = flags;
+    if (!info)
         return D3DERR_INVALIDCALL;
     const D3DLockGeometry whole = LockGeometry(*info, levelWidth, levelHeight, 0, 0);
     if (levelImages[level]) {

@@ -93,6 +93,12 @@ TEST_F(TextureTest, LevelLocksCoverTheLevelAndStayInsideIt)
         EXPECT_EQ(texture->LockRect(1, &locked, &rect, 0), D3DERR_INVALIDCALL) << rect.left << "," << rect.top;
     const RECT wholeLevelOne{0, 0, 4, 4};
     EXPECT_EQ(texture->LockRect(1, &locked, &wholeLevelOne, 0), D3D_OK);
+    // A refused rectangle changes nothing, the lock flags included.
+    ASSERT_EQ(texture->LockRect(1, &locked, &wholeLevelOne, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(texture->LockRect(1, &locked, &outside[0], 0), D3DERR_INVALIDCALL);
+    GLCallCounter calls;
+    EXPECT_EQ(texture->UnlockRect(1), D3D_OK);
+    EXPECT_EQ(calls.Total(), 0);
 }
 
 TEST_F(TextureTest, BlockLevelsLockByWholeBlocks)
