@@ -163,6 +163,29 @@ constexpr GLenum GL_MODELVIEW_MATRIX = 0x0BA6;
 constexpr GLenum GL_PROJECTION_MATRIX = 0x0BA7;
 constexpr GLenum GL_TEXTURE_MATRIX = 0x0BA8;
 
+// Lights, material and texture coordinate generation.
+constexpr GLenum GL_LIGHT0 = 0x4000;
+constexpr GLenum GL_AMBIENT = 0x1200;
+constexpr GLenum GL_DIFFUSE = 0x1201;
+constexpr GLenum GL_SPECULAR = 0x1202;
+constexpr GLenum GL_POSITION = 0x1203;
+constexpr GLenum GL_SPOT_DIRECTION = 0x1204;
+constexpr GLenum GL_SPOT_EXPONENT = 0x1205;
+constexpr GLenum GL_SPOT_CUTOFF = 0x1206;
+constexpr GLenum GL_CONSTANT_ATTENUATION = 0x1207;
+constexpr GLenum GL_LINEAR_ATTENUATION = 0x1208;
+constexpr GLenum GL_QUADRATIC_ATTENUATION = 0x1209;
+constexpr GLenum GL_EMISSION = 0x1600;
+constexpr GLenum GL_SHININESS = 0x1601;
+constexpr GLenum GL_S = 0x2000;
+constexpr GLenum GL_T = 0x2001;
+constexpr GLenum GL_R = 0x2002;
+constexpr GLenum GL_Q = 0x2003;
+constexpr GLenum GL_TEXTURE_GEN_MODE = 0x2500;
+constexpr GLenum GL_EYE_PLANE = 0x2502;
+constexpr GLenum GL_NORMAL_MAP = 0x8511;
+constexpr GLenum GL_REFLECTION_MAP = 0x8512;
+
 // Fog and lighting.
 constexpr GLenum GL_FOG_START = 0x0B63;
 constexpr GLenum GL_FOG_END = 0x0B64;
@@ -302,6 +325,9 @@ constexpr GLenum GL_MODULATE_ADD_ATI = 0x8744;
 constexpr GLenum GL_VERTEX_PROGRAM_ARB = 0x8620;
 constexpr GLenum GL_FRAGMENT_PROGRAM_ARB = 0x8804;
 constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
+constexpr GLenum GL_PROGRAM_ERROR_POSITION_ARB = 0x864B;
+constexpr GLenum GL_PROGRAM_ERROR_STRING_ARB = 0x8874;
+constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
 
 // ---- Calls -----------------------------------------------------------------------
 
@@ -344,6 +370,26 @@ constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
          (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,           \
           GLenum format, GLenum type, const GLvoid* pixels),                                                      \
          (target, level, internalFormat, width, height, border, format, type, pixels))                            \
+    CALL(void, glTexSubImage2D,                                                                                   \
+         (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width, GLsizei height, GLenum format,  \
+          GLenum type, const GLvoid* pixels),                                                                     \
+         (target, level, xOffset, yOffset, width, height, format, type, pixels))                                  \
+    CALL(void, glTexImage3D,                                                                                      \
+         (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLsizei depth,          \
+          GLint border, GLenum format, GLenum type, const GLvoid* pixels),                                        \
+         (target, level, internalFormat, width, height, depth, border, format, type, pixels))                     \
+    CALL(void, glCompressedTexImage2DARB,                                                                         \
+         (GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height, GLint border,          \
+          GLsizei imageSize, const GLvoid* data),                                                                 \
+         (target, level, internalFormat, width, height, border, imageSize, data))                                 \
+    CALL(void, glCompressedTexSubImage2DARB,                                                                      \
+         (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width, GLsizei height, GLenum format,  \
+          GLsizei imageSize, const GLvoid* data),                                                                 \
+         (target, level, xOffset, yOffset, width, height, format, imageSize, data))                               \
+    CALL(void, glCompressedTexImage3DARB,                                                                         \
+         (GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth,        \
+          GLint border, GLsizei imageSize, const GLvoid* data),                                                   \
+         (target, level, internalFormat, width, height, depth, border, imageSize, data))                          \
     CALL(void, glCopyTexSubImage2D,                                                                               \
          (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,              \
           GLsizei height),                                                                                        \
@@ -362,6 +408,25 @@ constexpr GLenum GL_MAX_PROGRAM_ENV_PARAMETERS_ARB = 0x88B5;
     CALL(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                            \
     CALL(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                        \
     CALL(void, glFogf, (GLenum name, GLfloat value), (name, value))                                               \
+    CALL(void, glLoadMatrixf, (const GLfloat* matrix), (matrix))                                                  \
+    CALL(void, glMultMatrixf, (const GLfloat* matrix), (matrix))                                                  \
+    CALL(void, glPushMatrix, (), ())                                                                              \
+    CALL(void, glPopMatrix, (), ())                                                                               \
+    CALL(void, glLightf, (GLenum light, GLenum name, GLfloat value), (light, name, value))                        \
+    CALL(void, glLightfv, (GLenum light, GLenum name, const GLfloat* values), (light, name, values))              \
+    CALL(void, glGetLightfv, (GLenum light, GLenum name, GLfloat * values), (light, name, values))                \
+    CALL(void, glMaterialf, (GLenum face, GLenum name, GLfloat value), (face, name, value))                       \
+    CALL(void, glMaterialfv, (GLenum face, GLenum name, const GLfloat* values), (face, name, values))             \
+    CALL(void, glGetMaterialfv, (GLenum face, GLenum name, GLfloat * values), (face, name, values))               \
+    CALL(void, glTexGeni, (GLenum coordinate, GLenum name, GLint value), (coordinate, name, value))               \
+    CALL(void, glTexGenfv, (GLenum coordinate, GLenum name, const GLfloat* values), (coordinate, name, values))   \
+    CALL(void, glGetTexGeniv, (GLenum coordinate, GLenum name, GLint * values), (coordinate, name, values))       \
+    CALL(void, glGetTexGenfv, (GLenum coordinate, GLenum name, GLfloat * values), (coordinate, name, values))     \
+    CALL(void, glGenProgramsARB, (GLsizei count, GLuint * programs), (count, programs))                           \
+    CALL(void, glDeleteProgramsARB, (GLsizei count, const GLuint* programs), (count, programs))                   \
+    CALL(void, glBindProgramARB, (GLenum target, GLuint program), (target, program))                              \
+    CALL(void, glProgramStringARB, (GLenum target, GLenum format, GLsizei length, const GLvoid* text),            \
+         (target, format, length, text))                                                                          \
     CALL(void, glGetProgramivARB, (GLenum target, GLenum name, GLint * values), (target, name, values))
 
 #define QM_GL_DECLARE_CALL(result, name, parameters, arguments) result name parameters;

@@ -4,7 +4,10 @@ namespace {
 
 const D3DFormatInfo kLockableFormats[] = {
     {D3DFMT_A8R8G8B8, 4, false, GL_RGBA, GL_RGBA, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
-    {D3DFMT_X8R8G8B8, 4, false, GL_RGB, GL_RGBA, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    // The X byte is not alpha: every kind keeps only the colour channels, so
+    // that whatever the unused byte holds never blends or fails an alpha
+    // test.
+    {D3DFMT_X8R8G8B8, 4, false, GL_RGB, GL_RGB, GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
     {D3DFMT_R5G6B5, 2, false, GL_RGB5, GL_RGB5, GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
     {D3DFMT_X1R5G5B5, 2, false, GL_RGB5_A1, GL_RGB5_A1, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
     {D3DFMT_A1R5G5B5, 2, false, GL_RGB5_A1, GL_RGB5_A1, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
@@ -57,6 +60,15 @@ D3DLockGeometry LockGeometry(const D3DFormatInfo& info, uint32_t width, uint32_t
         geometry.offset = static_cast<size_t>(geometry.rowPitch) * top + static_cast<size_t>(info.lockUnit) * left;
     }
     return geometry;
+}
+
+bool LockAreaInsideLevel(const D3DFormatInfo& info, uint32_t width, uint32_t height, int64_t left, int64_t top,
+                         int64_t right, int64_t bottom)
+{
+    // Block formats store whole blocks, so their edge rounds up to one.
+    const int64_t limitWidth = info.block ? (static_cast<int64_t>(width) + 3) / 4 * 4 : width;
+    const int64_t limitHeight = info.block ? (static_cast<int64_t>(height) + 3) / 4 * 4 : height;
+    return left >= 0 && top >= 0 && left <= right && top <= bottom && right <= limitWidth && bottom <= limitHeight;
 }
 
 uint32_t FormatPixelSize(D3DFORMAT format)

@@ -41,6 +41,12 @@ struct D3DLockGeometry {
 D3DLockGeometry LockGeometry(const D3DFormatInfo& info, uint32_t width, uint32_t height, uint32_t left,
                              uint32_t top);
 
+// Whether the area [left, right) x [top, bottom) lies inside a level of
+// width x height texels (for block formats, inside its whole blocks). A lock
+// of an area outside it would hand out a pointer beyond the level image.
+bool LockAreaInsideLevel(const D3DFormatInfo& info, uint32_t width, uint32_t height, int64_t left, int64_t top,
+                         int64_t right, int64_t bottom);
+
 // Bytes per pixel: 3 for format 20; 4 for 21, 22 and 31 to 35; 2 for 23 to
 // 26, 29, 30, 40 and 51; 1 for 27, 28, 41, 50 and 52; 8 for 36; 0 for every
 // other format, the compressed ones included. FormatPixelBits is eight times

@@ -1,5 +1,5 @@
-// The device's methods for states, transforms, lights, drawing, vertex input
-// and shaders, whose work is not done on this GL yet: setters accept and
+// The device's methods for states, drawing, vertex input and shader
+// binding, whose work is not done on this GL yet: setters accept and
 // change nothing, getters write nothing, and creation methods make no object
 // and say so. All of them answer without touching GL.
 
@@ -17,27 +17,6 @@ HRESULT NothingMade(Object** out)
 
 } // namespace
 
-HRESULT IDirect3DDevice_Mac::CreateTexture(UINT /*width*/, UINT /*height*/, UINT /*levels*/, DWORD /*usage*/,
-                                           D3DFORMAT /*format*/, D3DPOOL /*pool*/, IDirect3DTexture9** texture,
-                                           HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateVolumeTexture(UINT /*width*/, UINT /*height*/, UINT /*depth*/, UINT /*levels*/,
-                                                 DWORD /*usage*/, D3DFORMAT /*format*/, D3DPOOL /*pool*/,
-                                                 IDirect3DVolumeTexture9** texture, HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateCubeTexture(UINT /*edgeLength*/, UINT /*levels*/, DWORD /*usage*/,
-                                               D3DFORMAT /*format*/, D3DPOOL /*pool*/, IDirect3DCubeTexture9** texture,
-                                               HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(texture);
-}
-
 HRESULT IDirect3DDevice_Mac::CreateVertexBuffer(UINT /*length*/, DWORD /*usage*/, DWORD /*fvfCode*/,
                                                 D3DPOOL /*pool*/, IDirect3DVertexBuffer9** buffer,
                                                 HANDLE* /*sharedHandle*/)
@@ -50,87 +29,6 @@ HRESULT IDirect3DDevice_Mac::CreateIndexBuffer(UINT /*length*/, DWORD /*usage*/,
                                                HANDLE* /*sharedHandle*/)
 {
     return NothingMade(buffer);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateVertexDeclaration(const D3DVERTEXELEMENT9* /*vertexElements*/,
-                                                     IDirect3DVertexDeclaration9** declaration)
-{
-    return NothingMade(declaration);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateVertexShader(const DWORD* /*function*/, IDirect3DVertexShader9** shader)
-{
-    return NothingMade(shader);
-}
-
-HRESULT IDirect3DDevice_Mac::CreatePixelShader(const DWORD* /*function*/, IDirect3DPixelShader9** shader)
-{
-    return NothingMade(shader);
-}
-
-HRESULT IDirect3DDevice_Mac::SetTransform(D3DTRANSFORMSTATETYPE /*state*/, const D3DMATRIX* /*matrix*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetTransform(D3DTRANSFORMSTATETYPE /*state*/, D3DMATRIX* /*matrix*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::MultiplyTransform(D3DTRANSFORMSTATETYPE /*state*/, const D3DMATRIX* /*matrix*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::SetViewport(const D3DVIEWPORT9* /*newViewport*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetViewport(D3DVIEWPORT9* /*out*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::SetMaterial(const D3DMATERIAL9* /*newMaterial*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetMaterial(D3DMATERIAL9* /*out*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::SetLight(DWORD /*index*/, const D3DLIGHT9* /*light*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetLight(DWORD /*index*/, D3DLIGHT9* /*light*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::LightEnable(DWORD /*index*/, BOOL /*enable*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetLightEnable(DWORD /*index*/, BOOL* /*enable*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::SetClipPlane(DWORD /*index*/, const float* /*plane*/)
-{
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice_Mac::GetClipPlane(DWORD /*index*/, float* /*plane*/)
-{
-    return D3D_OK;
 }
 
 HRESULT IDirect3DDevice_Mac::GetRenderState(D3DRENDERSTATETYPE /*state*/, DWORD* /*value*/)

@@ -283,6 +283,14 @@ public:
     // shadow's flag differs.
     void SetUnitEnable(TextureUnitShadow& shadow, GLenum capability, bool on);
 
+    // ---- Transforms and lights ------------------------------------------------------------
+    // Loads light index into its GL light, positions and directions through
+    // the view; nothing for a light without an enabled GL light.
+    void UploadLight(uint32_t index);
+    // Makes the stage's texture coordinate set, generation and texture
+    // matrix those of its stage states and texture transform.
+    void ApplyTexCoordState(uint32_t stage);
+
     // ---- Frames -------------------------------------------------------------------------
     // Clears the back buffer and the auxiliary buffers (colour 0, depth 1,
     // stencil 0) and makes drawBuffer the draw buffer again.

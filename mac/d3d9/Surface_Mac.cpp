@@ -2,6 +2,7 @@
 
 #include "mac/d3d9/D3DFormats.h"
 #include "mac/d3d9/Device_Mac.h"
+#include "mac/d3d9/Texture_Mac.h"
 
 #include <cstdlib>
 
@@ -13,8 +14,39 @@ IDirect3DSurface_Mac::IDirect3DSurface_Mac()
 IDirect3DSurface_Mac::~IDirect3DSurface_Mac()
 {
     std::free(image);
-    if (container)
+    if (container && !countOwner)
         container->Release();
+}
+
+void IDirect3DSurface_Mac::ShareCountWith(IDirect3DTextureCommon_Mac* texture)
+{
+    if (texture == countOwner)
+        return;
+    if (texture) {
+        // The reference Init took on the container would keep the pair
+        // alive for ever.
+        if (container == texture)
+            container->Release();
+    } else if (countOwner && container == countOwner) {
+        // The container is being destroyed: the surface must not touch it
+        // again.
+        container = nullptr;
+    }
+    countOwner = texture;
+}
+
+ULONG IDirect3DSurface_Mac::AddRef()
+{
+    if (countOwner)
+        return countOwner->AddRef();
+    return IUnknown_Mac::AddRef();
+}
+
+ULONG IDirect3DSurface_Mac::Release()
+{
+    if (countOwner)
+        return countOwner->Release();
+    return IUnknown_Mac::Release();
 }
 
 HRESULT IDirect3DSurface_Mac::Init(IDirect3DDevice_Mac* owner, uint32_t surfaceKind, DWORD surfaceUsage,
@@ -80,6 +112,9 @@ void IDirect3DSurface_Mac::CopyToContainer()
 {
     if (!container || !device)
         return;
+    // A cube has no face to copy to before its first GetCubeMapSurface.
+    if (container->CopyTarget() == IDirect3DCubeTexture_Mac::kNoFace)
+        return;
     const GLenum bindTarget = container->glTarget;
     const GLuint previous = device->BoundUnitTexture(bindTarget);
     device->BindUnitTexture(bindTarget, container->glName, false);
@@ -132,10 +167,14 @@ HRESULT IDirect3DSurface_Mac::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    // Level and face views answer through their container, which they do
-    // not have here.
-    if (kind == kTextureLevel || kind == kCubeFaceLevel)
-        return D3DERR_INVALIDCALL;
+    if (kind == kTextureLevel) {
+        IDirect3DTexture_Mac* texture = dynamic_cast<IDirect3DTexture_Mac*>(container);
+        return texture ? texture->GetLevelDesc(level, desc) : D3DERR_INVALIDCALL;
+    }
+    if (kind == kCubeFaceLevel) {
+        IDirect3DCubeTexture_Mac* cube = dynamic_cast<IDirect3DCubeTexture_Mac*>(container);
+        return cube ? cube->GetLevelDesc(level, desc) : D3DERR_INVALIDCALL;
+    }
     if (kind != kStandAlone)
         return D3D_OK;
     desc->Format = format;
@@ -149,8 +188,16 @@ HRESULT IDirect3DSurface_Mac::GetDesc(D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT IDirect3DSurface_Mac::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD /*flags*/)
+HRESULT IDirect3DSurface_Mac::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
 {
+    if (kind == kTextureLevel) {
+        IDirect3DTexture_Mac* texture = dynamic_cast<IDirect3DTexture_Mac*>(container);
+        return texture ? texture->LockRect(level, lockedRect, rect, flags) : D3DERR_INVALIDCALL;
+    }
+    if (kind == kCubeFaceLevel) {
+        IDirect3DCubeTexture_Mac* cube = dynamic_cast<IDirect3DCubeTexture_Mac*>(container);
+        return cube ? cube->LockRect(face, level, lockedRect, rect, flags) : D3DERR_INVALIDCALL;
+    }
     if (kind != kStandAlone || !lockedRect)
         return D3DERR_INVALIDCALL;
     const D3DFormatInfo* info = FindD3DFormat(format, true);
@@ -158,15 +205,8 @@ HRESULT IDirect3DSurface_Mac::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* r
         return D3DERR_INVALIDCALL;
     if (info->block && rect && ((rect->left | rect->top | rect->right | rect->bottom) & 3) != 0)
         return D3DERR_INVALIDCALL;
-    // A rectangle reaching outside the image would hand out a pointer beyond
-    // it. Block formats store whole blocks, so their edge rounds up to one.
-    if (rect) {
-        const LONG limitWidth = static_cast<LONG>(info->block ? (width + 3) / 4 * 4 : width);
-        const LONG limitHeight = static_cast<LONG>(info->block ? (height + 3) / 4 * 4 : height);
-        if (rect->left < 0 || rect->top < 0 || rect->left > rect->right || rect->top > rect->bottom ||
-            rect->right > limitWidth || rect->bottom > limitHeight)
-            return D3DERR_INVALIDCALL;
-    }
+    if (rect && !LockAreaInsideLevel(*info, width, height, rect->left, rect->top, rect->right, rect->bottom))
+        return D3DERR_INVALIDCALL;
     const D3DLockGeometry whole = LockGeometry(*info, width, height, 0, 0);
     if (!image) {
         image = static_cast<uint8_t*>(std::malloc(whole.imageSize == 0 ? 1 : whole.imageSize));
@@ -191,6 +231,14 @@ HRESULT IDirect3DSurface_Mac::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* r
 
 HRESULT IDirect3DSurface_Mac::UnlockRect()
 {
+    if (kind == kTextureLevel) {
+        IDirect3DTexture_Mac* texture = dynamic_cast<IDirect3DTexture_Mac*>(container);
+        return texture ? texture->UnlockRect(level) : D3DERR_INVALIDCALL;
+    }
+    if (kind == kCubeFaceLevel) {
+        IDirect3DCubeTexture_Mac* cube = dynamic_cast<IDirect3DCubeTexture_Mac*>(container);
+        return cube ? cube->UnlockRect(face, level) : D3DERR_INVALIDCALL;
+    }
     // Writes into a stand-alone image stay in the image.
     return D3D_OK;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class IDirect3DTextureCommon_Mac;
+
 class IDirect3DSurface_Mac : public ResourceInterface_Mac<IDirect3DSurface9, IDirect3DResource_Mac> {
 public:
     // Kinds: the resource type of the container a view shows.
@@ -33,6 +35,14 @@ public:
     // Copies the render target's pixels into level 0 of its container,
     // turned upside down so that texture row 0 is the buffer's top row.
     void CopyToContainer();
+    // While texture is set, the surface is that texture's render-target
+    // surface: it holds no reference to it, and its AddRef and Release count
+    // the texture, which holds the surface's own one reference. Null makes
+    // the surface count on its own again (the texture is going).
+    void ShareCountWith(IDirect3DTextureCommon_Mac* texture);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
 
     // IUnknown: the object, or the surface interface.
     HRESULT QueryInterface(REFIID iid, void** out) override;
@@ -68,4 +78,6 @@ public:
     D3DCUBEMAP_FACES face = D3DCUBEMAP_FACE_POSITIVE_X;
     // Set while a lock refreshes the image from GL.
     uint8_t readingBack = 0;
+    // The texture whose count this surface shares, or null.
+    IDirect3DTextureCommon_Mac* countOwner = nullptr;
 };

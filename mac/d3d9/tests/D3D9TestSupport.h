@@ -183,6 +183,7 @@ public:
             count += call == name ? 1 : 0;
         return count;
     }
+    int Total() const { return static_cast<int>(mCalls.size()); }
     void Clear() { mCalls.clear(); }
 
 private:
