@@ -15,7 +15,9 @@ struct Span {
     int16_t x2;
 };
 
-typedef std::vector<Span> SpanList;
+// Named from the global namespace: the name Span is common enough to meet
+// another in scope where this header is included.
+typedef std::vector<::Span> SpanList;
 
 // A working vertex of the polygon scan conversion: the point moved by half
 // a pixel up and left, and the first row whose pixel centres lie at or below
