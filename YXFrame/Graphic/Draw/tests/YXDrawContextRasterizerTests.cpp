@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 using namespace nDrawTest;
 
@@ -206,4 +208,78 @@ TEST(DrawContextRasterizer, IncompleteGroupsAreIgnored)
     EXPECT_EQ(r.engine->fillCalls, 1);
     r.context->DrawPrimitive(9, points, 5); // no such type
     EXPECT_EQ(r.engine->offers.size(), 2u);
+}
+
+namespace {
+
+std::set<std::pair<int32_t, int32_t>> PixelsOf(const tSpans& spans)
+{
+    std::set<std::pair<int32_t, int32_t>> pixels;
+    for (const auto& span : spans) {
+        for (int32_t x = span[1]; x < span[2]; ++x) {
+            pixels.emplace(x, span[0]);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(DrawContextRasterizer, ClippedLinesKeepTheUnclippedPixelsInsideTheClip)
+{
+    const sYXRect clip = {20, 20, 60, 60};
+    const float lines[][4] = {
+        {3.2f, 5.7f, 90.1f, 77.3f},  {90.1f, 77.3f, 3.2f, 5.7f}, {10.5f, 95.5f, 80.5f, 4.5f},
+        {80.5f, 4.5f, 10.5f, 95.5f}, {30.3f, 2.2f, 41.9f, 97.6f}, {41.9f, 97.6f, 30.3f, 2.2f},
+        {1.5f, 40.5f, 99.5f, 41.5f}, {45.5f, 0.5f, 44.5f, 99.5f},
+    };
+    for (const auto& line : lines) {
+        cRecordedContext whole;
+        whole.context->DrawPrimitive(kYXPrimitiveLines, line, 2);
+        cRecordedContext clipped;
+        clipped.context->IntersectClipAbsolute(clip);
+        clipped.context->DrawPrimitive(kYXPrimitiveLines, line, 2);
+        std::set<std::pair<int32_t, int32_t>> expected;
+        for (const auto& pixel : PixelsOf(whole.Spans())) {
+            if (pixel.first >= clip.left && pixel.first < clip.right && pixel.second >= clip.top &&
+                pixel.second < clip.bottom) {
+                expected.insert(pixel);
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(PixelsOf(clipped.Spans()), expected) << line[0] << "," << line[1] << " " << line[2] << "," << line[3];
+        // One pixel per major step: no pixel twice.
+        EXPECT_EQ(PixelsOf(whole.Spans()).size(), whole.Spans().size());
+    }
+}
+
+TEST(DrawContextRasterizer, StraightCurveFlattensIntoTheLinesPixels)
+{
+    cRecordedContext curve;
+    const float points[8] = {0.5f, 0.5f, 3.5f, 0.5f, 6.5f, 0.5f, 9.5f, 0.5f};
+    curve.context->DrawPrimitive(kYXPrimitiveBeziers, points, 4);
+    cRecordedContext line;
+    line.context->DrawLine(0, 0, 9, 0);
+    EXPECT_EQ(PixelsOf(curve.Spans()), PixelsOf(line.Spans()));
+    EXPECT_EQ(curve.Spans().size(), 9u) << "joints between chords are lit once";
+    EXPECT_EQ(curve.engine->fillCalls, 1);
+}
+
+TEST(DrawContextRasterizer, OutlineBandOfAnEngineThatWantsPolygons)
+{
+    cRecordedContext r;
+    r.engine->answer = kYXEngineWantsPolygons;
+    r.context->DrawPrimitive(kYXPrimitiveEllipses, std::vector<float>{0, 0, 32, 18}.data(), 2);
+    ASSERT_GE(r.engine->offers.size(), 2u);
+    // r = 16: q = (4 + 1) >> 1 = 2, so 16 quads of one pixel's width.
+    const auto& band = r.engine->offers[1];
+    EXPECT_EQ(band.type, kYXPrimitiveQuads);
+    ASSERT_EQ(band.points.size(), 16u * 8);
+    for (size_t quad = 0; quad < 16; ++quad) {
+        const float* p = band.points.data() + 8 * quad;
+        const float widthX = p[6] - p[0];
+        const float widthY = p[7] - p[1];
+        EXPECT_FLOAT_EQ(std::fabs(widthX) + std::fabs(widthY), 1.0f) << quad;
+        EXPECT_TRUE(widthX == 0.0f || widthY == 0.0f) << quad;
+    }
 }
