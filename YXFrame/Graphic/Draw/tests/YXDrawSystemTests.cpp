@@ -259,3 +259,56 @@ TEST(DrawSystem, ClassesAreCreatedThroughTheDirector)
         static_cast<cIYXUnknown*>(object)->Release();
     }
 }
+
+namespace {
+
+// A texture cache that reports a fixed buffer and last use.
+class cFakeHardwareCache : public cJBUnknownT<cJBCountPlain, cIYXBufferHardwareCache> {
+public:
+    cFakeHardwareCache(cIYXBuffer* buffer, uint32_t lastUse) : mBuffer(buffer), mLastUse(lastUse) {}
+
+    bool Attach(cIYXBuffer*) override { return true; }
+    void Detach() override {}
+    bool Refresh(uint32_t) override { return true; }
+    void DropImage() override { hasImage = false; }
+    cIYXBuffer* GetBuffer() override { return mBuffer; }
+    bool IsDirty() override { return false; }
+    void MarkDirty() override {}
+    bool HasImage() override { return hasImage; }
+    bool Prepare(uint32_t) override { return true; }
+    uint32_t GetLastUse() override { return mLastUse; }
+
+    bool hasImage = true;
+
+private:
+    cIYXBuffer* mBuffer;
+    uint32_t mLastUse;
+};
+
+} // namespace
+
+TEST(DrawSystem, HardwareCachesUnusedForLongLetTheirTexturesGo)
+{
+    cDrawSystemFixture fixture;
+    const cJBAutoRefCount<cIYXBuffer> buffer = MakeBuffer(10, 10, kYXColorTypeARGB8888);
+    cFakeHardwareCache old(buffer, 0);
+    cFakeHardwareCache recent(buffer, 8);
+    fixture.system->RegisterHardwareCache(&old);
+    fixture.system->RegisterHardwareCache(&recent);
+    int32_t count = 0;
+    int32_t bytes = 0;
+    fixture.system->GetHardwareCacheStats(&count, &bytes);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(bytes, 800);
+    TickTo(fixture.system, 10);
+    fixture.system->OnTick(0);
+    EXPECT_FALSE(old.hasImage);
+    EXPECT_TRUE(recent.hasImage);
+    fixture.system->GetHardwareCacheStats(&count, &bytes);
+    EXPECT_EQ(count, 1);
+    fixture.system->ReleaseAllCaches();
+    EXPECT_FALSE(recent.hasImage);
+    fixture.system->UnregisterHardwareCache(&old);
+    fixture.system->UnregisterHardwareCache(&recent);
+    fixture.system->UnregisterHardwareCache(&recent); // unknown: nothing
+}
