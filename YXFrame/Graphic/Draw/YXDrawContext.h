@@ -140,7 +140,5 @@ private:
     std::vector<float> mPoints;
     std::vector<float> mScratchA;
     std::vector<float> mScratchB;
-    // A curve outline offered as polygons nests three conversions deep.
-    std::vector<float> mScratchC;
     std::vector<uint32_t> mSpans;
 };

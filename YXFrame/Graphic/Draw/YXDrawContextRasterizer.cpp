@@ -47,16 +47,11 @@ int64_t StepsToNonNegative(int64_t error, int64_t step)
 
 std::vector<float>& cYXDrawContext::ScratchFor(const float* input)
 {
-    auto holds = [input](const std::vector<float>& scratch) {
-        return !scratch.empty() && input >= scratch.data() && input < scratch.data() + scratch.size();
-    };
-    if (!holds(mScratchA)) {
-        return mScratchA;
-    }
-    if (!holds(mScratchB)) {
-        return mScratchB;
-    }
-    return mScratchC;
+    // Every conversion reads all of its input before it dispatches the
+    // result (filled ellipses, which dispatch one by one, never come from a
+    // scratch vector), so alternating between the two is enough.
+    const bool inA = !mScratchA.empty() && input >= mScratchA.data() && input < mScratchA.data() + mScratchA.size();
+    return inA ? mScratchB : mScratchA;
 }
 
 void cYXDrawContext::RasterizePrimitive(int32_t type, const float* xy, int32_t count)
