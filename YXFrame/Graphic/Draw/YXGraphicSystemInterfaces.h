@@ -3,7 +3,8 @@
 // What the drawing classes ask of the graphics layer's graphic system, a
 // service of a module above them that they reach through the framework by
 // its service id. A buffer of a display colour type asks it for the
-// display's format when it gets its pixels.
+// display's format when it gets its pixels; the draw system asks it for the
+// buffers it draws through a draw context.
 
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Graphic/Draw/YXDrawTypes.h"
@@ -14,8 +15,13 @@ constexpr uint32_t kYXGraphicSystemServiceID = 0xC416025C;
 constexpr uint32_t kIID_cIYXGraphicSystem = 0x0073283C;
 constexpr uint32_t kIID_cIYXDisplayPixelFormat = 0xC47B747C;
 
+class cIYXBuffer;
+
 class cIYXGraphicSystem : public cIYXUnknown {
 public:
+    // A new empty buffer with one reference for the caller; false when
+    // none can be made.
+    virtual bool CreateBuffer(cIYXBuffer** out) = 0;
     // The colour type and bits per pixel of the buffer the screen is drawn
     // into.
     virtual sYXColorType GetScreenColorType() = 0;

@@ -76,6 +76,7 @@ public:
     {
     }
 
+    bool CreateBuffer(cIYXBuffer**) override { return false; }
     sYXColorType GetScreenColorType() override { return mScreen; }
     int32_t GetDisplayBitsPerPixel() override { return mDisplayBits; }
 
