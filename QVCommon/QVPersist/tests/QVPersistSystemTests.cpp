@@ -13,6 +13,7 @@
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
+#include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
 #include "QVCommon/QVPersist/tests/QVPersistTestSupport.h"
 #include "YXFrame/Dranny/Base/JBHash.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -401,6 +402,82 @@ TEST(PersistSystem, AnswersAsEachOfItsFaces)
     EXPECT_EQ(system->GetResourceManager(), static_cast<cIYXPersistResourceManager*>(system));
 }
 
+namespace {
+
+// Stands in for the speculative loader: traces what the system asks of it.
+class cTracingLoader : public cJBUnknownT<cJBCountMT, cIQVPersistSpeculativeLoader> {
+public:
+    bool Start() override { return Note("Start"); }
+    bool Stop() override { return Note("Stop"); }
+    bool Request(const cYXPersistResourceKey& key, bool keep, bool loadDependencies, uint32_t priority,
+                 uint32_t lifetime, uint32_t handOverLifetime) override
+    {
+        Trace("Request " + Hex(key.mInstance) + (keep ? " keep" : "") + (loadDependencies ? " dependencies" : "") +
+              " priority " + std::to_string(priority) + " lifetime " + std::to_string(lifetime) + " hand-over " +
+              std::to_string(handOverLifetime));
+        return false;
+    }
+    bool Cancel(const cYXPersistResourceKey&) override { return Note("Cancel"); }
+    bool IsKnown(const cYXPersistResourceKey&) override { return Note("IsKnown"); }
+    bool IsInFlight(const cYXPersistResourceKey&) override { return Note("IsInFlight"); }
+    bool GetResource(const cYXPersistResourceKey&, uint32_t, void**, uint32_t, uint32_t, bool*) override
+    {
+        return Note("GetResource");
+    }
+    bool Update() override { return Note("Update"); }
+    bool Clear() override { return Note("Clear"); }
+    bool GetStatistics(uint32_t&, uint32_t&, uint32_t&, uint32_t&) override { return Note("GetStatistics"); }
+
+private:
+    static bool Note(const char* operation)
+    {
+        Trace(std::string("loader ") + operation);
+        return true;
+    }
+};
+
+class cLoaderClass : public cJBCOMDllDirector {
+public:
+    cLoaderClass()
+    {
+        AddCls(kCLSID_cQVPersistSpeculativeLoader,
+               []() -> cIYXUnknown* { return static_cast<cIQVPersistSpeculativeLoader*>(new cTracingLoader()); });
+    }
+    uint32_t GetDirectorID() override { return 0x7e57d1e2; }
+};
+
+} // namespace
+
+TEST(PersistSystem, TheSpeculativeLoaderRunsFromStartToTheShutdownHook)
+{
+    const Lines trace = InChild([](nQVCommonTest::cFrameworkScope&) {
+        const cYXPersistResourceKey key(1, 2, 3, 0);
+        const cJBAutoRefCount<cQVPersistSystem> without = StartedSystem();
+        bool prefetched = true;
+        void* out = nullptr;
+        without->GetResourceSpeculative(key, kIID_cIYXPersistResource, &out, &prefetched);
+        Trace(std::string("without a loader: ") + (without->RequestSpeculativeLoad(key, 1, 2, false, false) ? "done" : "refused") +
+              (without->IsSpeculativeLoadKnown(key) || without->IsSpeculativeLoadInFlight(key) ? " known" : " unknown") +
+              (prefetched ? " prefetched" : " loaded"));
+        without->Shutdown();
+
+        static cLoaderClass loaderClass;
+        YXRootCOMDirector()->AddDirector(&loaderClass);
+        const cJBAutoRefCount<cQVPersistSystem> system = StartedSystem();
+        system->OnTick(1);
+        system->RequestSpeculativeLoad(key, 3, 500, true, false);
+        system->IsSpeculativeLoadKnown(key);
+        system->ClearSpeculativeLoads();
+        system->PreAppShutdown();
+        system->OnTick(2);
+        system->Shutdown();
+    });
+    EXPECT_EQ((Lines{"without a loader: done unknown loaded", "loader Start", "loader Update",
+                     "Request 00000003 keep priority 3 lifetime 500 hand-over 500", "loader IsKnown", "loader Clear",
+                     "loader Stop"}),
+              trace);
+}
+
 TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
 {
     const Lines trace = InChild([](nQVCommonTest::cFrameworkScope& scope) {
@@ -426,15 +503,27 @@ TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
             }
         }
         QVPersistCOMDirector()->OnStart(scope.FrameWork().GetCOM());
-        void* service = nullptr;
-        const bool found =
-            scope.FrameWork().GetSystemService(kServiceID_cYXPersistResourceManager, kIID_cIQVPersistSystem, &service);
-        Trace(std::string("service ") + (found && service == QVPersistSystem() ? "found" : "missing"));
-        if (found) {
-            static_cast<cIQVPersistSystem*>(service)->Release();
+        cIQVPersistSystem* const system = QVPersistSystem();
+        Trace(std::string("service ") + (system ? "found" : "missing"));
+        if (!system) {
+            return;
         }
+        // Its Init registers the serialisable factory for the behaviour
+        // types; a type whose factory class is not bound gets none.
+        cIYXPersistResourceManager* const manager = system->GetResourceManager();
+        static_cast<cQVPersistSystem*>(manager)->Init();
+        for (const uint32_t type : {0x42484156u, 0x4f424a44u, 0x54544142u}) {
+            cIYXPersistResourceFactory* factory = nullptr;
+            const bool found = manager->FindFactory(type, &factory);
+            Trace(Hex(type) + (found ? " has a factory" : " has none"));
+            if (factory) {
+                factory->Release();
+            }
+        }
+        static_cast<cQVPersistSystem*>(manager)->Shutdown();
     });
     EXPECT_EQ((Lines{"record made", "package made", "description made", "group translation made",
-                     "serialisable factory made", "service found"}),
+                     "serialisable factory made", "service found", "42484156 has a factory", "4f424a44 has a factory",
+                     "54544142 has none"}),
               trace);
 }
