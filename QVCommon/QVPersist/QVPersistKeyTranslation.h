@@ -50,8 +50,8 @@ protected:
 JB_INTERFACE_ID(cIQVPersistGroupIDTranslation);
 
 // Maps the one group fromGroup to toGroup; other keys do not apply. Counted
-// plainly, as the base library's root object is, and answers the root id
-// only: holders keep it as the translation it was made as.
+// plainly, as the base library's root object is, and answers only the root
+// id (with its translation face).
 class cQVKeyXlate : public cJBUnknownT<cJBCountPlain, cJBFace<cIQVPersistKeyTranslation, kIID_cIYXUnknown>> {
 public:
     cQVKeyXlate(uint32_t fromGroup, uint32_t toGroup);

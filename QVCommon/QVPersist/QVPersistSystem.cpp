@@ -73,8 +73,8 @@ const cFactoryRegistration kFactoryRegistrations[] = {
 
 // Entered at Init, in this order, each with the hash of its name.
 const char* const kNamedGroups[] = {
-    "uitext",   "build",        "live",   "lumo",    "elumo",  "credits",    "neighborhood", "options",
-    "Tutorial", "lumo_shared",  "musictitles", "behavior", "global", "eptext", "PetGlobals",
+    "uitext", "build", "live", "lumo", "elumo", "credits", "neighborhood", "options",
+    "Tutorial", "lumo_shared", "musictitles", "behavior", "global", "eptext", "PetGlobals",
 };
 
 // A group name as the table keeps it: cut at its first '.', lower-cased
@@ -474,7 +474,8 @@ bool cQVPersistSystem::RequestSpeculativeLoad(const cYXPersistResourceKey& key, 
                                               uint32_t lifetime, bool keep, bool loadDependencies)
 {
     // The hand-over lifetime is always the lifetime.
-    return !mSpeculativeLoader || mSpeculativeLoader->Request(key, keep, loadDependencies, priority, lifetime, lifetime);
+    return !mSpeculativeLoader ||
+           mSpeculativeLoader->Request(key, keep, loadDependencies, priority, lifetime, lifetime);
 }
 
 bool cQVPersistSystem::GetResourceSpeculative(const cYXPersistResourceKey& key, uint32_t iid, void** out,

@@ -227,8 +227,9 @@ TEST(PackageSegmentKeys, StoredKeysOfTheOwnGroupUseThePlaceholderAndCloseForgets
     // the whole index with it, the alternate placeholder giving way.
     ASSERT_TRUE(Put(db, {7, kOwnGroup, 2, 0}, "new"));
     ASSERT_TRUE(segment->Close());
-    EXPECT_EQ((std::vector<cYXPersistResourceKey>{storedOld, {7, kQVPersistOwnGroup, 2, 0}, {7, kQVPersistOwnGroup, 3, 0}}),
-              StoredKeys(path));
+    const std::vector<cYXPersistResourceKey> stored{storedOld, {7, kQVPersistOwnGroup, 2, 0},
+                                                    {7, kQVPersistOwnGroup, 3, 0}};
+    EXPECT_EQ(stored, StoredKeys(path));
 
     cYXPersistResourceKey out;
     EXPECT_FALSE(segment->TranslateKeyForLoad(storedOld, &out)) << "closing empties the lists";

@@ -140,8 +140,8 @@ namespace {
 
 // Stands in for the string factory: traces the keys it is asked for.
 class cTracingStringFactory
-    : public cJBUnknownT<cJBCountMT, cJBFace<cIQVPersistResourceFactory, kIID_cIYXUnknown, kIID_cIQVPersistResourceFactory,
-                                             kIID_cIYXPersistResourceFactory>> {
+    : public cJBUnknownT<cJBCountMT, cJBFace<cIQVPersistResourceFactory, kIID_cIYXUnknown,
+                                             kIID_cIQVPersistResourceFactory, kIID_cIYXPersistResourceFactory>> {
 public:
     bool CreateInstance(uint32_t, uint32_t, void**, uint32_t, uint32_t) override { return false; }
     bool CreateInstance(cIYXPersistDBRecord*, uint32_t, void**, uint32_t, uint32_t) override { return false; }
@@ -158,7 +158,9 @@ class cStringClasses : public cJBCOMDllDirector {
 public:
     cStringClasses()
     {
-        AddCls(0xdb5cb1ab, []() -> cIYXUnknown* { return static_cast<cIQVPersistResourceFactory*>(new cTracingStringFactory()); });
+        AddCls(0xdb5cb1ab, []() -> cIYXUnknown* {
+            return static_cast<cIQVPersistResourceFactory*>(new cTracingStringFactory());
+        });
     }
     uint32_t GetDirectorID() override { return 0x7e57d1e1; }
 };
@@ -178,16 +180,19 @@ TEST(PersistSystem, StringTypesGoToTheStringFactoryEvenWhenASegmentHoldsTheKey)
 
         const cJBAutoRefCount<cQVPersistSystem> system(new cQVPersistSystem());
         void* out = nullptr;
-        Trace(std::string("before init ") + (system->GetResource(stringKey, kIID_cIYXPersistResource, &out, 0, 0) ? "answered" : "refused"));
+        const auto answer = [&](const cYXPersistResourceKey& key) {
+            return system->GetResource(key, kIID_cIYXPersistResource, &out, 0, 0) ? "answered" : "refused";
+        };
+        Trace(std::string("before init ") + answer(stringKey));
         system->Init();
         system->RegisterDBSegment(segment->AsDBSegment());
         system->GetResource(stringKey, kIID_cIYXPersistResource, &out, 0, 0);
         system->GetResourceAny(stringKey, kIID_cIYXPersistResource, &out, 0, 0);
         system->GetResource(stringKey, kIID_cIYXPersistResource, &out, 0, 0, segment->AsDBSegment());
         // No description factory was made.
-        Trace(std::string("description ") + (system->GetResource(descriptionKey, kIID_cIYXPersistResource, &out, 0, 0) ? "answered" : "refused"));
+        Trace(std::string("description ") + answer(descriptionKey));
         system->Shutdown();
-        Trace(std::string("after shutdown ") + (system->GetResource(stringKey, kIID_cIYXPersistResource, &out, 0, 0) ? "answered" : "refused"));
+        Trace(std::string("after shutdown ") + answer(stringKey));
     });
     EXPECT_EQ((Lines{"before init refused", "string factory 2026960b 00000005", "string factory 2026960b 00000005",
                      "string factory 2026960b 00000005", "description refused", "after shutdown refused"}),
@@ -456,8 +461,9 @@ TEST(PersistSystem, TheSpeculativeLoaderRunsFromStartToTheShutdownHook)
         bool prefetched = true;
         void* out = nullptr;
         without->GetResourceSpeculative(key, kIID_cIYXPersistResource, &out, &prefetched);
-        Trace(std::string("without a loader: ") + (without->RequestSpeculativeLoad(key, 1, 2, false, false) ? "done" : "refused") +
-              (without->IsSpeculativeLoadKnown(key) || without->IsSpeculativeLoadInFlight(key) ? " known" : " unknown") +
+        const bool done = without->RequestSpeculativeLoad(key, 1, 2, false, false);
+        const bool known = without->IsSpeculativeLoadKnown(key) || without->IsSpeculativeLoadInFlight(key);
+        Trace(std::string("without a loader: ") + (done ? "done" : "refused") + (known ? " known" : " unknown") +
               (prefetched ? " prefetched" : " loaded"));
         without->Shutdown();
 

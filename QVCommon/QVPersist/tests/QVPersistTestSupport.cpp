@@ -105,7 +105,8 @@ class cTestClasses : public cJBCOMDllDirector {
 public:
     cTestClasses()
     {
-        AddCls(kCLSID_TestNumber, []() -> cIYXUnknown* { return static_cast<cIYXPersistResource*>(new cTestNumber()); });
+        AddCls(kCLSID_TestNumber,
+               []() -> cIYXUnknown* { return static_cast<cIYXPersistResource*>(new cTestNumber()); });
         AddCls(kCLSID_TestPlain, []() -> cIYXUnknown* { return static_cast<cIYXPersistResource*>(new cTestPlain()); });
     }
     uint32_t GetDirectorID() override { return 0x7e57d1e0; }
