@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +102,40 @@ TEST(PersistSystem, GroupNamesGiveNamedOrRunTimeIds)
                   "priority 1750001",
               }),
               trace);
+}
+
+TEST(PersistSystem, GroupNamesAskedFromSeveralThreadsGetOneIdEach)
+{
+    // The background opener asks for and enters group names beside the
+    // main thread.
+    const cJBAutoRefCount<cQVPersistSystem> system(new cQVPersistSystem());
+    constexpr int kThreads = 4;
+    // A prime count: every stride below visits every name.
+    constexpr int kNames = 53;
+    std::vector<std::vector<uint32_t>> ids(kThreads, std::vector<uint32_t>(kNames));
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int index = 0; index < kNames; ++index) {
+                // Each thread walks the names in its own order.
+                const int name = (index * (thread + 1)) % kNames;
+                ids[thread][name] = system->GetGroupIDFromName(("name" + std::to_string(name)).c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<uint32_t> distinct;
+    for (int name = 0; name < kNames; ++name) {
+        for (int thread = 1; thread < kThreads; ++thread) {
+            EXPECT_EQ(ids[0][name], ids[thread][name]) << "name" << name;
+        }
+        distinct.insert(ids[0][name]);
+    }
+    EXPECT_EQ(size_t(kNames), distinct.size());
+    EXPECT_EQ(kQVDynamicGroupBits | 1, *distinct.begin());
+    EXPECT_EQ(kQVDynamicGroupBits | kNames, *distinct.rbegin());
 }
 
 TEST(PersistSystem, TheGroupOfASegmentIsTheHashOfItsFileName)
@@ -328,6 +363,29 @@ TEST(PersistSystem, SceneNamesTakeTheirGroupsFromTheGroupTable)
     EXPECT_EQ((Lines{"uitext!a_txtr 7fa7dc7c", "fresh!a_txtr 6f000001", "*!a_txtr 6f000001", "fresh 6f000001",
                      "#0x7fa7dc7c!a_txtr"}),
               trace);
+}
+
+TEST(PersistSystem, SceneNamesFromSeveralThreadsShareTheGroupTable)
+{
+    const Lines trace = InChild([](nQVCommonTest::cFrameworkScope&) {
+        const cJBAutoRefCount<cQVPersistSystem> system = StartedSystem();
+        constexpr int kThreads = 4;
+        std::vector<uint32_t> groups(kThreads);
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&groups, thread] {
+                groups[thread] = nJBSceneGraph::CreateKeyFromName("shared!a_txtr", 0, nullptr).mGroup;
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (const uint32_t group : groups) {
+            Trace(Hex(group));
+        }
+        system->Shutdown();
+    });
+    EXPECT_EQ((Lines{"6f000001", "6f000001", "6f000001", "6f000001"}), trace);
 }
 
 namespace {
