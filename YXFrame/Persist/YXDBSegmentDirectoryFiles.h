@@ -26,6 +26,7 @@
 
 constexpr uint32_t kIID_cIYXPersistDBSegmentDirectoryFiles = 0x856c8cf7;
 constexpr uint32_t kCLSID_cYXDBSegmentDirectoryFiles = 0xa079ce1b;
+constexpr uint32_t kIID_cIYXFileNameToResKeyConverter = 0x489b753d;
 
 class cIYXPersistDBSegmentDirectoryFiles;
 
@@ -42,6 +43,8 @@ public:
 protected:
     ~cIYXFileNameToResKeyConverter() = default;
 };
+
+JB_INTERFACE_ID(cIYXFileNameToResKeyConverter);
 
 class cIYXPersistDBSegmentDirectoryFiles : public cIYXUnknown {
 public:

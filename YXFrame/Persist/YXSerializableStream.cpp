@@ -40,22 +40,44 @@ void cJBSerializableStream::Reallocate(uint32_t newCapacity)
     mCapacity = newCapacity;
 }
 
-bool cJBSerializableStream::Write(const void* bytes, uint32_t count)
+uint8_t* cJBSerializableStream::Extend(uint32_t count)
 {
-    if (!bytes || count == 0) {
-        return !mError;
-    }
     if (count >= mCapacity - mLength) {
         const uint64_t grown = uint64_t(mCapacity) + count + kGrowthSlack;
         if (grown > UINT32_MAX) {
             // The length is a 32-bit field: data beyond it cannot be held.
             mError = true;
-            return false;
+            return nullptr;
         }
         Reallocate(static_cast<uint32_t>(grown));
     }
-    std::memcpy(mBuffer + mLength, bytes, count);
+    uint8_t* const start = mBuffer + mLength;
     mLength += count;
+    return start;
+}
+
+void cJBSerializableStream::Reserve(uint32_t capacity)
+{
+    if (capacity > mCapacity) {
+        Reallocate(capacity);
+    }
+}
+
+void cJBSerializableStream::SetLength(uint32_t length)
+{
+    mLength = length <= mCapacity ? length : mCapacity;
+}
+
+bool cJBSerializableStream::Write(const void* bytes, uint32_t count)
+{
+    if (!bytes || count == 0) {
+        return !mError;
+    }
+    uint8_t* const start = Extend(count);
+    if (!start) {
+        return false;
+    }
+    std::memcpy(start, bytes, count);
     return !mError;
 }
 

@@ -88,6 +88,21 @@ public:
 
     uint32_t GetReadPosition() const { return mReadPosition; }
 
+protected:
+    // For streams that lay a record over the buffer.
+    // Adds count bytes at the end of the data, growing the buffer as Write
+    // does, and answers where they begin; their contents are left to the
+    // caller. Null, with the error set and nothing added, when the length
+    // would pass 32 bits.
+    uint8_t* Extend(uint32_t count);
+    // Grows the buffer to exactly capacity bytes when it is smaller; the new
+    // bytes are zero.
+    void Reserve(uint32_t capacity);
+    // Within the capacity.
+    void SetLength(uint32_t length);
+    // May lie past the end: reads then fail.
+    void SetReadPosition(uint32_t position) { mReadPosition = position; }
+
 private:
     // Replaces the buffer by a zeroed one of newCapacity bytes holding the
     // current data.

@@ -3,6 +3,7 @@
 // own arguments to the game's Windows entry point as the command line.
 
 #include "QVCommon/QVCommon/QVAppFW.h"
+#include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "mac/include/Win32System.h"
 #include "mac/include/Win32User.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
                 "else would ever ask the main loop to end.\n");
     std::fflush(stdout);
 
+    // The parts of the game built apart from the application hand in their
+    // classes before the framework starts.
+    QVPersistInstallModule();
     SetShellCommandLine(CommandLineOf(argc, argv).c_str());
     // Until a screen can ask to quit, the quit is asked for up front: the
     // main loop ends at its first pass and the game shuts down.

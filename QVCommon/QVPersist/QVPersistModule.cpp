@@ -1,0 +1,57 @@
+#include "QVCommon/QVPersist/QVPersistDBRecord.h"
+#include "QVCommon/QVPersist/QVPersistDBSegment.h"
+#include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
+#include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
+#include "QVCommon/QVPersist/QVPersistResourceFactories.h"
+#include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+
+namespace {
+
+cIYXUnknown* NewPersistRecord()
+{
+    return static_cast<cIQVPersistDBRecord*>(new cQVPersistDBRecord());
+}
+
+// The segment lives only through the interface it hands out: one that
+// refuses the interface is gone again when the creation reference goes.
+bool NewPackageSegment(uint32_t iid, void** out)
+{
+    const cJBAutoRefCount<tQVPersistPackageSegment> segment(new tQVPersistPackageSegment());
+    return segment->QueryInterface(iid, out);
+}
+
+cIYXUnknown* NewSegmentInfo()
+{
+    return static_cast<cIQVPersistDBSegmentInfo*>(new cQVPersistDBSegmentInfo());
+}
+
+cIYXUnknown* NewGroupIDTranslation()
+{
+    return static_cast<cIQVPersistGroupIDTranslation*>(new cQVPersistGroupIDTranslation());
+}
+
+cIYXUnknown* NewSerializableFactory()
+{
+    return new cQVResourceFactoryForIYXSerializable();
+}
+
+cIYXSystemService* BuildPersistSystem()
+{
+    cQVPersistSystem* const system = new cQVPersistSystem();
+    system->AddRef();
+    return system;
+}
+
+} // namespace
+
+void QVPersistInstallModule()
+{
+    cQVPersistCOMDirector* const director = QVPersistCOMDirector();
+    director->BindCls(kCLSID_cQVPersistDBRecord, NewPersistRecord);
+    director->BindClsWithInterface(kCLSID_tQVPersistPackageSegment, NewPackageSegment);
+    director->BindCls(kCLSID_cQVPersistDBSegmentInfo, NewSegmentInfo);
+    director->BindCls(kCLSID_cQVPersistGroupIDTranslation, NewGroupIDTranslation);
+    director->BindCls(kCLSID_cQVResourceFactoryForIYXSerializable, NewSerializableFactory);
+    director->SetServiceBuilder(BuildPersistSystem);
+}

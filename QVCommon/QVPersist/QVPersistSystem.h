@@ -1,0 +1,225 @@
+#pragma once
+
+// cQVPersistSystem: the game resource system. One object is at once the
+// framework's resource manager (the resource manager service, so every
+// caller that asks for the resource manager gets it), the game's interface
+// to it, a framework hook (it flushes and lets go of its caches when the
+// framework begins to shut down) and the scene graph's group-name table.
+//
+// At Init it registers the factories of the game's resource types, sets up
+// its cache strategies, makes its string factories and its speculative
+// loader by class id (a class nobody has bound yet is simply left out) and
+// enters the game's named groups. It ticks once per framework tick: the
+// loader's update, the cache segment's flush and the periodic flush of every
+// segment.
+//
+// Group names are kept under a lock of their own: the background opener
+// reads and enters them from its thread while the main thread asks for
+// them. That lock is never held while the segment lock is taken.
+
+#include "QVCommon/QVPersist/QVIPersistSystem.h"
+#include "QVCommon/QVPersist/QVPersistResourceFactories.h"
+#include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
+#include "YXFrame/Dranny/Base/JBCriticalSection.h"
+#include "YXFrame/Dranny/Base/JBStopwatch.h"
+#include "YXFrame/Dranny/Base/JBThread.h"
+#include "YXFrame/Dranny/Framework/YXIFrameWork.h"
+#include "YXFrame/Persist/YXPersistCacheStrategy.h"
+#include "YXFrame/Persist/YXPersistResourceManager.h"
+#include "YXFrame/Persist/YXSceneResourceNames.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace nPlatform {
+class Clock;
+}
+
+constexpr int32_t kServicePriority_cQVPersistSystem = 1750001;
+
+// Resource types served by the string factories rather than by segments.
+constexpr uint32_t kQVResourceTypeString = 0x2026960b;
+constexpr uint32_t kQVResourceTypeStringDescription = 0x4d45f8e6;
+
+// The group ids of named groups and of names first met while running.
+constexpr uint32_t kQVNamedGroupBits = 0x7f000000;
+constexpr uint32_t kQVDynamicGroupBits = 0x6f000000;
+
+class cQVPersistSystem
+    : public cJBUnknownT<cJBCountOf<cYXPersistResourceManager>, cIQVPersistSystem, cIYXFrameWorkHooks,
+                         nJBSceneGraph::cGroupNameTranslationProvider> {
+public:
+    // The stopwatch of the periodic flush runs on the clock given, the
+    // process clock when none; a clock given must outlive the object.
+    explicit cQVPersistSystem(nPlatform::Clock* clock = nullptr);
+    ~cQVPersistSystem() override;
+
+    // ---- The service
+    bool Init() override;
+    bool Shutdown() override;
+    bool OnTick(uint32_t tickCount) override;
+    int32_t GetServicePriority() override;
+    // Asks the framework for its command line and reads no option; true.
+    virtual bool ReadCommandLine();
+
+    // ---- The resource manager: requests for the string types go to the
+    // string factories, all others to the manager.
+    bool GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1,
+                     uint32_t param2) override;
+    bool GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1, uint32_t param2,
+                     cIYXPersistDBSegment* segment) override;
+    bool GetResourceAny(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1,
+                        uint32_t param2) override;
+
+    // ---- The framework hooks: only PreAppShutdown does anything.
+    bool PreFrameWorkInit() override;
+    bool PreAppInit() override;
+    bool PostAppInit() override;
+    // Waits for the background opener, flushes every segment, stops the
+    // loader, trims and then removes the service's own cache strategies.
+    bool PreAppShutdown() override;
+    bool PostAppShutdown() override;
+    bool PostSystemServiceShutdown() override;
+    bool AbortiveQuit() override;
+    bool ReservedHook() override;
+
+    // ---- cIQVPersistSystem
+    cIYXPersistResourceManager* GetResourceManager() override;
+    bool RequestSpeculativeLoad(const cYXPersistResourceKey& key, uint32_t priority, uint32_t lifetime, bool keep,
+                                bool loadDependencies) override;
+    bool GetResourceSpeculative(const cYXPersistResourceKey& key, uint32_t iid, void** out,
+                                bool* outWasPrefetched) override;
+    bool IsSpeculativeLoadKnown(const cYXPersistResourceKey& key) override;
+    bool IsSpeculativeLoadInFlight(const cYXPersistResourceKey& key) override;
+    uint32_t GetGroupIDFromName(const cIYXString& name) override;
+    // Also the scene graph's translation of group names.
+    uint32_t GetGroupIDFromName(const char* name) override;
+    uint32_t GetGroupIDForSegment(cIYXPersistDBSegment* segment) override;
+    uint32_t HashGroupName(const char* name) override;
+    uint16_t GetProductIDForGroup(uint32_t groupID) override;
+    void Reserved() override;
+    bool SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment* segment) override;
+    bool DeleteResource(const cYXPersistResourceKey& key) override;
+    bool HasSegmentAtPath(const cIYXString& path, const char* name, int32_t storageKind) override;
+    void SetNewSegmentStorageKind(int32_t storageKind) override;
+    bool OpenSegment(uint32_t iid, void** out, uint32_t segmentKind, const cIYXString& path, const cIYXString& name,
+                     int32_t storageKind, bool addExtension) override;
+    bool OpenSegment(uint32_t iid, void** out, uint32_t segmentKind, const char* path, const char* name,
+                     int32_t storageKind, bool addExtension) override;
+    bool OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersistDBSegmentInfo* info) override;
+    bool FlushSegmentFromInfo(cIQVPersistDBSegmentInfo* info) override;
+    bool DeleteGroupOfFile(const cIYXString& path, bool onlyUserSegments) override;
+    bool DeleteGroup(uint32_t groupID, bool onlyUserSegments) override;
+    bool MakeGroupOfFileWritable(const cIYXString& path) override;
+    bool MakeSegmentWritable(cIYXPersistDBSegment* segment) override;
+    bool IsSegmentWritable(cIYXPersistDBSegment* segment) override;
+    void GetWritableSegments(tQVPersistSegmentList& out) override;
+    bool SegmentHasGroup(cIYXPersistDBSegment* segment, uint32_t groupID) override;
+    bool GetSegmentPath(cIYXPersistDBSegment* segment, cIYXString& out) override;
+    int32_t RateSegmentForKey(cIYXPersistDBSegment* segment, const cYXPersistResourceKey& key) override;
+    bool GetBestSegmentForKey(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    bool GetBestGroupSegmentForKey(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    uint32_t GetKeysOfGroup(tYXPersistResourceKeyList& out, uint32_t groupID) override;
+    uint32_t GetKeysOfGroupAndType(tYXPersistResourceKeyList& out, uint32_t groupID, uint32_t type) override;
+    bool CopyRecord(const cYXPersistResourceKey& fromKey, cIYXPersistDBSegment* fromSegment,
+                    const cYXPersistResourceKey& toKey, cIYXPersistDBSegment* toSegment) override;
+    bool CopySegmentRecords(cIYXPersistDBSegment* toSegment, cIYXPersistDBSegment* fromSegment,
+                            cIQVPersistKeyTranslation* keyMapper, cIYXPersistResourceKeyFilter* filter) override;
+    bool TrimCaches() override;
+    bool AgeCaches() override;
+    // Record shadowing is never on: there is nothing to turn off.
+    void DisableRecordShadowing() override;
+    bool CloseAllSegments() override;
+    bool UnregisterSegmentsUnderPath(const cIYXString& prefix) override;
+    bool WriteGroupCache() override;
+    bool OpenDataSegments(uint32_t mask, bool rereadGroupCache) override;
+    void AddExcludedFolder(tDirType dirType, const char* name) override;
+    bool RefreshSegmentGroups(cIYXPersistDBSegment* segment) override;
+    bool OpenPackageFile(const cIYXString& path) override;
+    bool OpenFolderSegments(const cIYXString& path, std::set<uint32_t>& outGroups) override;
+    void AppendGroupSegments(uint32_t groupID, tQVPersistSegmentList& out) override;
+    bool BeginRollbacks(const tQVPersistSegmentList& segments) override;
+    bool CommitSegments(const tQVPersistSegmentList& segments, bool backUpFiles) override;
+    bool RollBackSegments(const tQVPersistSegmentList& segments) override;
+    bool LockSegments() override;
+    bool UnlockSegments() override;
+    bool SetNameMapString(cIYXPersistDBSegment* segment, const cYXPersistResourceKey& key,
+                          const cIYXString& name) override;
+    bool GetNameMapString(cIYXPersistDBSegment* segment, const cYXPersistResourceKey& key,
+                          cIYXString** out) override;
+    bool WriteNameMaps(cIYXPersistDBSegment* segment) override;
+    bool NoteRecordWritten(cIYXPersistDBSegment* segment, const cYXPersistResourceKey& key,
+                           bool checkGroup) override;
+    bool GetAttribute(uint32_t attributeID, const cYXPersistResourceKey& key, cIYXVariant** out) override;
+    void SetAttribute(uint32_t attributeID, const cYXPersistResourceKey& key, const cIYXVariant& value) override;
+    bool IsReleaseData() override;
+    bool AddProfiler(cIQVPersistSystemProfiler* profiler) override;
+    bool RemoveProfiler(cIQVPersistSystemProfiler* profiler) override;
+    void SetPersistContext(uint32_t id, cIQVPersistContext* context) override;
+    cIQVPersistContext* GetPersistContext(uint32_t id) override;
+    void SetFlushInterval(uint32_t milliseconds) override;
+    uint32_t GetFlushInterval() override;
+    bool OpenResourcesInBackground() override;
+    void WaitForBackgroundOpen() override;
+    bool OpenObjectRecord(cIQVObjectFileRef* fileRef, uint32_t type, uint16_t id, uint32_t iid, void** out,
+                          int32_t* outCode) override;
+    bool CreatePersistRecord(uint32_t iid, void** out) override;
+    bool WriteObjectRecord(cIQVObjectFileRef* fileRef, cIQVPersistDBRecord* record, uint32_t type, uint16_t id,
+                           const char* name) override;
+    int32_t GetObjectResource(uint32_t type, cIQVObjectFileRef* fileRef, uint16_t id, uint32_t iid,
+                              void** out) override;
+    int32_t SaveObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id) override;
+    int32_t LoadObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id,
+                       cIYXUnknown* userData) override;
+    bool GetAnimTable(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+
+    // The loader's Clear; nothing without a loader.
+    virtual void ClearSpeculativeLoads();
+
+protected:
+    // Enters the name, cut at its first '.' and compared without case, with
+    // the id; an entry already there is replaced only when replace is set.
+    void EnterGroupName(const char* name, uint32_t groupID, bool replace);
+
+    // The background opener's thread, owned; Shutdown lets it end before it
+    // goes.
+    cIYXThread* mBackgroundThread = nullptr;
+
+private:
+    // The factory of a string type, with a reference; null for other types
+    // and while there is none.
+    cJBAutoRefCount<cIQVPersistResourceFactory> StringFactoryFor(uint32_t type);
+    static bool IsStringType(uint32_t type);
+    void CreateCacheStrategies();
+    // Removes each of the service's strategies from the manager, empties
+    // it and lets go of it.
+    void RemoveCacheStrategies();
+    void FindReleaseData();
+    void RegisterResourceFactories();
+    void CreateStringFactories();
+    void CreateSpeculativeLoader();
+    void StopSpeculativeLoader();
+    void EnterNamedGroups();
+
+    bool mReleaseDataFound = false;
+    cJBAutoRefCount<cIQVPersistResourceFactory> mStringFactory;
+    cJBAutoRefCount<cIQVPersistResourceFactory> mStringDescriptionFactory;
+    cJBAutoRefCount<cIYXPersistCacheStrategy> mSmallObjectCache;
+    cJBAutoRefCount<cIYXPersistCacheStrategy> mLongTermCache;
+    cJBAutoRefCount<cIYXPersistCacheStrategy> mGeneralCache;
+    cJBAutoRefCount<cIYXPersistCacheStrategy> mPersonCache;
+    int32_t mNewSegmentStorageKind = 1;
+    cJBAutoRefCount<cIQVPersistSpeculativeLoader> mSpeculativeLoader;
+    cJBStopwatch mFlushStopwatch;
+    uint32_t mFlushInterval = 0;
+
+    cJBCriticalSection mGroupNameLock;
+    std::unordered_map<std::string, uint32_t> mGroupNames;
+    uint32_t mNextDynamicGroup = 1;
+};
+
+// Binds the classes of the game resource module to the persist module's
+// director and gives the director the builder of the game resource system.
+// Called once, before the framework starts.
+void QVPersistInstallModule();
