@@ -129,6 +129,18 @@ TEST(CubicKeys, AnElementWithoutKeysIsZeroAndLeavesTheHint)
     EXPECT_EQ(MakeKeys(nullptr)->KeyCapacity(0), 0);
 }
 
+TEST(CubicKeys, AOneKeyElementHoldsItsDataAndIsNeverInside)
+{
+    const tKeys channel = FlatKeys({ { 40, 6 } });
+    for (const float tick : { -100.0f, 40.0f, 1000.0f }) {
+        int32_t hint = 5;
+        float value = 0.0f;
+        EXPECT_FALSE(channel->EvaluateValue(tick, hint, 0, value)) << tick;
+        EXPECT_EQ(value, 6.0f) << tick;
+        EXPECT_EQ(hint, 0) << tick;
+    }
+}
+
 TEST(CubicKeys, BracketsNeverStraddleAStepThatTheReferenceDoesNot)
 {
     const tKeys channel = StepChannel();
