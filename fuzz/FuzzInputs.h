@@ -35,4 +35,8 @@ constexpr uint8_t kRecordReaders = 5;
 constexpr uint32_t kContainerRootType = 0x5EED0006;
 constexpr uint32_t kContainerObjectType = 0x5EED0005;
 
+// AnimChannels: the type id of the container's root, which holds one
+// channel object by value.
+constexpr uint32_t kAnimChannelRootType = 0x5EED0030;
+
 } // namespace nFuzz

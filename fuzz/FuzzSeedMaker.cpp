@@ -24,6 +24,11 @@
 #include "YXFrame/Persist/YXResManCOMDirector.h"
 #include "YXFrame/Persist/YXSerializableStream.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SceneDBAnimClasses.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelCubicKeys.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "platform/PlatformPropertyList.h"
 
 #include "fuzz/FuzzInputs.h"
@@ -499,6 +504,87 @@ void MakeRecordSeeds()
 
 // ---- Property lists --------------------------------------------------------------------------
 
+// A container whose root holds one animation channel object by value.
+class cSeedChannelRoot : public cYXPersistResource, public cIYXPersistResource2 {
+public:
+    explicit cSeedChannelRoot(cIYXPersistSerializable2* held) : mHeld(held)
+    {
+        SetKey(cYXPersistResourceKey(nFuzz::kAnimChannelRootType, 1, 1));
+    }
+
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid == kIID_cIYXPersistSerializable2 || iid == kIID_cIYXPersistSerializableReferent ||
+            iid == kIID_cIYXPersistResource2) {
+            *out = static_cast<cIYXPersistResource2*>(this);
+            AddRef();
+            return true;
+        }
+        return cYXPersistResource::QueryInterface(iid, out);
+    }
+    uint32_t AddRef() override { return cYXPersistResource::AddRef(); }
+    uint32_t Release() override { return cYXPersistResource::Release(); }
+
+    void ReadFrom(cIYXPersistReader&) override {}
+    cYXPersistTypeInfo TypeInfo() override
+    {
+        return cYXPersistTypeInfo("cChannelRoot", nFuzz::kAnimChannelRootType, 1);
+    }
+    void WriteTo(cIYXPersistWriter& writer) override { writer.SetObject(mHeld); }
+    cIYXPersistResource2* Resource() override { return this; }
+    cIYXPersistResource* PersistResource() override { return this; }
+    bool SaveIfModified() override { return true; }
+
+private:
+    cJBAutoRefCount<cIYXPersistSerializable2> mHeld;
+};
+
+tBytes WriteChannelContainer(cIYXPersistSerializable2* held)
+{
+    cJBAutoRefCount<cSeedChannelRoot> root(new cSeedChannelRoot(held));
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kRecordKey));
+    cRAMWriteRecord* const stream = record;
+    cJBAutoRefCount<cYXPersistBinaryWriter> writer(new cYXPersistBinaryWriter());
+    writer->Write(root, stream, nullptr);
+    return record->Bytes();
+}
+
+void MakeAnimChannelSeeds()
+{
+    using namespace nYXSceneDBAnim;
+    cJBAutoRefCount<cChannelData> data(new cChannelData());
+    data->SetType(ChannelTypeQ());
+    data->SetComponent(1.0f, 3);
+    WriteSeed("AnimChannels", "channel-data", WriteChannelContainer(data));
+
+    cJBAutoRefCount<cSharedChannelUniformFrames> frames(new cSharedChannelUniformFrames());
+    frames->SetName("l_wrist");
+    frames->SetChannelType(ChannelTypeF2(), kChannelKindMorphWeight);
+    for (int frame = 0; frame < 3; ++frame) {
+        cJBAutoRefCount<cChannelData> value(new cChannelData());
+        value->SetType(ChannelTypeF2());
+        value->SetComponent(float(frame), 1);
+        frames->AddFrame(value);
+    }
+    WriteSeed("AnimChannels", "uniform-frames", WriteChannelContainer(frames));
+
+    cJBAutoRefCount<cSharedChannelFunctionHair> hair(new cSharedChannelFunctionHair());
+    hair->SetName("hair");
+    hair->SetHairFlag2(true);
+    WriteSeed("AnimChannels", "function-hair", WriteChannelContainer(hair));
+
+    cJBAutoRefCount<cSharedChannelCubicKeys> keys(new cSharedChannelCubicKeys());
+    keys->SetName("r_elbow");
+    keys->SetChannelType(ChannelTypeQ(), kChannelKindBoneOrientation);
+    for (int element = 0; element < 3; ++element) {
+        keys->AppendKey(0.0f, 0.0f, 0.0f, 1.0f, element, false);
+        keys->AppendKey(100.0f, 5.0f, 1.0f, 0.0f, element, false);
+        keys->AppendKey(100.0f, 8.0f, 0.0f, 0.0f, element, false);
+    }
+    keys->MarkDiscontinuous();
+    WriteSeed("AnimChannels", "cubic-keys", WriteChannelContainer(keys));
+}
+
 void MakePropertyListSeeds()
 {
     using nPlatform::PropertyValue;
@@ -620,6 +706,8 @@ void SetUpClasses()
     YXRootCOMDirector()->AddDirector(YXExpatCOMDirector());
     YXRootCOMDirector()->AddDirector(YXXmlUtilsCOMDirector());
     YXRootCOMDirector()->AddDirector(YXResManCOMDirector());
+    Require(nYXSceneDBAnim::BindSceneDBAnimClasses(), "the animation channel classes bind");
+    YXRootCOMDirector()->AddDirector(nYXSceneDBAnim::GetDllCOMDirector());
     Require(static_cast<cIYXCOM&>(*registry).Init(), "the class registry starts");
 }
 
@@ -637,6 +725,7 @@ int main(int argc, char** argv)
     MakeCodecSeeds();
     MakePackageSeeds();
     MakeRecordSeeds();
+    MakeAnimChannelSeeds();
     MakePropertySetSeeds();
     MakeIniSeeds();
     MakeScriptSeeds();
