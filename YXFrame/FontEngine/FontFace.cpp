@@ -1,4 +1,5 @@
 #include "YXFrame/FontEngine/FontFace.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include "YXFrame/FontEngine/CharMap.h"
 
@@ -268,6 +269,8 @@ void DestroyFace(FontFace* face, int32_t* errorOut)
     }
     FontMemory* memory = face->memory;
     RunEntryPoint(memory, errorOut, [&] {
+        DestroyHintingInstance(face->hinting);
+        face->hinting = nullptr;
         FreeSfntTables(face);
         DestroyCharMap(face->cmap);
         face->cmap = nullptr;

@@ -1,0 +1,1 @@
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
