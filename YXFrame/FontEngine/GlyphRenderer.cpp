@@ -204,7 +204,7 @@ bool ExpandComposite(FontScaler* scaler, int32_t depth, int32_t xFraction, int32
     // The outline now owns the copy: destroying it frees the block.
     merged->instructions = instructions;
     merged->instructionLength = instructionLength;
-    return HintGlyph(scaler->face->hinting, merged);
+    return HintGlyph(scaler->face->hinting, merged) != kHintingNotRun;
 }
 
 // Font units to 26.6 for the points and the phantom points; with the
@@ -422,7 +422,7 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
     } else {
         ScaleUnhinted(scaler, outline, xFraction, yFraction, flags);
         if (hinted) {
-            bytecodeHinted = HintGlyph(face->hinting, outline);
+            bytecodeHinted = HintGlyph(face->hinting, outline) != kHintingNotRun;
         }
     }
 

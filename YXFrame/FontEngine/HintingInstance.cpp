@@ -229,15 +229,15 @@ void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY)
     }
 }
 
-bool HintGlyph(HintingInstance* instance, GlyphOutline* outline)
+int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline)
 {
     if (instance == nullptr || outline->instructions == nullptr || outline->instructionLength <= 0) {
-        return false;
+        return kHintingNotRun;
     }
     const int32_t pointCount = outline->pointCount + kPhantomPointCount;
     // A glyph with more points than maxp claims would not fit the buffer.
     if (outline->pointCount < 0 || pointCount > instance->pointBufferCapacity) {
-        return false;
+        return kHintingNotRun;
     }
     // 1-2.
     Zone& zone = instance->zones[1];
@@ -278,10 +278,11 @@ bool HintGlyph(HintingInstance* instance, GlyphOutline* outline)
     instance->programIndex = kProgramControlValue;
     instance->currentState = instance->defaultState;
     instance->inPreProgram = 0;
-    RunProgram(instance->zones, outline->instructions, outline->instructions + outline->instructionLength, instance);
+    const int32_t result =
+        RunProgram(instance->zones, outline->instructions, outline->instructions + outline->instructionLength, instance);
     // The outline's arrays are not the instance's: forget them.
     zone = Zone{};
-    return true;
+    return result;
 }
 
 void DestroyHintingInstance(HintingInstance* instance)

@@ -722,7 +722,7 @@ int32_t RunProgram(Zone* zones, const uint8_t* start, const uint8_t* end, Hintin
     context.readCvtFn = ReadCvtChecked;
     context.singleWidthFn = SingleWidthPlain;
     context.budget = kInstructionBudget;
-    context.currentProgram = instance->inPreProgram == 0 ? kProgramGlyph : instance->programIndex;
+    context.currentProgram = instance->inPreProgram == 0 ? uint8_t(kProgramGlyph) : instance->programIndex;
     for (int32_t slot = 0; slot < 2; ++slot) {
         context.programBytes[slot] = instance->programBase[slot];
         context.programLengths[slot] = instance->programLength[slot];

@@ -193,10 +193,11 @@ int32_t RunProgram(Zone* zones, const uint8_t* start, const uint8_t* end, Hintin
 // the memory and the stream travel to the entry point.
 HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, FontFace* face);
 void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY);
-// Runs the outline's instructions on its scaledX and scaledY. Answers false
-// when nothing ran: no instance, no instructions, or more points than the
-// instance was sized for.
-bool HintGlyph(HintingInstance* instance, GlyphOutline* outline);
+// Runs the outline's instructions on its scaledX and scaledY and answers the
+// program's result, or kHintingNotRun when nothing ran: no instance, no
+// instructions, or more points than the instance was sized for.
+constexpr int32_t kHintingNotRun = -1;
+int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline);
 void DestroyHintingInstance(HintingInstance* instance);
 // One FUnit value in 26.6 at the instance's size.
 int32_t ScaleHintingValue(const HintingInstance* instance, int32_t value);
