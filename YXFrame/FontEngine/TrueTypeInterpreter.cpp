@@ -19,6 +19,7 @@ enum : uint8_t {
     kOpIdef = 0x89,
     kOpPushbFirst = 0xB0,
     kOpPushwFirst = 0xB8,
+    kOpPushwLast = 0xBF,
 };
 
 // The byte at position, which must lie inside the running program.
@@ -42,7 +43,7 @@ const uint8_t* SkipInstruction(const ExecutionContext* context, const uint8_t* p
         length = 2 + 2 * ByteAt(context, position + 1);
     } else if (opcode >= kOpPushbFirst && opcode < kOpPushwFirst) {
         length = 1 + (opcode - kOpPushbFirst + 1);
-    } else if (opcode >= kOpPushwFirst) {
+    } else if (opcode >= kOpPushwFirst && opcode <= kOpPushwLast) {
         length = 1 + 2 * (opcode - kOpPushwFirst + 1);
     }
     if (length > context->runEnd - position) {

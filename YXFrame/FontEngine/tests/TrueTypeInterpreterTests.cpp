@@ -24,7 +24,7 @@ constexpr int32_t kZonePoints = kGlyphPoints + kPhantomPointCount;
 // definitions, 32 stack entries (48 more are added when the face is read).
 Bytes SmallMaxp(uint16_t maxStorage = 8, uint16_t maxPoints = 16)
 {
-    return MaxpBytes(0x00010000, 1, {maxPoints, 4, maxPoints, 4, 2, 4, maxStorage, 4, 2, 32, 0, 0, 0});
+    return MaxpBytes(0x00010000, 2, {maxPoints, 4, maxPoints, 4, 2, 4, maxStorage, 4, 2, 32, 0, 0, 0});
 }
 
 Bytes CvtTable(const std::vector<int16_t>& values)
@@ -163,6 +163,7 @@ TEST_F(InterpreterTest, SkippedBlocksHonourNestingAndInlineData)
         {"nested IF", {0xB0, 0, 0x58, 0x58, 0xB0, 1, 0x1B, 0xB0, 2, 0x59, 0x1B, 0xB0, 7, 0x59}, 7},
         // PUSHW 0x5959 inside the skipped part does not end the skip.
         {"PUSHW data", {0xB0, 0, 0x58, 0xB8, 0x59, 0x59, 0x1B, 0xB0, 9, 0x59}, 9},
+        {"MDRP and MIRP carry no data", {0xB0, 0, 0x58, 0xC0, 0xE0, 0x1B, 0xB0, 5, 0x59}, 5},
         {"true IF skips the ELSE part", {0xB0, 1, 0x58, 0xB0, 3, 0x1B, 0xB0, 4, 0x59}, 3},
         {"JROF jumps on zero", {0xB1, 3, 0, 0x79, 0xB0, 1, 0xB0, 6}, 6},
     };
@@ -429,12 +430,12 @@ TEST(HintGlyphTest, GlyphWithMorePointsThanMaxpClaimsIsLeftUnhinted)
 
 TEST(HintGlyphTest, GlyphProgramMovesTheRenderedOutline)
 {
-    // SHPIX point 0 by one pixel in x.
+    // SHPIX point 0 by one pixel in x. Point 0 lies 10 units (12.8/64
+    // pixel, scaled to 13) right of the origin, and phantom 1, rounded
+    // before the program runs, is the origin.
     HintedScaler hinted(HintedFont({0xB1, 0, 64, 0x38}));
     ASSERT_EQ(hinted.Render(20, 1, kRenderGlyphIndex | kRenderKeepOutline | kRenderHint), 0);
-    HintedScaler unhinted(HintedFont({}));
-    ASSERT_EQ(unhinted.Render(20, 1, kRenderGlyphIndex | kRenderKeepOutline), 0);
-    EXPECT_EQ(hinted.scaler->currentOutline->scaledX[0], unhinted.scaler->currentOutline->scaledX[0] + 64);
+    EXPECT_EQ(hinted.scaler->currentOutline->scaledX[0], 13 + 64);
 }
 
 TEST(SystemFontHintingTest, ProgramsOfTheSystemFontRunCleanly)
