@@ -356,6 +356,27 @@ TEST_F(InterpreterTest, ControlValueProgramRunsOncePerSizeAndSetsTheGlyphState)
     EXPECT_EQ(instance->defaultState.minimumDistance, 0);
 }
 
+TEST_F(InterpreterTest, MinimumDistanceOfTheControlValueProgramHoldsInGlyphPrograms)
+{
+    // MDRP[min] of point 0 from itself: the minimum distance moves it.
+    const Bytes glyphProgram = {0xB0, 0, 0xC8};
+    ASSERT_EQ(Run(glyphProgram), 0);
+    EXPECT_EQ(currentX[0], 64);
+    Open({{MakeTag('p', 'r', 'e', 'p'), kCountingControlProgram}});
+    ASSERT_EQ(Run(glyphProgram), 0);
+    EXPECT_EQ(currentX[0], 0);
+}
+
+TEST_F(InterpreterTest, InterpolationBetweenEqualUnscaledCoordinatesShiftsRigidly)
+{
+    unscaledX = {50, 50, 50, 50, 0, 0, 0, 0};
+    // Touch point 0 in place and move point 2 by half a pixel: points 1
+    // and 3 follow the touched point after them.
+    ASSERT_EQ(Run({0xB0, 0, 0x2E, 0xB1, 2, 32, 0x38, 0x31}), 0);
+    EXPECT_EQ(currentX[1], 64 + 32);
+    EXPECT_EQ(currentX[3], 192);
+}
+
 // A font whose glyph 1 is a square with the given instructions.
 Bytes HintedFont(const Bytes& instructions, Bytes maxp = SmallMaxp())
 {
@@ -435,6 +456,20 @@ TEST(HintGlyphTest, GlyphProgramMovesTheRenderedOutline)
     // before the program runs, is the origin.
     HintedScaler hinted(HintedFont({0xB1, 0, 64, 0x38}));
     ASSERT_EQ(hinted.Render(20, 1, kRenderGlyphIndex | kRenderKeepOutline | kRenderHint), 0);
+    EXPECT_EQ(hinted.scaler->currentOutline->scaledX[0], 13 + 64);
+}
+
+TEST(HintGlyphTest, CompositeInstructionsRunOnTheMergedOutline)
+{
+    FontSpec spec;
+    spec.glyphs = {Bytes{}, SimpleGlyph({{{10, 0, true}, {400, 0, true}, {400, 400, true}, {10, 400, true}}}),
+                   CompositeGlyph({{kComponentArgsAreOffsets | kComponentHasInstructions, 1, 0, 0, {}}},
+                                  {0xB1, 0, 64, 0x38})};
+    spec.advances = {500, 520, 520};
+    spec.bearings = {0, 10, 10};
+    spec.maxp = MaxpBytes(0x00010000, 3, {16, 4, 16, 4, 2, 4, 8, 4, 2, 32, 0, 1, 1});
+    HintedScaler hinted(BuildFont(spec));
+    ASSERT_EQ(hinted.Render(20, 2, kRenderGlyphIndex | kRenderKeepOutline | kRenderHint), 0);
     EXPECT_EQ(hinted.scaler->currentOutline->scaledX[0], 13 + 64);
 }
 
