@@ -33,8 +33,9 @@ uint8_t ByteAt(const ExecutionContext* context, const uint8_t* position)
 
 // Steps over one opcode and its inline data, checking that both end inside
 // the running program.
-const uint8_t* SkipInstruction(const ExecutionContext* context, const uint8_t* position)
+const uint8_t* SkipInstruction(ExecutionContext* context, const uint8_t* position)
 {
+    ChargeBudget(context, 1);
     const uint8_t opcode = ByteAt(context, position);
     ptrdiff_t length = 1;
     if (opcode == kOpNpushb) {
@@ -203,6 +204,7 @@ void OpMindex(ExecutionContext* context)
 {
     const int32_t k = Pop(context);
     const int32_t value = StackEntry(context, k);
+    ChargeBudget(context, k);
     int32_t* stack = context->instance->stack;
     std::memmove(stack + context->sp - k, stack + context->sp - k + 1, size_t(k - 1) * sizeof(int32_t));
     stack[context->sp - 1] = value;
@@ -406,6 +408,7 @@ void OpLoopcall(ExecutionContext* context)
     const FunctionDef definition = DefinedFunction(context, Pop(context));
     const int16_t count = int16_t(uint16_t(Pop(context)));
     for (int32_t repetition = 0; repetition < count; ++repetition) {
+        ChargeBudget(context, 1);
         RunDefinition(context, definition);
     }
 }

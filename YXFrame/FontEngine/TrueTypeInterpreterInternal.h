@@ -32,6 +32,19 @@ inline int32_t WrapNegate(int32_t a)
     return int32_t(0u - uint32_t(a));
 }
 
+// Counts work against the run's instruction budget: instructions that
+// visit many points or bytes cost one unit per point or byte, so that a
+// short loop of them cannot run for hours.
+inline void ChargeBudget(ExecutionContext* context, int32_t units)
+{
+    if (units > 0) {
+        context->budget -= units;
+        if (context->budget < 0) {
+            RaiseInterpreterError();
+        }
+    }
+}
+
 int32_t Pop(ExecutionContext* context);
 void Push(ExecutionContext* context, int32_t value);
 // The zone of a popped zone number; anything but 0 and 1 raises 4353.

@@ -564,6 +564,7 @@ int32_t LoopCount(ExecutionContext* context)
 {
     const int32_t count = context->loop + 1;
     context->loop = 0;
+    ChargeBudget(context, count);
     return count;
 }
 
@@ -581,6 +582,7 @@ void OpShp(ExecutionContext* context)
 void ShiftRange(ExecutionContext* context, Zone* zone, int32_t first, int32_t last, const Zone* referenceZone,
                 int32_t referencePoint, const int32_t* offset)
 {
+    ChargeBudget(context, last - first + 1);
     for (int32_t point = first; point <= last; ++point) {
         if (zone != referenceZone || point != referencePoint) {
             ShiftPoint(context, zone, point, offset);
@@ -795,6 +797,7 @@ void OpIup(ExecutionContext* context)
     Zone* zone = context->zp2;
     const bool xAxis = (context->opcode & 1) != 0;
     const uint8_t bit = xAxis ? kTouchedX : kTouchedY;
+    ChargeBudget(context, zone->pointCount);
     for (int32_t contour = 0; contour < zone->contourCount; ++contour) {
         const int32_t start = zone->contourStart[contour];
         const int32_t end = zone->contourEnd[contour];
@@ -845,6 +848,7 @@ void OpFlipRange(ExecutionContext* context)
     }
     CheckPoint(context->zp0, low);
     CheckPoint(context->zp0, high);
+    ChargeBudget(context, high - low + 1);
     for (int32_t point = low; point <= high; ++point) {
         if (context->opcode == 0x81) {
             context->zp0->onCurve[point] |= 1;
@@ -909,6 +913,7 @@ void OpDelta(ExecutionContext* context)
     if (count < 0 || count > context->sp / 2) {
         RaiseInterpreterError();
     }
+    ChargeBudget(context, count);
     const int32_t base = context->sp - 2 * count;
     const int32_t* pairs = context->instance->stack + base;
     const GraphicsState& state = context->instance->currentState;

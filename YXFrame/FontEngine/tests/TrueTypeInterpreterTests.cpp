@@ -279,6 +279,10 @@ TEST_F(InterpreterTest, HostileProgramsStopWithAnError)
     } cases[] = {
         {"a function calling itself", {0xB0, 0, 0x2C, 0xB0, 0, 0x2B, 0x2D, 0xB0, 0, 0x2B}, Program::Font},
         {"JMPR back to the start", {0xB8, 0xFF, 0xFD, 0x1C}, Program::Glyph},
+        {"LOOPCALL of an empty function forever",
+         {0xB0, 0, 0x2C, 0x2D, 0xB8, 0x7F, 0xFF, 0xB0, 0, 0x2A, 0xB8, 0xFF, 0xF7, 0x1C},
+         Program::Font},
+        {"IUP forever", {0x31, 0xB8, 0xFF, 0xFC, 0x1C}, Program::Glyph},
         {"POP on an empty stack", {0x21}, Program::Glyph},
         {"NPUSHB past the end", {0x40, 5, 1}, Program::Glyph},
         {"DIV by 0", {0xB0, 1, 0xB0, 0, 0x62}, Program::Glyph},
