@@ -1,7 +1,7 @@
 #include "YXFrame/FontEngine/FontFace.h"
-#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include "YXFrame/FontEngine/CharMap.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "YXFrame/FontEngine/FontScaler.h"
-#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include "YXFrame/FontEngine/CharMap.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "YXFrame/FontEngine/FontFace.h"
+
 #include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <cstring>
