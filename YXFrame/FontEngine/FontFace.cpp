@@ -1,6 +1,7 @@
 #include "YXFrame/FontEngine/FontFace.h"
 
 #include "YXFrame/FontEngine/CharMap.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <cstring>
 
@@ -268,6 +269,8 @@ void DestroyFace(FontFace* face, int32_t* errorOut)
     }
     FontMemory* memory = face->memory;
     RunEntryPoint(memory, errorOut, [&] {
+        DestroyHintingInstance(face->hinting);
+        face->hinting = nullptr;
         FreeSfntTables(face);
         DestroyCharMap(face->cmap);
         face->cmap = nullptr;

@@ -31,6 +31,9 @@ Fixed FixedMul(Fixed a, Fixed b)
 Fixed FixedDiv(Fixed a, Fixed b)
 {
     if (b == 0) {
+        if (a == 0) {
+            return 0;
+        }
         return a < 0 ? -0x7FFFFFFF : 0x7FFFFFFF;
     }
     const uint32_t x = Magnitude(a);

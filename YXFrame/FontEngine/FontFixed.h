@@ -15,7 +15,7 @@ using Fixed = int32_t;
 // a × b / 65536, truncated toward zero.
 Fixed FixedMul(Fixed a, Fixed b);
 // a × 65536 / b, truncated toward zero. A zero divisor gives the largest
-// magnitude with the sign of a, rather than trapping.
+// magnitude with the sign of a (0 for 0 / 0), rather than trapping.
 Fixed FixedDiv(Fixed a, Fixed b);
 // a × b / 64, truncated toward zero.
 int32_t Mul26Dot6(int32_t a, int32_t b);

@@ -1,6 +1,7 @@
 #include "YXFrame/FontEngine/FontScaler.h"
 
 #include "YXFrame/FontEngine/CharMap.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -234,9 +235,9 @@ void SetResidualMatrix(FontScaler* scaler, const Fixed* matrix, int32_t ppemX, i
     scaler->ppemY = ppemY;
     scaler->unitMatrix = scaler->xx == kFixedOne && scaler->xy == 0 && scaler->yx == 0 && scaler->yy == kFixedOne;
     if (prepareNow && (ppemX != scaler->hintedPpemX || ppemY != scaler->hintedPpemY)) {
-        // The hinting instance, once a face has one, is resized here.
         scaler->hintedPpemX = ppemX;
         scaler->hintedPpemY = ppemY;
+        SetHintingSize(scaler->face->hinting, ppemX, ppemY);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "YXFrame/FontEngine/CharMap.h"
 #include "YXFrame/FontEngine/FontScaler.h"
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,9 +111,21 @@ ComponentRecord ReadComponent(const int16_t* record)
     return component;
 }
 
+// The font-unit coordinates of a merged outline, from its scaled points.
+void RecomputeFUnits(GlyphOutline* outline, int32_t ppemX, int32_t ppemY, int32_t unitsPerEm)
+{
+    const Fixed toUnitsX = FixedDiv(unitsPerEm, int32_t(uint32_t(ppemX) * 64u));
+    const Fixed toUnitsY = FixedDiv(unitsPerEm, int32_t(uint32_t(ppemY) * 64u));
+    for (int32_t point = 0; point < outline->pointCount + kPhantomPointCount; ++point) {
+        outline->x[point] = int16_t(FixedMul(outline->scaledX[point], toUnitsX));
+        outline->y[point] = int16_t(FixedMul(outline->scaledY[point], toUnitsY));
+    }
+}
+
 // Renders every component of the composite in scaler->currentOutline and
-// leaves their merged outline there.
-void ExpandComposite(FontScaler* scaler, int32_t depth, int32_t xFraction, int32_t yFraction, uint32_t flags,
+// leaves their merged outline there; answers whether the composite's own
+// instructions ran on it.
+bool ExpandComposite(FontScaler* scaler, int32_t depth, int32_t xFraction, int32_t yFraction, uint32_t flags,
                      int32_t advance)
 {
     FontMemory* memory = scaler->memory;
@@ -120,6 +133,14 @@ void ExpandComposite(FontScaler* scaler, int32_t depth, int32_t xFraction, int32
     const int32_t length = composite->componentLength;
     auto* records = static_cast<int16_t*>(FontAlloc(memory, uint32_t(std::max(length, 1)) * sizeof(int16_t)));
     std::memcpy(records, composite->components, size_t(length) * sizeof(int16_t));
+    // The composite's own instructions run on the merged outline, after the
+    // components have loaded theirs into the same scratch slot.
+    const int32_t instructionLength = (flags & kRenderHint) != 0 ? composite->instructionLength : 0;
+    uint8_t* instructions = nullptr;
+    if (instructionLength > 0 && composite->instructions != nullptr) {
+        instructions = static_cast<uint8_t*>(FontAlloc(memory, uint32_t(instructionLength)));
+        std::memcpy(instructions, composite->instructions, size_t(instructionLength));
+    }
     // Each component is rendered as the scaler's current glyph, which would
     // release the composite: its records were copied out first.
     scaler->currentOutline = nullptr;
@@ -175,6 +196,15 @@ void ExpandComposite(FontScaler* scaler, int32_t depth, int32_t xFraction, int32
         }
         merged->scaledX[p0 + 1] = scaledAdvance;
     }
+    if (instructions == nullptr) {
+        return false;
+    }
+    RecomputeFUnits(merged, ppemX, ppemY, unitsPerEm);
+    ReleaseScratch(memory, merged->instructions, kScratchInstructions);
+    // The outline now owns the copy: destroying it frees the block.
+    merged->instructions = instructions;
+    merged->instructionLength = instructionLength;
+    return HintGlyph(scaler->face->hinting, merged) != kHintingNotRun;
 }
 
 // Font units to 26.6 for the points and the phantom points; with the
@@ -385,11 +415,15 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
     scaler->currentOutline = outline;
 
     // 4-5. Components, or the glyph's own points.
+    bool bytecodeHinted = false;
     if (outline->contourCount < 0) {
-        ExpandComposite(scaler, depth, xFraction, yFraction, flags, advance);
+        bytecodeHinted = ExpandComposite(scaler, depth, xFraction, yFraction, flags, advance);
         outline = scaler->currentOutline;
     } else {
         ScaleUnhinted(scaler, outline, xFraction, yFraction, flags);
+        if (hinted) {
+            bytecodeHinted = HintGlyph(face->hinting, outline) != kHintingNotRun;
+        }
     }
 
     // 6. Metrics.
@@ -397,7 +431,15 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
 
     // 7. Dropout control: without hinting instructions to say otherwise it
     // stops above 255 pixels per em.
-    const bool dropout = kDropoutThresholdUnhinted >= scaler->ppemX;
+    bool dropout = kDropoutThresholdUnhinted >= scaler->ppemX;
+    if (bytecodeHinted) {
+        const GraphicsState& state = face->hinting->currentState;
+        int32_t threshold = kDropoutThresholdUnhinted;
+        if (scaler->unitMatrix) {
+            threshold = (state.scanControl & 0x2000) != 0 ? 0 : state.scanControl & 0xFF;
+        }
+        dropout = (state.scanType & 1) != 0 && threshold >= scaler->ppemX;
+    }
 
     // 8. Scan conversion.
     if ((flags & kRenderBitmap) != 0 && outline->pointCount > 0) {

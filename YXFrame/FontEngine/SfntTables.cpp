@@ -1,5 +1,7 @@
 #include "YXFrame/FontEngine/FontFace.h"
 
+#include "YXFrame/FontEngine/TrueTypeInterpreter.h"
+
 #include <cstring>
 
 namespace nYXFontEngine {
@@ -352,6 +354,14 @@ bool ReadSfntTables(FontFace* face, FontStream* stream, int32_t fontIndex)
     } else {
         face->firstChar = 0;
         face->lastChar = 0xFFFF;
+    }
+
+    // TrueType outlines get a hinting instance; compact glyph data and CFF
+    // outlines have no bytecode to run.
+    if (face->head != nullptr &&
+        (face->head->glyphDataFormat < 2000 || face->head->glyphDataFormat > 2002) && face->cffLength == 0 &&
+        FindTable(face, MakeTag('C', 'F', 'F', ' ')) == nullptr) {
+        face->hinting = CreateHintingInstance(face->memory, stream, face);
     }
     return true;
 }

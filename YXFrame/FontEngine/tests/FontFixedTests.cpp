@@ -31,6 +31,7 @@ TEST(FontFixedTest, ProductsAndQuotientsTruncateTowardZero)
         {"FixedDiv", FixedDiv, 0x7FFFFFFF, 0x30000, 0x2AAAAAAA},
         {"FixedDiv by zero", FixedDiv, 5, 0, 0x7FFFFFFF},
         {"FixedDiv by zero", FixedDiv, -5, 0, -0x7FFFFFFF},
+        {"FixedDiv of zero by zero", FixedDiv, 0, 0, 0},
         {"Mul26Dot6", Mul26Dot6, 96, 96, 144},
         {"Mul26Dot6", Mul26Dot6, -96, 96, -144},
         {"Mul26Dot6", Mul26Dot6, 0x20000, 0x40, 0x20000},
