@@ -22,8 +22,9 @@ constexpr uint32_t kCompressionBitFields = 3;
 
 constexpr double kPixelsPerMetrePerDpi = 39.37008;
 
-// An absolute run holds at most 255 pixels of up to 3 bytes, in whole words.
-constexpr int32_t kAbsoluteRunBytes = ((24 * 255 + 15) / 16) * 2;
+// An absolute run holds at most 255 pixels, in whole words; a file may mark
+// even 32-bit rows as run-length coded.
+constexpr int32_t kAbsoluteRunBytes = ((32 * 255 + 15) / 16) * 2;
 
 bool DepthHasReader(uint32_t bits)
 {

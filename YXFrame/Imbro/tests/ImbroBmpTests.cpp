@@ -115,6 +115,23 @@ TEST(ImbroBmp, RunsLongerThanTheRowStayInsideTheCallersRows)
     EXPECT_EQ(image.pixels, (tBytes{1, 1, 1, 1, 7, 7, 7, 7}));
 }
 
+TEST(ImbroBmp, AbsoluteRunOfWidePixelsIsTakenWhole)
+{
+    // A 32-bit file marked run-length coded: its absolute run of 255 pixels
+    // stores 1020 bytes, all taken before the next row starts.
+    tBytes bytes = BmpHeader({2, 2, 32, 1, 0, 54});
+    Append(bytes, {0, 255});
+    for (int index = 0; index < 255; ++index) {
+        Put32(bytes, 0x00102030);
+    }
+    Append(bytes, {0, 0, 0, 0, 2, 9, 0, 0});
+    cStreamFile file(bytes);
+    tImage image;
+    ASSERT_TRUE(nImbroTest::ReadImage(kImbroRowBmp, file.Stream(), image));
+    EXPECT_EQ(tBytes(image.pixels.begin() + 8, image.pixels.end()),
+              (tBytes{0x30, 0x20, 0x10, 0xFF, 0x30, 0x20, 0x10, 0xFF}));
+}
+
 TEST(ImbroBmp, HeadersThatNoRowReaderCanServeGiveNoRecord)
 {
     const tBmpHeader cases[] = {
