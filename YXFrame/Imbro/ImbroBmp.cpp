@@ -716,7 +716,9 @@ int32_t ImbroBmpWrite(imbro_handle* handle, const imbro_image_record* record, co
     ImbroPut16(info + 14, uint32_t(layout.depth));
     ImbroPut32(info + 16, layout.compression);
     ImbroPut32(info + 20, uint32_t(imageSize));
-    const uint32_t resolution = uint32_t(int32_t(double(record->dpi) * kPixelsPerMetrePerDpi + 0.5));
+    // A resolution the header's signed field cannot hold is stored as unknown.
+    const double perMetre = double(record->dpi) * kPixelsPerMetrePerDpi + 0.5;
+    const uint32_t resolution = (perMetre > -2147483648.0 && perMetre < 2147483648.0) ? uint32_t(int32_t(perMetre)) : 0;
     ImbroPut32(info + 24, resolution);
     ImbroPut32(info + 28, resolution);
     ImbroPut32(info + 32, layout.depth <= 8 ? uint32_t(layout.paletteCount) : 0);

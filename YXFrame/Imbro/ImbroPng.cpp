@@ -325,9 +325,10 @@ bool EncodeImage(png_structp png, png_infop info, const imbro_image_record* reco
             png_set_tRNS(png, info, alphas, paletteCount, nullptr);
         }
     }
-    if (record->dpi != 0) {
-        const png_uint_32 perMetre = png_uint_32(double(record->dpi) / kInchesPerMetre);
-        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    // A resolution that the chunk's field cannot hold is left out.
+    const double perMetre = double(record->dpi) / kInchesPerMetre;
+    if (record->dpi != 0 && perMetre >= 0 && perMetre < 2147483648.0) {
+        png_set_pHYs(png, info, png_uint_32(perMetre), png_uint_32(perMetre), PNG_RESOLUTION_METER);
     }
     png_write_info(png, info);
     if (layout.depth < 8) {

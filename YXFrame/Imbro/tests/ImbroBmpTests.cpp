@@ -239,6 +239,21 @@ TEST(ImbroBmp, ImagesRoundTripInEveryStoredDepth)
     }
 }
 
+TEST(ImbroBmp, ResolutionIsStoredWhenTheHeaderCanHoldIt)
+{
+    const struct {
+        float dpi;
+        uint32_t perMetre;
+    } cases[] = {{72.0f, 2835}, {-1.0f, uint32_t(-38)}, {-1e10f, 0}, {1e30f, 0}};
+    for (const auto& example : cases) {
+        auto record = nImbroTest::NewRecord(1, 1, 32, 24);
+        record->dpi = example.dpi;
+        cStreamFile file;
+        ASSERT_TRUE(nImbroTest::WriteImage(kImbroRowBmp, file.Stream(), *record, tBytes(4, 0), 4));
+        EXPECT_EQ(Get32(file.Bytes(), 38), example.perMetre) << example.dpi;
+    }
+}
+
 TEST(ImbroBmp, TruncatedPixelDataIsAFailedRead)
 {
     auto record = nImbroTest::NewRecord(4, 4, 32, 24);
