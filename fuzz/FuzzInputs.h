@@ -39,4 +39,12 @@ constexpr uint32_t kContainerObjectType = 0x5EED0005;
 // channel object by value.
 constexpr uint32_t kAnimChannelRootType = 0x5EED0030;
 
+// ImageFile: the row the image is read through, the first byte modulo
+// kImageRowChoices: by content as the resource layer chooses, or a module's row.
+constexpr uint8_t kImageByContent = 0;
+constexpr uint8_t kImagePng = 1;
+constexpr uint8_t kImageBmp = 2;
+constexpr uint8_t kImageTga = 3;
+constexpr uint8_t kImageRowChoices = 4;
+
 } // namespace nFuzz

@@ -16,6 +16,8 @@
 #include "YXFrame/Dranny/PropertySets/YXPropertySetXml.h"
 #include "YXFrame/Dranny/PropertySets/YXXmlParser.h"
 #include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
+#include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Imbro/Imbro.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
@@ -697,6 +699,83 @@ void MakeCursorSeeds()
     WriteSeed("CursorFile", "animated.ani", AnimatedCursorBytes(twoColour));
 }
 
+// ---- Image files ---------------------------------------------------------------------------
+
+struct tImageSeed {
+    const char* name;
+    uint8_t choice;
+    int32_t row;
+    int32_t bitsPerPixel;
+    int32_t sourceBits;
+    int32_t alphaBits;
+    int32_t colourBits;
+    int32_t formatWord;
+    int32_t packing;
+};
+
+tBytes WriteImageFile(const tImageSeed& seed)
+{
+    const int32_t width = 6;
+    const int32_t height = 3;
+    auto* const record = static_cast<imbro_image_record*>(imbro_alloc(sizeof(imbro_image_record)));
+    Require(record != nullptr, "an image record is allocated");
+    record->size = kImbroImageRecordSize;
+    record->version = 343;
+    record->width = width;
+    record->height = height;
+    record->bits_per_pixel = seed.bitsPerPixel;
+    record->source_bits = seed.sourceBits;
+    record->alpha_bits = seed.alphaBits;
+    record->red_bits = record->green_bits = record->blue_bits = seed.colourBits;
+    record->format_word = seed.formatWord;
+    record->packing = seed.packing;
+    record->quality = 100;
+    const int32_t pixelBytes = seed.bitsPerPixel / 8;
+    if (pixelBytes == 1) {
+        record->palette_count = 1 << (seed.sourceBits > 4 ? 4 : seed.sourceBits);
+        for (int32_t index = 0; index < record->palette_count; ++index) {
+            record->palette[index] = 0xC0000000u | uint32_t(index * 0x0F1E2D);
+        }
+    }
+    tBytes pixels(size_t(width * height * pixelBytes));
+    for (size_t index = 0; index < pixels.size(); ++index) {
+        pixels[index] = pixelBytes == 1 ? uint8_t((index / 2) % size_t(record->palette_count)) : uint8_t(index * 37);
+    }
+    const std::string path = nFuzz::ScratchFolder() + "/seed.image";
+    {
+        cJBFile file(path.c_str());
+        Require(file.Open(cIYXFile::kAccessRead | cIYXFile::kAccessWrite, cIYXFile::kCreateAlways, 0),
+                "an image seed file opens");
+        imbro_select(seed.row);
+        imbro_handle* handle = nullptr;
+        Require(imbro_wopen(&handle, &file, 1) != 0, "an image writer opens");
+        Require(imbro_write(handle, record, pixels.data(), width * pixelBytes), "an image seed is written");
+        Require(imbro_wclose(handle), "an image writer closes");
+    }
+    imbro_free(record);
+    return WithChoice(seed.choice, nFuzz::ReadWholeFile(path));
+}
+
+void MakeImageSeeds()
+{
+    const tImageSeed seeds[] = {
+        {"rgba.png", nFuzz::kImagePng, kImbroRowPng, 32, 32, 8, 8, 0, 0},
+        {"grey-2-bit.png", nFuzz::kImagePng, kImbroRowPng, 8, 2, 0, 8, 0, 0},
+        {"palette-alpha.png", nFuzz::kImageByContent, kImbroRowPng, 8, 8, 8, 8, 0, 0},
+        {"rle8.bmp", nFuzz::kImageBmp, kImbroRowBmp, 8, 8, 0, 8, 0, 1},
+        {"4-bit.bmp", nFuzz::kImageByContent, kImbroRowBmp, 8, 4, 0, 8, 0, 0},
+        {"24-bit.bmp", nFuzz::kImageBmp, kImbroRowBmp, 32, 24, 0, 8, 0, 0},
+        {"16-bit-version-4.bmp", nFuzz::kImageBmp, kImbroRowBmp, 32, 16, 0, 5, 2, 0},
+        {"bit-fields.bmp", nFuzz::kImageBmp, kImbroRowBmp, 32, 32, 8, 8, 3, 0},
+        {"rle-32-bit.tga", nFuzz::kImageTga, kImbroRowTga, 32, 32, 8, 8, 0, 1},
+        {"16-bit.tga", nFuzz::kImageTga, kImbroRowTga, 32, 15, 1, 5, 0, 0},
+        {"colour-map.tga", nFuzz::kImageByContent, kImbroRowTga, 8, 8, 8, 8, 0, 1},
+    };
+    for (const tImageSeed& seed : seeds) {
+        WriteSeed("ImageFile", seed.name, WriteImageFile(seed));
+    }
+}
+
 // The XML writer and parser and the container's surveyor are made through
 // the class registry.
 void SetUpClasses()
@@ -731,5 +810,6 @@ int main(int argc, char** argv)
     MakeScriptSeeds();
     MakePropertyListSeeds();
     MakeCursorSeeds();
+    MakeImageSeeds();
     return 0;
 }
