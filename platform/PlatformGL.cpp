@@ -207,3 +207,13 @@ void glHint(GLenum target, GLenum mode)
     if (const auto entry = nPlatform::GLCalls().glHint)
         entry(target, mode);
 }
+
+void glBufferParameteriAPPLE(GLenum /*target*/, GLenum /*name*/, GLint /*value*/)
+{
+    nPlatform::NoteGLCall("glBufferParameteriAPPLE");
+}
+
+void glFlushMappedBufferRangeAPPLE(GLenum /*target*/, GLintptr /*offset*/, GLsizeiptr /*size*/)
+{
+    nPlatform::NoteGLCall("glFlushMappedBufferRangeAPPLE");
+}

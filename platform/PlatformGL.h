@@ -321,6 +321,19 @@ constexpr GLenum GL_DOT3_RGB = 0x86AE;
 constexpr GLenum GL_DOT3_RGBA = 0x86AF;
 constexpr GLenum GL_MODULATE_ADD_ATI = 0x8744;
 
+// Buffer objects.
+constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
+constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
+constexpr GLenum GL_STATIC_DRAW = 0x88E4;
+constexpr GLenum GL_STATIC_COPY = 0x88E6;
+constexpr GLenum GL_DYNAMIC_DRAW = 0x88E8;
+constexpr GLenum GL_DYNAMIC_COPY = 0x88EA;
+constexpr GLenum GL_READ_ONLY = 0x88B8;
+constexpr GLenum GL_WRITE_ONLY = 0x88B9;
+constexpr GLenum GL_READ_WRITE = 0x88BA;
+constexpr GLenum GL_BUFFER_SERIALIZED_MODIFY_APPLE = 0x8A12;
+constexpr GLenum GL_BUFFER_FLUSHING_UNMAP_APPLE = 0x8A13;
+
 // ARB programs.
 constexpr GLenum GL_VERTEX_PROGRAM_ARB = 0x8620;
 constexpr GLenum GL_FRAGMENT_PROGRAM_ARB = 0x8804;
@@ -427,7 +440,16 @@ constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
     CALL(void, glBindProgramARB, (GLenum target, GLuint program), (target, program))                              \
     CALL(void, glProgramStringARB, (GLenum target, GLenum format, GLsizei length, const GLvoid* text),            \
          (target, format, length, text))                                                                          \
-    CALL(void, glGetProgramivARB, (GLenum target, GLenum name, GLint * values), (target, name, values))
+    CALL(void, glGetProgramivARB, (GLenum target, GLenum name, GLint * values), (target, name, values))           \
+    CALL(void, glGenBuffersARB, (GLsizei count, GLuint * buffers), (count, buffers))                              \
+    CALL(void, glDeleteBuffersARB, (GLsizei count, const GLuint* buffers), (count, buffers))                      \
+    CALL(void, glBindBufferARB, (GLenum target, GLuint buffer), (target, buffer))                                 \
+    CALL(void, glBufferDataARB, (GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage),               \
+         (target, size, data, usage))                                                                             \
+    CALL(void, glBufferSubDataARB, (GLenum target, GLintptr offset, GLsizeiptr size, const GLvoid* data),         \
+         (target, offset, size, data))                                                                            \
+    CALL(GLvoid*, glMapBufferARB, (GLenum target, GLenum access), (target, access))                               \
+    CALL(GLboolean, glUnmapBufferARB, (GLenum target), (target))
 
 #define QM_GL_DECLARE_CALL(result, name, parameters, arguments) result name parameters;
 QM_GL_PLAIN_CALLS(QM_GL_DECLARE_CALL)
@@ -447,3 +469,7 @@ void glPixelStorei(GLenum name, GLint value);
 void glTexParameteri(GLenum target, GLenum name, GLint value);
 // The transform hint is dropped; everything else goes to GL.
 void glHint(GLenum target, GLenum mode);
+// The original platform's flushed-mapping calls: dropped, so an unmap writes
+// back the whole mapping, which holds every flushed range.
+void glBufferParameteriAPPLE(GLenum target, GLenum name, GLint value);
+void glFlushMappedBufferRangeAPPLE(GLenum target, GLintptr offset, GLsizeiptr size);

@@ -17,20 +17,6 @@ HRESULT NothingMade(Object** out)
 
 } // namespace
 
-HRESULT IDirect3DDevice_Mac::CreateVertexBuffer(UINT /*length*/, DWORD /*usage*/, DWORD /*fvfCode*/,
-                                                D3DPOOL /*pool*/, IDirect3DVertexBuffer9** buffer,
-                                                HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(buffer);
-}
-
-HRESULT IDirect3DDevice_Mac::CreateIndexBuffer(UINT /*length*/, DWORD /*usage*/, D3DFORMAT /*format*/,
-                                               D3DPOOL /*pool*/, IDirect3DIndexBuffer9** buffer,
-                                               HANDLE* /*sharedHandle*/)
-{
-    return NothingMade(buffer);
-}
-
 HRESULT IDirect3DDevice_Mac::GetRenderState(D3DRENDERSTATETYPE /*state*/, DWORD* /*value*/)
 {
     return D3D_OK;

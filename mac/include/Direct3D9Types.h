@@ -473,6 +473,16 @@ enum D3DDECLUSAGE : BYTE {
 #define D3DFVF_SPECULAR 0x080
 #define D3DFVF_TEXCOUNT_MASK 0xF00
 #define D3DFVF_TEXCOUNT_SHIFT 8
+#define D3DFVF_POSITION_MASK 0x400E
+#define D3DFVF_XYZW 0x4002
+#define D3DFVF_XYZB1 0x006
+#define D3DFVF_XYZB2 0x008
+#define D3DFVF_XYZB3 0x00A
+#define D3DFVF_XYZB4 0x00C
+#define D3DFVF_XYZB5 0x00E
+#define D3DFVF_PSIZE 0x020
+#define D3DFVF_LASTBETA_UBYTE4 0x1000
+#define D3DFVF_LASTBETA_D3DCOLOR 0x8000
 
 // Shader versions as they stand in capabilities and token streams.
 #define D3DVS_VERSION(major, minor) (0xFFFE0000 | ((major) << 8) | (minor))

@@ -1,0 +1,133 @@
+// The device's vertex and index buffers and its FVF-to-elements conversion.
+
+#include "mac/d3d9/Buffers_Mac.h"
+#include "mac/d3d9/Device_Mac.h"
+
+namespace {
+
+D3DVERTEXELEMENT9 MakeElement(WORD offset, BYTE type, BYTE usage, BYTE usageIndex)
+{
+    return D3DVERTEXELEMENT9{0, offset, type, 0, usage, usageIndex};
+}
+
+// FLOAT1 to FLOAT4 for 1 to 4 components.
+BYTE FloatType(uint32_t components)
+{
+    return static_cast<BYTE>(D3DDECLTYPE_FLOAT1 + components - 1);
+}
+
+// The position and blend elements of the position bits; answers the bytes
+// they take.
+WORD AppendPositionElements(DWORD fvfCode, std::vector<D3DVERTEXELEMENT9>* elements)
+{
+    const DWORD positionBits = fvfCode & D3DFVF_POSITION_MASK;
+    switch (positionBits) {
+    case D3DFVF_XYZ:
+        elements->push_back(MakeElement(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0));
+        return 12;
+    case D3DFVF_XYZRHW:
+        elements->push_back(MakeElement(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0));
+        return 16;
+    case D3DFVF_XYZW:
+        elements->push_back(MakeElement(0, D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0));
+        return 16;
+    case D3DFVF_XYZB1:
+    case D3DFVF_XYZB2:
+    case D3DFVF_XYZB3:
+    case D3DFVF_XYZB4:
+    case D3DFVF_XYZB5:
+        break;
+    default:
+        return 0;
+    }
+    const uint32_t blendValues = (positionBits - D3DFVF_XYZB1) / 2 + 1;
+    elements->push_back(MakeElement(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0));
+    BYTE indexType = 0;
+    bool hasIndices = true;
+    if (fvfCode & D3DFVF_LASTBETA_UBYTE4)
+        indexType = D3DDECLTYPE_UBYTE4;
+    else if (fvfCode & D3DFVF_LASTBETA_D3DCOLOR)
+        indexType = D3DDECLTYPE_D3DCOLOR;
+    else
+        hasIndices = false;
+    if (!hasIndices) {
+        elements->push_back(MakeElement(12, FloatType(blendValues), D3DDECLUSAGE_BLENDWEIGHT, 0));
+        return static_cast<WORD>(12 + 4 * blendValues);
+    }
+    const uint32_t weights = blendValues - 1;
+    if (weights > 0)
+        elements->push_back(MakeElement(12, FloatType(weights), D3DDECLUSAGE_BLENDWEIGHT, 0));
+    elements->push_back(MakeElement(static_cast<WORD>(12 + 4 * weights), indexType, D3DDECLUSAGE_BLENDINDICES, 0));
+    return static_cast<WORD>(16 + 4 * weights);
+}
+
+} // namespace
+
+std::vector<D3DVERTEXELEMENT9> IDirect3DDevice_Mac::DeclaratorFromFVF(DWORD fvfCode)
+{
+    std::vector<D3DVERTEXELEMENT9> elements;
+    WORD offset = AppendPositionElements(fvfCode, &elements);
+    const struct {
+        DWORD bit;
+        BYTE type;
+        BYTE usage;
+        BYTE usageIndex;
+        WORD size;
+    } extras[] = {
+        {D3DFVF_NORMAL, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0, 12},
+        {D3DFVF_PSIZE, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0, 4},
+        {D3DFVF_DIFFUSE, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0, 4},
+        {D3DFVF_SPECULAR, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1, 4},
+    };
+    for (const auto& extra : extras) {
+        if (fvfCode & extra.bit) {
+            elements.push_back(MakeElement(offset, extra.type, extra.usage, extra.usageIndex));
+            offset = static_cast<WORD>(offset + extra.size);
+        }
+    }
+    // The format code of a set: 0 two floats, 1 three, 2 four, 3 one.
+    static constexpr uint32_t kSetComponents[4] = {2, 3, 4, 1};
+    const uint32_t setCount = (fvfCode >> D3DFVF_TEXCOUNT_SHIFT) & 15;
+    for (uint32_t set = 0; set < setCount; ++set) {
+        const uint32_t components = kSetComponents[(fvfCode >> (16 + 2 * set)) & 3];
+        elements.push_back(
+            MakeElement(offset, FloatType(components), D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(set)));
+        offset = static_cast<WORD>(offset + 4 * components);
+    }
+    elements.push_back(D3DVERTEXELEMENT9 D3DDECL_END());
+    return elements;
+}
+
+HRESULT IDirect3DDevice_Mac::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvfCode, D3DPOOL pool,
+                                                IDirect3DVertexBuffer9** buffer, HANDLE* /*sharedHandle*/)
+{
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
+    IDirect3DVertexBuffer_Mac* made = new IDirect3DVertexBuffer_Mac();
+    made->AddRef();
+    const HRESULT result = made->Init(this, length, usage, fvfCode, pool);
+    if (FAILED(result)) {
+        made->Release();
+        *buffer = nullptr;
+        return result;
+    }
+    *buffer = made;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                               IDirect3DIndexBuffer9** buffer, HANDLE* /*sharedHandle*/)
+{
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
+    IDirect3DIndexBuffer_Mac* made = new IDirect3DIndexBuffer_Mac();
+    made->AddRef();
+    const HRESULT result = made->Init(this, length, usage, format, pool);
+    if (FAILED(result)) {
+        made->Release();
+        *buffer = nullptr;
+        return result;
+    }
+    *buffer = made;
+    return D3D_OK;
+}
