@@ -1,5 +1,6 @@
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
+#include "QVCommon/QVPersist/QVPersistDBSegmentDirectoryFiles.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
 #include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
@@ -18,6 +19,12 @@ cIYXUnknown* NewPersistRecord()
 bool NewPackageSegment(uint32_t iid, void** out)
 {
     const cJBAutoRefCount<tQVPersistPackageSegment> segment(new tQVPersistPackageSegment());
+    return segment->QueryInterface(iid, out);
+}
+
+bool NewFolderSegment(uint32_t iid, void** out)
+{
+    const cJBAutoRefCount<tQVPersistFolderSegment> segment(new tQVPersistFolderSegment());
     return segment->QueryInterface(iid, out);
 }
 
@@ -50,6 +57,7 @@ void QVPersistInstallModule()
     cQVPersistCOMDirector* const director = QVPersistCOMDirector();
     director->BindCls(kCLSID_cQVPersistDBRecord, NewPersistRecord);
     director->BindClsWithInterface(kCLSID_tQVPersistPackageSegment, NewPackageSegment);
+    director->BindClsWithInterface(kCLSID_tQVPersistFolderSegment, NewFolderSegment);
     director->BindCls(kCLSID_cQVPersistDBSegmentInfo, NewSegmentInfo);
     director->BindCls(kCLSID_cQVPersistGroupIDTranslation, NewGroupIDTranslation);
     director->BindCls(kCLSID_cQVResourceFactoryForIYXSerializable, NewSerializableFactory);

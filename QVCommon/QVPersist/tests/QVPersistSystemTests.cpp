@@ -12,6 +12,7 @@
 #include "QVCommon/QVCommon/tests/QVCommonTestSupport.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
+#include "QVCommon/QVPersist/QVPersistDBSegmentDirectoryFiles.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
 #include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
 #include "QVCommon/QVPersist/tests/QVPersistTestSupport.h"
@@ -554,6 +555,7 @@ TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
         } classes[] = {
             {"record", kCLSID_cQVPersistDBRecord, kIID_cIQVPersistDBRecord},
             {"package", kCLSID_tQVPersistPackageSegment, kIID_cIQVPersistDBSegment},
+            {"folder", kCLSID_tQVPersistFolderSegment, kIID_cIQVPersistDBSegmentWithRollback},
             {"description", kCLSID_cQVPersistDBSegmentInfo, kIID_cIQVPersistDBSegmentInfo},
             {"group translation", kCLSID_cQVPersistGroupIDTranslation, kIID_cIQVPersistKeyTranslation},
             {"serialisable factory", kCLSID_cQVResourceFactoryForIYXSerializable, kIID_cIYXPersistResourceFactory},
@@ -586,7 +588,7 @@ TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
         }
         static_cast<cQVPersistSystem*>(manager)->Shutdown();
     });
-    EXPECT_EQ((Lines{"record made", "package made", "description made", "group translation made",
+    EXPECT_EQ((Lines{"record made", "package made", "folder made", "description made", "group translation made",
                      "serialisable factory made", "service found", "42484156 has a factory", "4f424a44 has a factory",
                      "54544142 has none"}),
               trace);
