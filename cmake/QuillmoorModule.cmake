@@ -11,7 +11,7 @@
 #   to the module's folder. A compile then finds the headers of the modules it
 #   links, and an include of any other module's header fails to compile.
 #
-# qm_module_tests(NAME SOURCES ... LINKS ... [SEPARATE])
+# qm_module_tests(NAME SOURCES ... LINKS ...)
 #   The module's one test executable, registered with CTest. Every test
 #   process runs with HOME, XDG_* and TMPDIR pointed at a fresh temporary
 #   folder (see testsupport/), and QM_SOURCE_DIR naming the checkout.
@@ -47,15 +47,9 @@ function(qm_module_tests name)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SEPARATE" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} QmTestMain GTest::gtest GTest::gmock)
-  # A program whose test sources keep same-named helpers in their anonymous
-  # namespaces says SEPARATE: its sources compile one by one instead of in
-  # unity batches, which would make those names clash.
-  if(ARG_SEPARATE)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  endif()
   # Every test source parses GoogleTest and GoogleMock: parse them once.
   if(QM_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)

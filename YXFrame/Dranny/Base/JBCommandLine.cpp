@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/Base/JBCommandLine.h"
 
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
+
 // The program's path as the host names it: the Win32 module-name call gives
 // it in Windows form, which the command line must not hold.
 #include "platform/PlatformBundle.h"
@@ -24,19 +26,7 @@ bool IsCommandLineSpace(char character)
     return character == ' ' || character == '\t' || character == '\n';
 }
 
-std::string LoweredArgument(const char* bytes, size_t length)
-{
-    std::string lowered(bytes, length);
-    for (char& byte : lowered) {
-        byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
-    }
-    return lowered;
-}
-
-std::string LoweredArgument(const cIYXString& text)
-{
-    return LoweredArgument(text.Data(), text.Strlen());
-}
+using nJBText::Lowered;
 
 std::string Text(const cIYXString& text)
 {
@@ -58,7 +48,7 @@ std::string ProgramName(const std::string& path)
     if (dot != std::string::npos) {
         name.erase(dot);
     }
-    return LoweredArgument(name.data(), name.size());
+    return Lowered(name.data(), name.size());
 }
 
 } // namespace
@@ -171,9 +161,9 @@ bool cJBCmdLine::GetCommandLine(cIYXString& out) const
 
 int32_t cJBCmdLine::FindArg(const cIYXString& text, bool caseSensitive) const
 {
-    const std::string wanted = caseSensitive ? Text(text) : LoweredArgument(text);
+    const std::string wanted = caseSensitive ? Text(text) : Lowered(text);
     for (size_t index = 0; index < mArgs.size(); ++index) {
-        const std::string arg = caseSensitive ? Text(mArgs[index]) : LoweredArgument(mArgs[index]);
+        const std::string arg = caseSensitive ? Text(mArgs[index]) : Lowered(mArgs[index]);
         if (arg == wanted) {
             return static_cast<int32_t>(index);
         }
@@ -183,9 +173,9 @@ int32_t cJBCmdLine::FindArg(const cIYXString& text, bool caseSensitive) const
 
 int32_t cJBCmdLine::FindArgContaining(const cIYXString& text, bool caseSensitive) const
 {
-    const std::string wanted = caseSensitive ? Text(text) : LoweredArgument(text);
+    const std::string wanted = caseSensitive ? Text(text) : Lowered(text);
     for (size_t index = 0; index < mArgs.size(); ++index) {
-        const std::string arg = caseSensitive ? Text(mArgs[index]) : LoweredArgument(mArgs[index]);
+        const std::string arg = caseSensitive ? Text(mArgs[index]) : Lowered(mArgs[index]);
         if (arg.find(wanted) != std::string::npos) {
             return static_cast<int32_t>(index);
         }
@@ -195,9 +185,9 @@ int32_t cJBCmdLine::FindArgContaining(const cIYXString& text, bool caseSensitive
 
 int32_t cJBCmdLine::FindSwitch(const cIYXString& name, int32_t start) const
 {
-    const std::string wanted = LoweredArgument(name);
+    const std::string wanted = Lowered(name);
     for (size_t index = static_cast<size_t>(std::max(start, 0)); index < mArgs.size(); ++index) {
-        const std::string arg = LoweredArgument(mArgs[index]);
+        const std::string arg = Lowered(mArgs[index]);
         if (arg.size() == wanted.size() + 1 && IsSwitchCharacter(arg[0]) &&
             arg.compare(1, std::string::npos, wanted) == 0) {
             return static_cast<int32_t>(index);
@@ -211,11 +201,11 @@ bool cJBCmdLine::GetSwitchValue(const cIYXString& name, cIYXString& out, bool st
     if (name.IsEmpty()) {
         return false;
     }
-    const std::string wanted = LoweredArgument(name);
+    const std::string wanted = Lowered(name);
     for (const cJBString& argument : mArgs) {
         const std::string arg = Text(argument);
         if (arg.size() < wanted.size() + 3 || !IsSwitchCharacter(arg[0]) || arg[wanted.size() + 1] != ':' ||
-            LoweredArgument(arg.data() + 1, wanted.size()) != wanted) {
+            Lowered(arg.data() + 1, wanted.size()) != wanted) {
             continue;
         }
         std::string value = arg.substr(wanted.size() + 2);

@@ -2,6 +2,7 @@
 
 #include "YXFrame/Dranny/Base/JBCodePage.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
 
 #include "mac/include/Win32FileIO.h"
 #include "mac/include/Win32System.h"
@@ -38,14 +39,11 @@ constexpr sSpecialFolderIds kSpecialFolders[] = {
     {13, CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS},
 };
 
-bool IsDirectorySeparator(char character)
-{
-    return character == '\\' || character == '/';
-}
+using nJBText::IsPathSeparator;
 
 bool EndsWithSeparator(const cJBString& path)
 {
-    return !path.IsEmpty() && IsDirectorySeparator(path.Data()[path.Strlen() - 1]);
+    return !path.IsEmpty() && IsPathSeparator(path.Data()[path.Strlen() - 1]);
 }
 
 cJBString WithTrailingSeparator(const cJBString& path)
@@ -394,7 +392,7 @@ bool cJBDirectory::Create(const cJBString& path)
     std::vector<cJBString> created;
     bool failed = false;
     for (size_t index = walkFrom; index < text.size() && !failed; ++index) {
-        if (!IsDirectorySeparator(text[index])) {
+        if (!IsPathSeparator(text[index])) {
             continue;
         }
         const cJBString level(text.data(), static_cast<uint32_t>(index + 1));

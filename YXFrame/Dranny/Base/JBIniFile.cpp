@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 
 #include "YXFrame/Dranny/Base/JBStopwatch.h"
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
 // The platform's clock, not a Win32 call: it is the one clock interface a
 // test can replace with its own.
 #include "platform/PlatformClock.h"
@@ -30,24 +31,7 @@ bool IsLineBreak(char character)
     return character == '\r' || character == '\n';
 }
 
-std::string LoweredIniText(const char* bytes, size_t length)
-{
-    std::string lowered(bytes, length);
-    for (char& byte : lowered) {
-        byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
-    }
-    return lowered;
-}
-
-std::string LoweredIniText(const cIYXString& text)
-{
-    return LoweredIniText(text.Data(), text.Strlen());
-}
-
-std::string LoweredIniText(const std::string& text)
-{
-    return LoweredIniText(text.data(), text.size());
-}
+using nJBText::Lowered;
 
 // What one line of the file is.
 struct ParsedLine {
@@ -438,7 +422,7 @@ bool cJBIniFile::Load(bool exclusive)
         }
         const ParsedLine parsed = ParseLine(std::string(line.Data(), line.Strlen()));
         if (parsed.kind == ParsedLine::kHeader) {
-            const std::string lowered = LoweredIniText(parsed.name);
+            const std::string lowered = Lowered(parsed.name);
             if (mSections.count(lowered) == 0) {
                 mSections[lowered] = lineStart;
                 mSectionNames[lowered] = cJBString(parsed.name);
@@ -454,7 +438,7 @@ bool cJBIniFile::SeekToSection(const cJBString& section)
     if (!mLoaded && !Load(false)) {
         return false;
     }
-    const auto found = mSections.find(LoweredIniText(section));
+    const auto found = mSections.find(Lowered(section));
     if (found == mSections.end() || found->second >= mFile->Length()) {
         return false;
     }
@@ -468,14 +452,14 @@ bool cJBIniFile::GetValue(const cJBString& section, const cJBString& key, cJBStr
 {
     bool found = false;
     if (SeekToSection(section)) {
-        const std::string wanted = LoweredIniText(key);
+        const std::string wanted = Lowered(key);
         cJBString line;
         while (!found && ReadLine(line)) {
             const ParsedLine parsed = ParseLine(std::string(line.Data(), line.Strlen()));
             if (parsed.kind == ParsedLine::kHeader || parsed.kind == ParsedLine::kBadHeader) {
                 break;
             }
-            if (parsed.kind == ParsedLine::kKey && LoweredIniText(parsed.key) == wanted) {
+            if (parsed.kind == ParsedLine::kKey && Lowered(parsed.key) == wanted) {
                 out = cJBString(parsed.value);
                 found = true;
             }
@@ -601,7 +585,7 @@ bool cJBIniFile::HasSection(const cIYXString& name)
 {
     bool found = false;
     if (mLoaded || Load(false)) {
-        found = mSections.count(LoweredIniText(name)) != 0;
+        found = mSections.count(Lowered(name)) != 0;
     }
     CloseUnlessKeptLoaded();
     return found;
@@ -648,11 +632,11 @@ bool cJBIniFile::RewriteWith(const cJBString& section, const cJBString& key, con
     }
 
     const std::string keyLine = KeyLine(key, value);
-    const auto found = mSections.find(LoweredIniText(section));
+    const auto found = mSections.find(Lowered(section));
     if (!text.empty() && found != mSections.end() && found->second < text.size()) {
         // Past the header, then line by line to the key, the next section or
         // the end of the file.
-        const std::string wanted = LoweredIniText(key);
+        const std::string wanted = Lowered(key);
         size_t lineStart = NextLineStart(text, found->second);
         for (;;) {
             if (lineStart >= text.size()) {
@@ -668,7 +652,7 @@ bool cJBIniFile::RewriteWith(const cJBString& section, const cJBString& key, con
                 break;
             }
             const size_t nextStart = NextLineStart(text, lineStart);
-            if (parsed.kind == ParsedLine::kKey && LoweredIniText(parsed.key) == wanted) {
+            if (parsed.kind == ParsedLine::kKey && Lowered(parsed.key) == wanted) {
                 // The old line goes together with the line breaks and blank
                 // lines after it.
                 text.replace(lineStart, nextStart - lineStart, keyLine);

@@ -2,15 +2,13 @@
 
 #include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
 
 #include <string>
 
 namespace {
 
-bool IsPathSeparator(char character)
-{
-    return character == '\\' || character == '/';
-}
+using nJBText::IsPathSeparator;
 
 bool IsAsciiLetter(char character)
 {

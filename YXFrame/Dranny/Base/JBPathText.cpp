@@ -2,6 +2,7 @@
 // current directory they never touch the file system.
 
 #include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
 
 #include <unistd.h>
 
@@ -19,16 +20,8 @@ constexpr size_t kMaxResolvedLength = 520;
 // A component this long or longer is refused by SplitComponents.
 constexpr size_t kMaxComponentLength = 255;
 
-bool IsSeparator(char character)
-{
-    return character == '\\' || character == '/';
-}
-
-char AsciiLower(char character)
-{
-    return (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a')
-                                                   : character;
-}
+using nJBText::AsciiLower;
+using nJBText::IsPathSeparator;
 
 // Where the parts of a path lie: the directory is [0, directoryEnd), the
 // name [directoryEnd, nameEnd) and the extension [nameEnd, end).
@@ -42,7 +35,7 @@ sPathParts LocateParts(std::string_view path)
     sPathParts parts;
     size_t lastDot = std::string_view::npos;
     for (size_t index = 0; index < path.size(); ++index) {
-        if (IsSeparator(path[index])) {
+        if (IsPathSeparator(path[index])) {
             parts.directoryEnd = index + 1;
         } else if (path[index] == '.') {
             lastDot = index;
@@ -98,13 +91,13 @@ bool DropDotSegment(std::string& out, bool& dropped)
 {
     dropped = false;
     const size_t length = out.size();
-    if (length >= 2 && out[length - 1] == '.' && IsSeparator(out[length - 2])) {
+    if (length >= 2 && out[length - 1] == '.' && IsPathSeparator(out[length - 2])) {
         out.resize(length - 1);
         dropped = true;
         return true;
     }
     if (length < 3 || out[length - 1] != '.' || out[length - 2] != '.' ||
-        !IsSeparator(out[length - 3])) {
+        !IsPathSeparator(out[length - 3])) {
         return true;
     }
     const size_t separator = length - 3;
@@ -112,7 +105,7 @@ bool DropDotSegment(std::string& out, bool& dropped)
         return false;
     }
     size_t previous = separator;
-    while (previous > 0 && !IsSeparator(out[previous - 1])) {
+    while (previous > 0 && !IsPathSeparator(out[previous - 1])) {
         --previous;
     }
     if (previous > 0) {
@@ -133,20 +126,20 @@ bool DropDotSegment(std::string& out, bool& dropped)
 bool ResolveAgainstBase(std::string_view base, std::string_view relative, std::string& result)
 {
     std::string text(base);
-    if (!text.empty() && !IsSeparator(text.back())) {
+    if (!text.empty() && !IsPathSeparator(text.back())) {
         text.push_back('\\');
     }
     if (text.size() + relative.size() > kMaxResolvedLength) {
         return false;
     }
     text.append(relative);
-    const bool trailing = !text.empty() && IsSeparator(text.back());
+    const bool trailing = !text.empty() && IsPathSeparator(text.back());
 
     std::string out;
     out.reserve(text.size());
     for (size_t read = 0; read <= text.size(); ++read) {
         const bool atEnd = read == text.size();
-        if (atEnd || IsSeparator(text[read])) {
+        if (atEnd || IsPathSeparator(text[read])) {
             bool dropped = false;
             if (!DropDotSegment(out, dropped)) {
                 return false;
@@ -165,10 +158,10 @@ bool ResolveAgainstBase(std::string_view base, std::string_view relative, std::s
 
     // A final separator goes, except the one after a drive's ":" and a lone
     // root, which would otherwise leave nothing.
-    if (out.size() > 1 && IsSeparator(out.back()) && out[out.size() - 2] != ':') {
+    if (out.size() > 1 && IsPathSeparator(out.back()) && out[out.size() - 2] != ':') {
         out.pop_back();
     }
-    if (trailing && !out.empty() && !IsSeparator(out.back())) {
+    if (trailing && !out.empty() && !IsPathSeparator(out.back())) {
         out.push_back('\\');
     }
     result = out;
@@ -207,7 +200,7 @@ void cJBFile::MakePath(cJBString& out, const cJBString* /*drive*/, const cJBStri
     std::string text;
     if (directory && !directory->IsEmpty()) {
         text.append(View(*directory));
-        if (!IsSeparator(text.back())) {
+        if (!IsPathSeparator(text.back())) {
             text.push_back('\\');
         }
     }
@@ -269,11 +262,11 @@ void cJBFile::NormalizeDirectoryPath(cJBString& path, char separator)
 {
     std::string text(View(path));
     for (char& character : text) {
-        if (IsSeparator(character)) {
+        if (IsPathSeparator(character)) {
             character = separator;
         }
     }
-    if (text.empty() || !IsSeparator(text.back())) {
+    if (text.empty() || !IsPathSeparator(text.back())) {
         text.push_back(separator);
     }
     Assign(path, text);
@@ -281,7 +274,7 @@ void cJBFile::NormalizeDirectoryPath(cJBString& path, char separator)
 
 bool cJBFile::IsFullPath(const char* path)
 {
-    if (!path || !IsSeparator(path[0])) {
+    if (!path || !IsPathSeparator(path[0])) {
         return false;
     }
     return !std::strstr(path, "\\.") && !std::strstr(path, "/.");
@@ -290,7 +283,7 @@ bool cJBFile::IsFullPath(const char* path)
 bool cJBFile::IsFullPath(const cJBString& path)
 {
     const std::string_view text = View(path);
-    if (text.empty() || !IsSeparator(text[0])) {
+    if (text.empty() || !IsPathSeparator(text[0])) {
         return false;
     }
     return text.find("\\.") == std::string_view::npos && text.find("/.") == std::string_view::npos;
@@ -308,7 +301,7 @@ bool cJBFile::MakeFullPath(cJBString& out, const cJBString& path, const cJBStrin
         if (!ResolveAgainstBase(View(*base), relative, result)) {
             return false;
         }
-    } else if (!relative.empty() && IsSeparator(relative[0])) {
+    } else if (!relative.empty() && IsPathSeparator(relative[0])) {
         if (!ResolveAgainstBase("\\", relative.substr(1), result)) {
             return false;
         }
@@ -344,14 +337,14 @@ bool cJBFile::IsPathPrefix(const char* prefix, const char* path)
         if (!found) {
             return false;
         }
-        const bool matches = IsSeparator(wanted) ? IsSeparator(found)
-                                                 : AsciiLower(wanted) == AsciiLower(found);
+        const bool matches = IsPathSeparator(wanted) ? IsPathSeparator(found)
+                                                     : AsciiLower(wanted) == AsciiLower(found);
         if (!matches) {
             return false;
         }
     }
     // \a\b names \a\b\c and \a\b itself, but not \a\bc.
-    return IsSeparator(prefix[index - 1]) || !path[index] || IsSeparator(path[index]);
+    return IsPathSeparator(prefix[index - 1]) || !path[index] || IsPathSeparator(path[index]);
 }
 
 bool cJBFile::SplitComponents(const char* path, tComponent* entries, uint32_t& count)
@@ -366,7 +359,7 @@ bool cJBFile::SplitComponents(const char* path, tComponent* entries, uint32_t& c
     uint32_t filled = 0;
     size_t remaining = text.size();
     while (remaining > 0) {
-        if (remaining == 1 && IsSeparator(text[0])) {
+        if (remaining == 1 && IsPathSeparator(text[0])) {
             break; // a leading separator is not a component
         }
         std::string entry;
@@ -374,7 +367,7 @@ bool cJBFile::SplitComponents(const char* path, tComponent* entries, uint32_t& c
         if (filled + 1 == room) {
             // The last free entry takes the whole beginning of the path.
             entry.assign(text.substr(0, remaining));
-            if (!IsSeparator(entry.back())) {
+            if (!IsPathSeparator(entry.back())) {
                 entry.push_back('\\');
             }
             if (entry.size() >= kComponentSize) {
@@ -383,12 +376,12 @@ bool cJBFile::SplitComponents(const char* path, tComponent* entries, uint32_t& c
         } else {
             size_t end = remaining;
             char separator = '\\';
-            if (IsSeparator(text[end - 1])) {
+            if (IsPathSeparator(text[end - 1])) {
                 separator = text[end - 1];
                 --end;
             }
             start = end;
-            while (start > 0 && !IsSeparator(text[start - 1])) {
+            while (start > 0 && !IsPathSeparator(text[start - 1])) {
                 --start;
             }
             const size_t length = end - start;

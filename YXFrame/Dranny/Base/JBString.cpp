@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/Base/JBString.h"
 
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
+
 #include "mac/include/Win32Kernel.h"
 
 #include <algorithm>
@@ -33,19 +35,7 @@ uint32_t ArgumentLength(const char* text, uint32_t length)
     return length == cIYXString::kToEnd ? static_cast<uint32_t>(std::strlen(text)) : length;
 }
 
-std::string Lowered(const char* bytes, size_t length)
-{
-    std::string lowered(bytes, length);
-    for (char& byte : lowered) {
-        byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
-    }
-    return lowered;
-}
-
-std::string Lowered(const std::string& text)
-{
-    return Lowered(text.data(), text.size());
-}
+using nJBText::Lowered;
 
 uint32_t ToPosition(size_t position)
 {

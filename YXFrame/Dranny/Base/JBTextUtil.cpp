@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/Base/JBTextUtil.h"
 
+#include "YXFrame/Dranny/Base/JBTextInternal.h"
+
 #include "mac/include/Win32System.h"
 
 #include <cstring>
@@ -11,10 +13,7 @@ bool IsBlankOrTab(char character)
     return character == ' ' || character == '\t';
 }
 
-char AsciiLower(char character)
-{
-    return (character >= 'A' && character <= 'Z') ? static_cast<char>(character + ('a' - 'A')) : character;
-}
+using nJBText::AsciiLower;
 
 // The value of a hexadecimal digit, or -1.
 int HexDigitOf(char character)

@@ -1,5 +1,7 @@
 #include "YXFrame/Math/Bounds.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,6 +10,7 @@
 using namespace nYXCompGeom;
 using nYXNumerics::kIdentity;
 using nYXNumerics::kZero;
+using namespace nMathTest;
 
 namespace {
 
@@ -18,8 +21,6 @@ typedef cPoint<2, F> P2;
 typedef cBoundingBox<3, F> Box;
 typedef cBoundingBox<2, F> Box2;
 typedef cQuaternion<F> Q;
-
-const float kPi = 3.14159265f;
 
 Box UnitBox()
 {

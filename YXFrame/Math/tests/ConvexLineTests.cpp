@@ -1,6 +1,7 @@
 #include "YXFrame/Math/LineTests.h"
 
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
 
@@ -16,10 +18,7 @@ typedef cLine<3, F> Line;
 typedef cRay<3, F> Ray;
 typedef cSegment<3, F> Segment;
 typedef cTranslation<3, F> Translation;
-typedef cAffineTransform<3, F> Affine;
 typedef cOrthogonalTransform<F> Orthogonal;
-
-const float kPi = 3.14159265f;
 
 cCuboid<F> Cuboid(float x, float y, float z)
 {

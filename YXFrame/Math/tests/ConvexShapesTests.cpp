@@ -3,6 +3,7 @@
 #include "YXFrame/Math/LineShapes.h"
 #include "YXFrame/Math/TriangleSetShape.h"
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,11 @@
 
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
 
 typedef cQuaternion<F> Q;
-
-const float kPi = 3.14159265f;
-const tShapeAffine kIdentity(nYXNumerics::kIdentity);
-
-tShapeAffine At(float x, float y, float z)
-{
-    return tShapeAffine(V3(x, y, z));
-}
 
 void ExpectBoxNear(const tShapeBox& actual, const P3& min, const P3& max, float tolerance = 1e-5f)
 {
@@ -96,7 +90,7 @@ TEST(SupportPoints, EachSolidsFarthestPoint)
     const tShapeOrthogonal quarter(Q::FromAngleAxis(V3(0, 0, 1), kPi / 2), V3(10, 0, 0));
     ExpectPointNear(SupportPoint(box, tShapeTranslation(V3(10, 0, 0)), V3(1, 1, 1)), P3(11, 2, 3));
     ExpectPointNear(SupportPoint(box, quarter, V3(1, 1, 1)), P3(12, 1, 3));
-    tShapeAffine stretch(kIdentity);
+    tShapeAffine stretch(kIdentityAffine);
     stretch.SetScale(2, 1, 1);
     ExpectPointNear(SupportPoint(box, stretch, V3(-1, 1, 1)), P3(-2, 2, 3));
 }
@@ -114,7 +108,7 @@ TEST(ConvexBoxes, BoxesOfPlacedSolids)
 
     tShapeAffine grown(Q::FromAngleAxis(V3(0, 0, 1), 0.4f), 3.0f, V3(0, 0, 1));
     ExpectBoxNear(BoundingBox(tShapeSphere{2}, grown), P3(-6, -6, -5), P3(6, 6, 7), 1e-4f);
-    tShapeAffine stretched(kIdentity);
+    tShapeAffine stretched(kIdentityAffine);
     stretched.SetScale(1, 2, 3);
     ExpectBoxNear(BoundingBox(tShapeSphere{1}, stretched), P3(-1, -2, -3), P3(1, 2, 3));
     ExpectBoxNear(BoundingBox(tShapeCuboid{V3(1, 1, 1)}, stretched), P3(-1, -2, -3), P3(1, 2, 3));
@@ -122,14 +116,14 @@ TEST(ConvexBoxes, BoxesOfPlacedSolids)
 
 TEST(ConvexPairs, SpheresAndCuboidsTouchingMeet)
 {
-    EXPECT_TRUE(Intersect(tShapeSphere{1}, kIdentity, tShapeSphere{1}, At(2, 0, 0)));
-    EXPECT_FALSE(Intersect(tShapeSphere{1}, kIdentity, tShapeSphere{1}, At(2.0001f, 0, 0)));
+    EXPECT_TRUE(Intersect(tShapeSphere{1}, kIdentityAffine, tShapeSphere{1}, At(2, 0, 0)));
+    EXPECT_FALSE(Intersect(tShapeSphere{1}, kIdentityAffine, tShapeSphere{1}, At(2.0001f, 0, 0)));
     const tShapeAffine doubled(Q(nYXNumerics::kIdentity), 2.0f, V3(2.9f, 0, 0));
-    EXPECT_TRUE(Intersect(tShapeSphere{1}, kIdentity, tShapeSphere{1}, doubled)) << "the scale grows the radius";
+    EXPECT_TRUE(Intersect(tShapeSphere{1}, kIdentityAffine, tShapeSphere{1}, doubled)) << "the scale grows the radius";
 
     const tShapeCuboid cube{V3(1, 1, 1)};
-    EXPECT_TRUE(Intersect(cube, kIdentity, tShapeSphere{1}, At(2, 0, 0)));
-    EXPECT_FALSE(Intersect(cube, kIdentity, tShapeSphere{1}, At(2, 2, 0))) << "squared distance 2 from the box";
+    EXPECT_TRUE(Intersect(cube, kIdentityAffine, tShapeSphere{1}, At(2, 0, 0)));
+    EXPECT_FALSE(Intersect(cube, kIdentityAffine, tShapeSphere{1}, At(2, 2, 0))) << "squared distance 2 from the box";
     const tShapeAffine turned(tShapeOrthogonal(Q::FromAngleAxis(V3(0, 0, 1), kPi / 4), V3(0, 0, 0)));
     EXPECT_TRUE(Intersect(cube, turned, tShapeSphere{0.5f}, At(1.85f, 0, 0)));
     EXPECT_FALSE(Intersect(cube, turned, tShapeSphere{0.5f}, At(1.95f, 0, 0)));
@@ -190,12 +184,12 @@ TEST(ConvexShapes, ConesMeetNoSolid)
 
     const cIBound* const partners[] = {box.object, ball.object, other.object, floor.object};
     for (const cIBound* partner : partners) {
-        EXPECT_FALSE(cone->IntersectsWith(*partner, kIdentity));
-        EXPECT_FALSE(partner->IntersectsWith(*cone, kIdentity));
-        EXPECT_FALSE(cone->IntersectsWith(kIdentity, *partner, At(0, 0, 0.1f)));
-        EXPECT_FALSE(partner->IntersectsWith(At(0, 0, 0.1f), *cone, kIdentity));
-        EXPECT_FALSE(cone->IntersectsWith(kIdentity, *partner));
-        EXPECT_FALSE(partner->IntersectsWith(kIdentity, *cone));
+        EXPECT_FALSE(cone->IntersectsWith(*partner, kIdentityAffine));
+        EXPECT_FALSE(partner->IntersectsWith(*cone, kIdentityAffine));
+        EXPECT_FALSE(cone->IntersectsWith(kIdentityAffine, *partner, At(0, 0, 0.1f)));
+        EXPECT_FALSE(partner->IntersectsWith(At(0, 0, 0.1f), *cone, kIdentityAffine));
+        EXPECT_FALSE(cone->IntersectsWith(kIdentityAffine, *partner));
+        EXPECT_FALSE(partner->IntersectsWith(kIdentityAffine, *cone));
     }
     // Lines still meet cones.
     EXPECT_TRUE(cone->IntersectsWith(cLine<3, F>(P3(0, 0, -5), V3(0, 0, 1))));
@@ -246,21 +240,21 @@ TEST(ConvexShapes, PairsThroughTheShapes)
     cHeld<cTriangleSetShape> floor(new cTriangleSetShape());
     floor->DataRef() = UnitQuad();
 
-    EXPECT_TRUE(ball->IntersectsWith(*box, kIdentity)) << "touching";
-    EXPECT_TRUE(box->IntersectsWith(*ball, kIdentity));
+    EXPECT_TRUE(ball->IntersectsWith(*box, kIdentityAffine)) << "touching";
+    EXPECT_TRUE(box->IntersectsWith(*ball, kIdentityAffine));
     EXPECT_FALSE(ball->IntersectsWith(*box, At(0, 2, 0)));
     EXPECT_FALSE(box->IntersectsWith(At(0, 2, 0), *ball));
-    EXPECT_TRUE(ball->IntersectsWith(*other, kIdentity));
+    EXPECT_TRUE(ball->IntersectsWith(*other, kIdentityAffine));
     EXPECT_FALSE(ball->IntersectsWith(*other, At(-0.0001f, 0, 0)));
     // Spheres never meet triangle sets; cuboids do.
-    EXPECT_FALSE(other->IntersectsWith(*floor, kIdentity));
-    EXPECT_FALSE(floor->IntersectsWith(*other, kIdentity));
-    EXPECT_TRUE(box->IntersectsWith(*floor, kIdentity));
+    EXPECT_FALSE(other->IntersectsWith(*floor, kIdentityAffine));
+    EXPECT_FALSE(floor->IntersectsWith(*other, kIdentityAffine));
+    EXPECT_TRUE(box->IntersectsWith(*floor, kIdentityAffine));
     EXPECT_FALSE(box->IntersectsWith(*floor, At(0, 0, 1.5f)));
     EXPECT_TRUE(box->IntersectsWith(At(0, 0, -1.5f), *floor, At(0, 0, -1)));
 
     // The typed slots that take placed solids use the solid's own placement.
-    EXPECT_TRUE(box->IntersectsWith(kIdentity, ball->Data()));
+    EXPECT_TRUE(box->IntersectsWith(kIdentityAffine, ball->Data()));
     EXPECT_FALSE(box->IntersectsWith(At(0, -2.5f, 0), ball->Data()));
     EXPECT_TRUE(ball->IntersectsWith(At(-2.5f, 0, 0), box->Data()));
 }

@@ -2,19 +2,19 @@
 
 #include "YXFrame/Math/FrustumCulling.h"
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
 
 typedef cFrustum<F> Frustum;
 typedef Frustum::tPlanesMask Mask;
 typedef cQuaternion<F> Q;
-
-const float kPi = 3.14159265f;
 
 // The unit box -1 <= x, y <= 1, 0 <= z <= 1.
 Frustum IdentityFrustum()
@@ -24,12 +24,7 @@ Frustum IdentityFrustum()
     return frustum;
 }
 
-cCuboid<F> Cube(float half)
-{
-    return cCuboid<F>{V3(half, half, half)};
-}
-
-cTranslation<3, F> At(float x, float y, float z)
+cTranslation<3, F> TranslatedTo(float x, float y, float z)
 {
     return cTranslation<3, F>(V3(x, y, z));
 }
@@ -63,11 +58,11 @@ TEST(FrustumCull, InsideFillsTheMaskAndAFullMaskTestsNothing)
 {
     const Frustum frustum = IdentityFrustum();
     Mask mask = 0;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), At(0, 0, 0.5f)), -1);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), TranslatedTo(0, 0, 0.5f)), -1);
     EXPECT_EQ(mask, 63);
     // With every plane known to hold it, no plane is tested: even a box far
     // outside is answered -1.
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), At(50, 0, 0.5f)), -1);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), TranslatedTo(50, 0, 0.5f)), -1);
     EXPECT_EQ(mask, 63);
 }
 
@@ -76,11 +71,11 @@ TEST(FrustumCull, OutsideOnePlaneCullsAndLeavesTheMask)
     const Frustum frustum = IdentityFrustum();
     // Inside near and far (planes 0 and 1), wholly outside left (plane 2).
     Mask mask = 0;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), At(-3, 0, 0.5f)), 1);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), TranslatedTo(-3, 0, 0.5f)), 1);
     EXPECT_EQ(mask, 0);
     // Outside right (plane 3) after planes 0 to 2 were passed in.
     mask = 0x07;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), At(3, 0, 0.5f)), 1);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), TranslatedTo(3, 0, 0.5f)), 1);
     EXPECT_EQ(mask, 0x07);
 }
 
@@ -88,19 +83,19 @@ TEST(FrustumCull, StraddlingAddsOnlyThePlanesPassed)
 {
     const Frustum frustum = IdentityFrustum();
     Mask mask = 0;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), At(1, 0, 0.5f)), 0) << "across the right plane";
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.2f), TranslatedTo(1, 0, 0.5f)), 0) << "across the right plane";
     EXPECT_EQ(mask, 63 & ~(1 << Frustum::kRight));
     // A child inside the parent's remaining plane completes the mask.
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.1f), At(0.5f, 0, 0.5f)), -1);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.1f), TranslatedTo(0.5f, 0, 0.5f)), -1);
     EXPECT_EQ(mask, 63);
 
     // Touching the right plane from inside is not wholly inside it.
     mask = 0;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.25f), At(0.75f, 0, 0.5f)), 0);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.25f), TranslatedTo(0.75f, 0, 0.5f)), 0);
     EXPECT_EQ(mask, 63 & ~(1 << Frustum::kRight));
     // Touching from outside is not wholly outside either.
     mask = 0;
-    EXPECT_EQ(frustum.Cull(&mask, Cube(0.25f), At(1.25f, 0, 0.5f)), 0);
+    EXPECT_EQ(frustum.Cull(&mask, Cube(0.25f), TranslatedTo(1.25f, 0, 0.5f)), 0);
 }
 
 TEST(FrustumCull, PlacementsWithRotationsAndScales)

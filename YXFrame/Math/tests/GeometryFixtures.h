@@ -2,6 +2,7 @@
 
 // Small builders shared by the geometry tests.
 
+#include "YXFrame/Math/Solids.h"
 #include "YXFrame/Math/TriangleSet.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,19 @@ typedef nYXCompGeom::cTypeTraits<float> F;
 typedef nYXCompGeom::cVector<3, F> V3;
 typedef nYXCompGeom::cPoint<3, F> P3;
 typedef nYXCompGeom::cTriangleSet<F> TriangleSet;
+typedef nYXCompGeom::cAffineTransform<3, F> Affine;
+
+const Affine kIdentityAffine(nYXNumerics::kIdentity);
+
+inline Affine At(float x, float y, float z)
+{
+    return Affine(V3(x, y, z));
+}
+
+inline nYXCompGeom::cCuboid<F> Cube(float half)
+{
+    return nYXCompGeom::cCuboid<F>{V3(half, half, half)};
+}
 
 struct cTriangleIndices
 {

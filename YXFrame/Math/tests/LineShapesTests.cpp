@@ -3,16 +3,15 @@
 #include "YXFrame/Math/LineTests.h"
 #include "YXFrame/Math/TriangleLineTests.h"
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
-
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 // A bound that only records which of its slots a linear shape called, and
 // with what, so the forwarding of the linear shapes can be seen.

@@ -1,9 +1,13 @@
 #include "YXFrame/Math/MathLib.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+
+using namespace nMathTest;
 
 namespace {
 
@@ -11,11 +15,10 @@ typedef Math::Vector<3, float> Vec;
 typedef Math::Quaternion<float> Quat;
 typedef Math::Matrix<3, 3, float, 3, Math::MatrixTag> Mat;
 
-const float kPi = 3.14159265f;
 const uint32_t kXYZ = Math::EulerAngles<float>::kOrderXYZ;
 const uint32_t kXZY = Math::EulerAngles<float>::kOrderXZY;
 
-Mat FromRows(float r00, float r01, float r02, float r10, float r11, float r12, float r20, float r21, float r22)
+Mat MatFromRows(float r00, float r01, float r02, float r10, float r11, float r12, float r20, float r21, float r22)
 {
     Mat m;
     m(0, 0) = r00, m(0, 1) = r01, m(0, 2) = r02;
@@ -30,21 +33,21 @@ Mat Rx(float t)
 {
     float s, c;
     Math::SinCos(t, s, c);
-    return FromRows(1, 0, 0, 0, c, -s, 0, s, c);
+    return MatFromRows(1, 0, 0, 0, c, -s, 0, s, c);
 }
 
 Mat Ry(float t)
 {
     float s, c;
     Math::SinCos(t, s, c);
-    return FromRows(c, 0, s, 0, 1, 0, -s, 0, c);
+    return MatFromRows(c, 0, s, 0, 1, 0, -s, 0, c);
 }
 
 Mat Rz(float t)
 {
     float s, c;
     Math::SinCos(t, s, c);
-    return FromRows(c, -s, 0, s, c, 0, 0, 0, 1);
+    return MatFromRows(c, -s, 0, s, c, 0, 0, 0, 1);
 }
 
 // The ordinary product a . b, written out for the checks.
@@ -160,7 +163,7 @@ TEST(MathQuaternion, AxisAngleRotationAndInverse)
     EXPECT_NEAR(v[0], 0.0f, 1e-6f);
     EXPECT_NEAR(v[1], 1.0f, 1e-6f);
     // The axis read at a stride: a column of a row-major matrix.
-    const Mat m = FromRows(0, 9, 9, 0, 9, 9, 3, 9, 9);
+    const Mat m = MatFromRows(0, 9, 9, 0, 9, 9, 3, 9, 9);
     const Quat strided = Quat::FromAxisAngle(m.Data(), 3, kPi / 2);
     EXPECT_NEAR(strided.z, std::sqrt(0.5f), 1e-6f);
     EXPECT_EQ(strided.x, 0.0f);

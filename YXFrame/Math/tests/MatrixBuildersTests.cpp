@@ -1,10 +1,13 @@
 #include "YXFrame/Math/MatrixBuilders.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace nYXNumerics;
+using namespace nMathTest;
 
 namespace {
 
@@ -15,20 +18,6 @@ typedef cVector<4, F> V4;
 typedef cSqMatrix<3, F> M3;
 typedef cSqMatrix<4, F> M4;
 typedef cQuaternion<F> Q;
-
-const float kPi = 3.14159265f;
-
-void ExpectNear(const V3& actual, const V3& expected, float tolerance = 1e-6f)
-{
-    for (unsigned index = 0; index < 3; ++index)
-        EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
-}
-
-void ExpectNear(const M3& actual, const M3& expected, float tolerance = 1e-6f)
-{
-    for (unsigned index = 0; index < 9; ++index)
-        EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
-}
 
 } // namespace
 

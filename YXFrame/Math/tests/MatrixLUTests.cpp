@@ -1,10 +1,13 @@
 #include "YXFrame/Math/MatrixLU.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace nYXNumerics;
+using namespace nMathTest;
 
 namespace {
 
@@ -18,14 +21,6 @@ M3 FromRows(float r00, float r01, float r02, float r10, float r11, float r12, fl
     m(1, 0) = r10, m(1, 1) = r11, m(1, 2) = r12;
     m(2, 0) = r20, m(2, 1) = r21, m(2, 2) = r22;
     return m;
-}
-
-template <unsigned N>
-void ExpectNear(const cSqMatrix<N, cTypeTraits<float>>& actual, const cSqMatrix<N, cTypeTraits<float>>& expected,
-                float tolerance)
-{
-    for (unsigned index = 0; index < N * N; ++index)
-        EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
 }
 
 } // namespace

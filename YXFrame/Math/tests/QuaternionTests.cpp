@@ -1,10 +1,13 @@
 #include "YXFrame/Math/Quaternion.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace nYXNumerics;
+using namespace nMathTest;
 
 namespace {
 
@@ -12,14 +15,6 @@ typedef cTypeTraits<float> F;
 typedef cQuaternion<F> Q;
 typedef cVector<3, F> V3;
 typedef cSqMatrix<3, F> M3;
-
-const float kPi = 3.14159265f;
-
-void ExpectNear(const V3& actual, const V3& expected, float tolerance = 1e-6f)
-{
-    for (unsigned index = 0; index < 3; ++index)
-        EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
-}
 
 void ExpectNear(const Q& actual, const Q& expected, float tolerance = 1e-6f)
 {

@@ -1,6 +1,7 @@
 #include "YXFrame/Math/SolidTests.h"
 
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,39 +10,26 @@
 
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
 
-typedef cAffineTransform<3, F> Affine;
 typedef cTriangle3<F> Triangle;
 typedef cQuaternion<F> Q;
 
-const float kPi = 3.14159265f;
 const float kRoot2 = std::sqrt(2.0f);
-
-cCuboid<F> Cube(float half)
-{
-    return cCuboid<F>{V3(half, half, half)};
-}
-
-Affine At(float x, float y, float z)
-{
-    return Affine(V3(x, y, z));
-}
 
 Affine Turned(const V3& axis, float angle, const V3& translation)
 {
     return Affine(cOrthogonalTransform<F>(Q::FromAngleAxis(axis, angle), translation));
 }
 
-const Affine kIdentity(nYXNumerics::kIdentity);
-
 } // namespace
 
 TEST(CuboidPair, FacesTouchingOverlapAndGapsSeparate)
 {
-    EXPECT_TRUE(Intersect(Cube(1), kIdentity, Cube(1), At(2, 0, 0))) << "sharing a face";
-    EXPECT_FALSE(Intersect(Cube(1), kIdentity, Cube(1), At(2.01f, 0, 0)));
+    EXPECT_TRUE(Intersect(Cube(1), kIdentityAffine, Cube(1), At(2, 0, 0))) << "sharing a face";
+    EXPECT_FALSE(Intersect(Cube(1), kIdentityAffine, Cube(1), At(2.01f, 0, 0)));
     EXPECT_TRUE(Intersect(Cube(1), At(0, 0, 5), Cube(0.5f), At(0.2f, 0.3f, 5.4f))) << "one inside the other";
     // A cube turned 45 degrees about z reaches sqrt 2 along x.
     EXPECT_TRUE(Intersect(Cube(1), Turned(V3(0, 0, 1), kPi / 4, V3(0, 0, 0)), Cube(1), At(2.4f, 0, 0)));
@@ -69,7 +57,7 @@ TEST(CuboidPair, ScalesMoveIntoTheHalfExtents)
         EXPECT_EQ(Intersect(Cube(1), scaled, Cube(1), At(-x, 0, 0)), Intersect(Cube(2), unscaled, Cube(1), At(-x, 0, 0)))
             << x;
     }
-    Affine stretched(kIdentity);
+    Affine stretched(kIdentityAffine);
     stretched.SetScale(3, 1, 1);
     EXPECT_TRUE(Intersect(Cube(1), stretched, Cube(1), At(3.9f, 0, 0)));
     EXPECT_FALSE(Intersect(Cube(1), stretched, Cube(1), At(4.1f, 0, 0)));
@@ -131,8 +119,8 @@ TEST(TriangleTriangle, CrossingTouchingAndCoplanarCases)
 TEST(TriangleSetPair, SetsAgainstCuboidsAndEachOther)
 {
     const TriangleSet floor = UnitQuad(0.0f);
-    EXPECT_TRUE(Intersect(floor, kIdentity, Cube(0.25f), At(0.5f, 0.5f, 0.2f)));
-    EXPECT_FALSE(Intersect(floor, kIdentity, Cube(0.25f), At(0.5f, 0.5f, 0.3f)));
+    EXPECT_TRUE(Intersect(floor, kIdentityAffine, Cube(0.25f), At(0.5f, 0.5f, 0.2f)));
+    EXPECT_FALSE(Intersect(floor, kIdentityAffine, Cube(0.25f), At(0.5f, 0.5f, 0.3f)));
     // The floor lifted by its own placement, and the cuboid turned.
     EXPECT_TRUE(Intersect(floor, At(0, 0, 5), Cube(0.25f), Turned(V3(1, 0, 0), 0.7f, V3(0.5f, 0.5f, 5.3f))));
     EXPECT_FALSE(Intersect(floor, At(0, 0, 5), Cube(0.25f), At(0.5f, 0.5f, 0.2f)));
@@ -141,9 +129,9 @@ TEST(TriangleSetPair, SetsAgainstCuboidsAndEachOther)
     // although their root boxes do under the coarse box test.
     const TriangleSet wall = UnitQuad(0.0f);
     const Affine upright = Turned(V3(1, 0, 0), kPi / 2, V3(0, 0.5f, -0.5f));
-    EXPECT_TRUE(Intersect(floor, kIdentity, wall, upright));
-    EXPECT_TRUE(Intersect(wall, upright, floor, kIdentity));
-    EXPECT_FALSE(Intersect(floor, kIdentity, wall, Turned(V3(1, 0, 0), kPi / 2, V3(0, 0.5f, 0.5f))));
+    EXPECT_TRUE(Intersect(floor, kIdentityAffine, wall, upright));
+    EXPECT_TRUE(Intersect(wall, upright, floor, kIdentityAffine));
+    EXPECT_FALSE(Intersect(floor, kIdentityAffine, wall, Turned(V3(1, 0, 0), kPi / 2, V3(0, 0.5f, 0.5f))));
 
     std::vector<P3> vertices;
     std::vector<cTriangleIndices> triangles;
@@ -152,8 +140,8 @@ TEST(TriangleSetPair, SetsAgainstCuboidsAndEachOther)
     TriangleSet shelf;
     Fill(shelf, vertices, triangles);
     const Affine between = Turned(V3(0, 0, 1), 0.2f, V3(0.1f, 0, 0.5f));
-    EXPECT_FALSE(Intersect(shelf, kIdentity, floor, between)) << "the root boxes overlap, the triangles do not";
-    EXPECT_TRUE(Intersect(shelf, kIdentity, floor, At(0.3f, 0.3f, 1)));
+    EXPECT_FALSE(Intersect(shelf, kIdentityAffine, floor, between)) << "the root boxes overlap, the triangles do not";
+    EXPECT_TRUE(Intersect(shelf, kIdentityAffine, floor, At(0.3f, 0.3f, 1)));
 }
 
 TEST(TriangleSetPair, BigSetsAgreeWithTestingEveryPair)
@@ -192,7 +180,7 @@ TEST(TriangleSetPair, BigSetsAgreeWithTestingEveryPair)
             }
         }
         overlaps += expected ? 1 : 0;
-        EXPECT_EQ(Intersect(a, placement, b, kIdentity), expected) << "trial " << trial;
+        EXPECT_EQ(Intersect(a, placement, b, kIdentityAffine), expected) << "trial " << trial;
     }
     EXPECT_GT(overlaps, 5);
     EXPECT_LT(overlaps, 40);
@@ -202,14 +190,14 @@ TEST(TriangleSetPair, EmptyOrStaleSetsOverlapNothingSafely)
 {
     TriangleSet empty;
     const TriangleSet floor = UnitQuad();
-    EXPECT_FALSE(Intersect(empty, kIdentity, Cube(100), kIdentity));
-    EXPECT_FALSE(Intersect(empty, kIdentity, floor, kIdentity));
-    EXPECT_FALSE(Intersect(floor, kIdentity, empty, kIdentity));
+    EXPECT_FALSE(Intersect(empty, kIdentityAffine, Cube(100), kIdentityAffine));
+    EXPECT_FALSE(Intersect(empty, kIdentityAffine, floor, kIdentityAffine));
+    EXPECT_FALSE(Intersect(floor, kIdentityAffine, empty, kIdentityAffine));
 
     // The tree names vertices a shrink removed: those triangles take no part.
     TriangleSet shrunk = UnitQuad();
     shrunk.Resize(0, 2);
-    EXPECT_FALSE(Intersect(shrunk, kIdentity, Cube(100), kIdentity));
-    EXPECT_FALSE(Intersect(shrunk, kIdentity, floor, kIdentity));
-    EXPECT_FALSE(Intersect(floor, kIdentity, shrunk, kIdentity));
+    EXPECT_FALSE(Intersect(shrunk, kIdentityAffine, Cube(100), kIdentityAffine));
+    EXPECT_FALSE(Intersect(shrunk, kIdentityAffine, floor, kIdentityAffine));
+    EXPECT_FALSE(Intersect(floor, kIdentityAffine, shrunk, kIdentityAffine));
 }

@@ -1,5 +1,7 @@
 #include "YXFrame/Math/Transforms.h"
 
+#include "YXFrame/Math/tests/MathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 using namespace nYXCompGeom;
 using nYXNumerics::kIdentity;
 using nYXNumerics::kZero;
+using namespace nMathTest;
 
 namespace {
 
@@ -19,15 +22,15 @@ typedef cQuaternion<F> Q;
 typedef cOrthogonalTransform<F> Orthogonal;
 typedef cAffineTransform<3, F> Affine;
 
-const float kPi = 3.14159265f;
-
-void ExpectNear(const V3& actual, const V3& expected, float tolerance = 1e-5f)
+// A transform composes several rounded products, so its results are
+// checked more loosely than the single operations of the numerics tests.
+void ExpectClose(const V3& actual, const V3& expected, float tolerance = 1e-5f)
 {
     for (unsigned index = 0; index < 3; ++index)
         EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
 }
 
-void ExpectNear(const M3& actual, const M3& expected, float tolerance = 1e-5f)
+void ExpectClose(const M3& actual, const M3& expected, float tolerance = 1e-5f)
 {
     for (unsigned index = 0; index < 9; ++index)
         EXPECT_NEAR(actual[index], expected[index], tolerance) << "element " << index;
@@ -43,15 +46,15 @@ Q QuarterZ()
 TEST(OrthogonalTransform, TurnsThenMovesAndInverts)
 {
     Orthogonal o(QuarterZ(), V3(1, 0, 0));
-    ExpectNear(o.TransformPoint(V3(1, 0, 0)), V3(1, 1, 0));
-    ExpectNear(o.InverseTransformPoint(V3(1, 1, 0)), V3(1, 0, 0));
-    ExpectNear(o.TransformVector(V3(1, 0, 0)), V3(0, 1, 0));
-    ExpectNear(o.InverseTransformVector(V3(0, 1, 0)), V3(1, 0, 0));
+    ExpectClose(o.TransformPoint(V3(1, 0, 0)), V3(1, 1, 0));
+    ExpectClose(o.InverseTransformPoint(V3(1, 1, 0)), V3(1, 0, 0));
+    ExpectClose(o.TransformVector(V3(1, 0, 0)), V3(0, 1, 0));
+    ExpectClose(o.InverseTransformVector(V3(0, 1, 0)), V3(1, 0, 0));
     o.Invert();
-    ExpectNear(o.TransformPoint(V3(1, 1, 0)), V3(1, 0, 0));
+    ExpectClose(o.TransformPoint(V3(1, 1, 0)), V3(1, 0, 0));
     const Orthogonal identity;
-    ExpectNear(identity.TransformPoint(V3(4, 5, 6)), V3(4, 5, 6));
-    ExpectNear(Orthogonal(V3(1, 2, 3)).TransformPoint(V3(0, 0, 0)), V3(1, 2, 3));
+    ExpectClose(identity.TransformPoint(V3(4, 5, 6)), V3(4, 5, 6));
+    ExpectClose(Orthogonal(V3(1, 2, 3)).TransformPoint(V3(0, 0, 0)), V3(1, 2, 3));
 }
 
 TEST(OrthogonalTransform, CompositionAppliesTheLeftFirst)
@@ -61,8 +64,8 @@ TEST(OrthogonalTransform, CompositionAppliesTheLeftFirst)
     const V3 p(0.3f, 0.7f, -1.5f);
     const V3 expected = b.TransformPoint(a.TransformPoint(p));
     a *= b;
-    ExpectNear(a.TransformPoint(p), expected);
-    ExpectNear(Inverse(a).TransformPoint(expected), p);
+    ExpectClose(a.TransformPoint(p), expected);
+    ExpectClose(Inverse(a).TransformPoint(expected), p);
 }
 
 TEST(OrthogonalTransform, PlanesFollowThePoints)
@@ -113,18 +116,18 @@ TEST(AffineTransform, ScalesChooseTheirInversePath)
     uniform.SetRotationScale(QuarterZ(), 2.0f);
     EXPECT_EQ(uniform.flags, 7);
     // Rotation with uniform scale: transpose / s^2.
-    ExpectNear(uniform.InverseLinear(), nYXNumerics::Transpose(uniform.matrix) * 0.25f);
-    ExpectNear(uniform.InverseLinear() * uniform.matrix, M3(kIdentity));
+    ExpectClose(uniform.InverseLinear(), nYXNumerics::Transpose(uniform.matrix) * 0.25f);
+    ExpectClose(uniform.InverseLinear() * uniform.matrix, M3(kIdentity));
 
     Affine almostOne(kIdentity);
     almostOne.SetRotationScale(QuarterZ(), 1.0000001f);
     EXPECT_EQ(almostOne.flags, 2);
-    ExpectNear(almostOne.matrix, QuarterZ().ToMatrix(), 0.0f);
+    ExpectClose(almostOne.matrix, QuarterZ().ToMatrix(), 0.0f);
 
     Affine even(kIdentity);
     even.SetScale(2, 2, 2);
     EXPECT_EQ(even.flags, 12);
-    ExpectNear(even.InverseLinear(), nYXNumerics::MakeScale3(0.5f, 0.5f, 0.5f));
+    ExpectClose(even.InverseLinear(), nYXNumerics::MakeScale3(0.5f, 0.5f, 0.5f));
 }
 
 TEST(AffineTransform, CompositionAndInverseMapping)
@@ -139,34 +142,34 @@ TEST(AffineTransform, CompositionAndInverseMapping)
     Affine composed = a;
     composed *= b;
     EXPECT_EQ(composed.flags, a.flags | b.flags);
-    ExpectNear(composed.TransformPoint(p), expected);
-    ExpectNear(composed.InverseTransformPoint(expected), p);
-    ExpectNear(Inverse(composed).TransformPoint(expected), p);
-    ExpectNear(composed.InverseTransformVector(composed.TransformVector(p)), p);
+    ExpectClose(composed.TransformPoint(p), expected);
+    ExpectClose(composed.InverseTransformPoint(expected), p);
+    ExpectClose(Inverse(composed).TransformPoint(expected), p);
+    ExpectClose(composed.InverseTransformVector(composed.TransformVector(p)), p);
 
     Affine withOrthogonal = a;
     const Orthogonal o(QuarterZ(), V3(0, 0, 5));
     withOrthogonal *= o;
     EXPECT_EQ(withOrthogonal.flags, a.flags | 3);
-    ExpectNear(withOrthogonal.TransformPoint(p), o.TransformPoint(a.TransformPoint(p)));
+    ExpectClose(withOrthogonal.TransformPoint(p), o.TransformPoint(a.TransformPoint(p)));
 }
 
 TEST(AffineTransform, InverseMappingOfEachKind)
 {
     const V3 p(3, -2, 7);
     Affine translationOnly(V3(1, 2, 3));
-    ExpectNear(translationOnly.InverseTransformPoint(p), V3(2, -4, 4));
-    ExpectNear(translationOnly.InverseTransformVector(p), p);
+    ExpectClose(translationOnly.InverseTransformPoint(p), V3(2, -4, 4));
+    ExpectClose(translationOnly.InverseTransformVector(p), p);
 
     const Affine rotation(Orthogonal(QuarterZ(), V3(1, 0, 0)));
-    ExpectNear(rotation.InverseTransformPoint(rotation.TransformPoint(p)), p);
-    ExpectNear(rotation.InverseTransformVector(rotation.TransformVector(p)), p);
+    ExpectClose(rotation.InverseTransformPoint(rotation.TransformPoint(p)), p);
+    ExpectClose(rotation.InverseTransformVector(rotation.TransformVector(p)), p);
 
     M3 shear(kIdentity);
     shear(1, 0) = 0.5f;
     const Affine general(shear, V3(1, 2, 3));
-    ExpectNear(general.InverseTransformPoint(general.TransformPoint(p)), p);
-    ExpectNear(general.TransformByTranspose(V3(1, 0, 0)), V3(1, 0.5f, 0));
+    ExpectClose(general.InverseTransformPoint(general.TransformPoint(p)), p);
+    ExpectClose(general.TransformByTranspose(V3(1, 0, 0)), V3(1, 0.5f, 0));
 }
 
 TEST(AffineTransform, SingularGeneralMatrixInvertsToZero)
@@ -186,13 +189,13 @@ TEST(AffineTransform, ScaleAndRotationAreRecovered)
     Affine transform(kIdentity);
     transform.SetScale(2, 3, 4);
     transform *= Affine(Orthogonal(QuarterZ(), V3(kZero)));
-    ExpectNear(transform.GetScale(), V3(2, 3, 4));
-    ExpectNear(transform.GetRotation(), QuarterZ().ToMatrix());
+    ExpectClose(transform.GetScale(), V3(2, 3, 4));
+    ExpectClose(transform.GetRotation(), QuarterZ().ToMatrix());
 
     const Affine uniform(QuarterZ(), 3.0f, V3(kZero));
-    ExpectNear(uniform.GetScale(), V3(3, 3, 3));
+    ExpectClose(uniform.GetScale(), V3(3, 3, 3));
     EXPECT_NEAR(uniform.GetUniformScale(), 3.0f, 1e-6f);
-    ExpectNear(uniform.GetRotation(), QuarterZ().ToMatrix());
+    ExpectClose(uniform.GetRotation(), QuarterZ().ToMatrix());
 }
 
 TEST(AffineTransform, PlanesFollowThePoints)

@@ -13,13 +13,6 @@ using namespace nGeometryFixtures;
 
 namespace {
 
-const tShapeAffine kIdentity(nYXNumerics::kIdentity);
-
-tShapeAffine At(float x, float y, float z)
-{
-    return tShapeAffine(V3(x, y, z));
-}
-
 // A held triangle-set shape holding the unit quad at height z.
 cTriangleSetShape* NewQuadShape(float z)
 {
@@ -73,8 +66,8 @@ TEST(TriangleSetShape, LinesFromEitherSide)
     EXPECT_FLOAT_EQ(t, 0.25f);
     ASSERT_TRUE(up.SurfaceIntersection(&t, *quad, At(0, 0, 2)));
     EXPECT_FLOAT_EQ(t, 5.0f);
-    EXPECT_TRUE(quad->IntersectsWith(kIdentity, tShapeRay(P3(0.5f, 0.5f, -3), V3(0, 0, 1))));
-    EXPECT_FALSE(quad->IntersectsWith(kIdentity, tShapeRay(P3(0.5f, 0.5f, -3), V3(0, 0, -1))));
+    EXPECT_TRUE(quad->IntersectsWith(kIdentityAffine, tShapeRay(P3(0.5f, 0.5f, -3), V3(0, 0, 1))));
+    EXPECT_FALSE(quad->IntersectsWith(kIdentityAffine, tShapeRay(P3(0.5f, 0.5f, -3), V3(0, 0, -1))));
     quad->Release();
 }
 
@@ -92,12 +85,12 @@ TEST(TriangleSetShape, SolidsAndOtherSets)
     cone->DataRef().shape = tShapeCone{1, 1};
 
     // Cuboids are tested, from either side and under transforms.
-    EXPECT_TRUE(quad->IntersectsWith(*box, kIdentity));
-    EXPECT_TRUE(box->IntersectsWith(*quad, kIdentity));
+    EXPECT_TRUE(quad->IntersectsWith(*box, kIdentityAffine));
+    EXPECT_TRUE(box->IntersectsWith(*quad, kIdentityAffine));
     EXPECT_FALSE(quad->IntersectsWith(*box, At(0, 0, 0.5f)));
     EXPECT_FALSE(quad->IntersectsWith(At(0, 0, -0.5f), *box));
     EXPECT_TRUE(quad->IntersectsWith(At(0, 0, 3), *box, At(0, 0, 3)));
-    EXPECT_TRUE(quad->IntersectsWith(kIdentity, box->Data()));
+    EXPECT_TRUE(quad->IntersectsWith(kIdentityAffine, box->Data()));
     EXPECT_FALSE(quad->IntersectsWith(At(5, 0, 0), box->Data()));
     EXPECT_TRUE(quad->IntersectsWith(box->Data().shape, ToAffine(box->Data().transform)));
 
@@ -106,21 +99,21 @@ TEST(TriangleSetShape, SolidsAndOtherSets)
                                                 V3(0, 0.5f, -0.5f)));
     EXPECT_TRUE(quad->IntersectsWith(*other, upright));
     EXPECT_TRUE(other->IntersectsWith(upright, *quad));
-    EXPECT_TRUE(other->IntersectsWith(upright, *quad, kIdentity));
+    EXPECT_TRUE(other->IntersectsWith(upright, *quad, kIdentityAffine));
     EXPECT_FALSE(quad->IntersectsWith(*other, At(3, 0, 0)));
     EXPECT_TRUE(quad->IntersectsWith(other->Data(), upright));
 
     // Spheres and cones never meet a triangle set, whichever side asks.
     const cIBound* const never[] = {ball, cone};
     for (const cIBound* solid : never) {
-        EXPECT_FALSE(quad->IntersectsWith(*solid, kIdentity));
-        EXPECT_FALSE(solid->IntersectsWith(*quad, kIdentity));
-        EXPECT_FALSE(quad->IntersectsWith(kIdentity, *solid));
-        EXPECT_FALSE(solid->IntersectsWith(kIdentity, *quad, kIdentity));
+        EXPECT_FALSE(quad->IntersectsWith(*solid, kIdentityAffine));
+        EXPECT_FALSE(solid->IntersectsWith(*quad, kIdentityAffine));
+        EXPECT_FALSE(quad->IntersectsWith(kIdentityAffine, *solid));
+        EXPECT_FALSE(solid->IntersectsWith(kIdentityAffine, *quad, kIdentityAffine));
     }
-    EXPECT_FALSE(quad->IntersectsWith(kIdentity, ball->Data()));
-    EXPECT_FALSE(quad->IntersectsWith(kIdentity, cone->Data()));
-    EXPECT_FALSE(quad->IntersectsWith(tShapeSphere{1}, kIdentity));
+    EXPECT_FALSE(quad->IntersectsWith(kIdentityAffine, ball->Data()));
+    EXPECT_FALSE(quad->IntersectsWith(kIdentityAffine, cone->Data()));
+    EXPECT_FALSE(quad->IntersectsWith(tShapeSphere{1}, kIdentityAffine));
 
     cone->Release();
     ball->Release();

@@ -1,6 +1,7 @@
 #include "YXFrame/Math/TriangleSet.h"
 
 #include "YXFrame/Math/tests/GeometryFixtures.h"
+#include "YXFrame/Math/tests/MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,12 @@
 
 using namespace nYXCompGeom;
 using namespace nGeometryFixtures;
+using namespace nMathTest;
 
 namespace {
 
 typedef cTriangle3<F> Triangle;
 typedef cBoundingBox<3, F> Box;
-
-const float kPi = 3.14159265f;
 
 void ExpectBoxNear(const Box& actual, const Box& expected, float tolerance = 1e-5f)
 {

@@ -5,7 +5,6 @@
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
 #include "PackageTestSupport.h"
-#include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +17,7 @@ using namespace nPackageTest;
 
 namespace {
 
-constexpr uint32_t kDirectoryType = 0xE86B1EEF;
-constexpr uint32_t kDirectoryInstance = 0x286B1F03;
-
-std::string TempPath(const std::string& name)
-{
-    return nQmTest::MakeTempFolder() + "/" + name;
-}
-
-bool WriteWhole(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, const tBytes& bytes)
-{
-    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
-}
-
-tBytes ReadWhole(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, uint32_t& answer)
+tBytes ReadWholeWithAnswer(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, uint32_t& answer)
 {
     uint32_t size = 0;
     const uint32_t needed = package.ReadRecord(key, nullptr, size);
@@ -97,7 +83,7 @@ TEST(PackageFileInterop, NewPackageHasTheDocumentedLayout)
     EXPECT_EQ(0u, file.DirectorySize(0x12345678, 1, 3));
     EXPECT_EQ(counting, tBytes(bytes.begin() + 111, bytes.begin() + 141));
 
-    const FileEntry* const directory = file.Find(kDirectoryType, kDirectoryType, kDirectoryInstance);
+    const FileEntry* const directory = file.Find(kDirectoryType, kDirectoryGroup, kDirectoryInstance);
     ASSERT_NE(nullptr, directory);
     EXPECT_EQ(141u, directory->mOffset);
     EXPECT_EQ(16u, directory->mSize);
@@ -152,7 +138,7 @@ TEST(PackageFileInterop, IndependentlyWrittenPackageReadsBack)
     EXPECT_EQ(uint32_t(block.size()), package->GetCompressedRecordSize(compressed));
     EXPECT_EQ(source, ReadThroughRecord(*package, compressed));
     uint32_t answer = 0;
-    EXPECT_EQ(source, ReadWhole(*package, compressed, answer));
+    EXPECT_EQ(source, ReadWholeWithAnswer(*package, compressed, answer));
     EXPECT_EQ(plain, ReadThroughRecord(*package, Key(1, 0x100, 7)));
     EXPECT_EQ(CountingBytes(5, 9), ReadThroughRecord(*package, Key(3, 0x100, 7)));
     EXPECT_TRUE(package->VerifyCompressedRecords());

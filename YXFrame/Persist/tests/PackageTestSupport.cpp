@@ -2,9 +2,13 @@
 
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Persist/PackageCompression.h"
+#include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -13,9 +17,6 @@ namespace nPackageTest {
 namespace {
 
 constexpr uint32_t kHeaderBytes = 96;
-constexpr uint32_t kDirectoryType = 0xE86B1EEF;
-constexpr uint32_t kDirectoryGroup = 0xE86B1EEF;
-constexpr uint32_t kDirectoryInstance = 0x286B1F03;
 
 } // namespace
 
@@ -342,6 +343,33 @@ tBytes ReadThroughRecord(cYXDBSegmentPackedFile& package, const cYXPersistResour
         *ok = read;
     }
     return read ? bytes : tBytes();
+}
+
+bool WriteWhole(cIYXPersistDBSegment& package, const cYXPersistResourceKey& key, const tBytes& bytes)
+{
+    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
+}
+
+std::string TempPath(const std::string& name)
+{
+    return nQmTest::MakeTempFolder() + "/" + name;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* const dir = opendir(folder.c_str());
+    while (dirent* const entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace nPackageTest

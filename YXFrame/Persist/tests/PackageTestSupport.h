@@ -34,6 +34,12 @@ tBytes MakeBlock(const tBytes& source);
 // The same block in the 0x11FB form, with the compressed size field.
 tBytes MakeLongHeaderBlock(const tBytes& source);
 
+// The compression directory's key: the record that lists the decompressed
+// size of every compressed record.
+constexpr uint32_t kDirectoryType = 0xE86B1EEF;
+constexpr uint32_t kDirectoryGroup = 0xE86B1EEF;
+constexpr uint32_t kDirectoryInstance = 0x286B1F03;
+
 // ---- Reading a package file --------------------------------------------------------
 
 struct FileEntry {
@@ -136,5 +142,27 @@ bool WriteThroughRecord(cYXDBSegmentPackedFile& package, const cYXPersistResourc
 // Reads the whole record through a record opened for reading; empty and
 // ok false when it cannot be opened or read.
 tBytes ReadThroughRecord(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, bool* ok = nullptr);
+
+// Writes the bytes as the whole record in one call.
+bool WriteWhole(cIYXPersistDBSegment& package, const cYXPersistResourceKey& key, const tBytes& bytes);
+
+// A package whose writes of the file can be made to fail.
+class cFailingPackage : public cYXDBSegmentPackedFile {
+public:
+    bool WriteAt(const void* buffer, uint32_t offset, uint32_t size) override
+    {
+        return !mFailWrites && cYXDBSegmentPackedFile::WriteAt(buffer, offset, size);
+    }
+
+    bool mFailWrites = false;
+};
+
+// ---- Files ------------------------------------------------------------------------
+
+// A path for a file of the given name in a fresh folder of its own.
+std::string TempPath(const std::string& name);
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& folder);
 
 } // namespace nPackageTest

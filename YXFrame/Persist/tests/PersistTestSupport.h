@@ -18,6 +18,15 @@ typedef std::vector<uint8_t> tBytes;
 
 tBytes BytesOf(const std::string& text);
 
+// Takes a reference to a new counted object, so the test's single Release
+// deletes it.
+template <class T>
+T* Referenced(T* object)
+{
+    object->AddRef();
+    return object;
+}
+
 // A serial record over a byte vector that reads, writes, resizes and seeks.
 class cBufferRecord : public cYXPersistDBSerialRecord {
 public:

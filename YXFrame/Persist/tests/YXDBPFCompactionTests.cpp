@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,27 +12,6 @@
 using namespace nPackageTest;
 
 namespace {
-
-std::vector<std::string> ListFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* const dir = opendir(folder.c_str());
-    while (dirent* const entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    if (dir) {
-        closedir(dir);
-    }
-    return names;
-}
-
-bool WriteWhole(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, const tBytes& bytes)
-{
-    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
-}
 
 tBytes ReadWhole(cIYXPersistDBSegment& segment, const cYXPersistResourceKey& key)
 {
@@ -318,15 +295,6 @@ TEST(PackageTransfer, OppositeCopiesOnTwoThreadsBothFinish)
 namespace {
 
 // A package whose own file writes can be made to fail.
-class cFailingPackage : public cYXDBSegmentPackedFile {
-public:
-    bool WriteAt(const void* buffer, uint32_t offset, uint32_t size) override
-    {
-        return !mFailWrites && cYXDBSegmentPackedFile::WriteAt(buffer, offset, size);
-    }
-
-    bool mFailWrites = false;
-};
 
 } // namespace
 

@@ -15,33 +15,12 @@ using namespace nPackageTest;
 
 namespace {
 
-std::string TempPath(const std::string& name)
-{
-    return nQmTest::MakeTempFolder() + "/" + name;
-}
-
 tPackage OpenNewPackage(const std::string& name = "ops.package")
 {
     tPackage package = MakePackage(TempPath(name));
     EXPECT_TRUE(package->Open(true, true));
     return package;
 }
-
-bool WriteWhole(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, const tBytes& bytes)
-{
-    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
-}
-
-// A package whose writes of the file can be made to fail.
-class cFailingPackage : public cYXDBSegmentPackedFile {
-public:
-    bool WriteAt(const void* buffer, uint32_t offset, uint32_t size) override
-    {
-        return !mFailWrites && cYXDBSegmentPackedFile::WriteAt(buffer, offset, size);
-    }
-
-    bool mFailWrites = false;
-};
 
 } // namespace
 

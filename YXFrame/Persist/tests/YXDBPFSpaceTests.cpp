@@ -1,7 +1,6 @@
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
 #include "PackageTestSupport.h"
-#include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +45,6 @@ tPackage MakeGrownPackage(const std::string& path, uint32_t size)
     EXPECT_TRUE(package->AllocateSpace(offset, size));
     EXPECT_EQ(96u, offset);
     return package;
-}
-
-bool WriteWhole(cYXDBSegmentPackedFile& package, const cYXPersistResourceKey& key, const tBytes& bytes)
-{
-    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
-}
-
-std::string TempPath(const std::string& name)
-{
-    return nQmTest::MakeTempFolder() + "/" + name;
 }
 
 } // namespace

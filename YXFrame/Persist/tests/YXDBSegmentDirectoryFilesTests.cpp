@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,23 +19,6 @@ namespace {
 
 constexpr uint32_t kType = 0x12345678;
 constexpr uint32_t kGroup = 0x5000;
-
-std::vector<std::string> ListFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* const dir = opendir(folder.c_str());
-    while (dirent* const entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    if (dir) {
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Text(const tBytes& bytes)
 {

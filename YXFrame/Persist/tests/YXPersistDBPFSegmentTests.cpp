@@ -16,11 +16,6 @@ using namespace nPackageTest;
 
 namespace {
 
-std::string TempPath(const std::string& name)
-{
-    return nQmTest::MakeTempFolder() + "/" + name;
-}
-
 // A package that can be told to fail one of its writes and that shows its
 // lock.
 class cProbedPackage : public cYXDBSegmentPackedFile {
@@ -82,11 +77,6 @@ public:
     int mCalls = 0;
     uint32_t mLeastLockCount = UINT_MAX;
 };
-
-bool WriteWhole(cIYXPersistDBSegment& package, const cYXPersistResourceKey& key, const tBytes& bytes)
-{
-    return package.WriteRecord(key, bytes.data(), uint32_t(bytes.size()));
-}
 
 // A package file with the records given, made by the package segment.
 void MakePackageFile(const std::string& path, const std::vector<std::pair<cYXPersistResourceKey, tBytes>>& records)

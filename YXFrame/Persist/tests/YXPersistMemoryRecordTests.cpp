@@ -8,29 +8,23 @@
 
 using nPersistTest::BytesOf;
 using nPersistTest::cMemorySegment;
+using nPersistTest::Referenced;
 using nPersistTest::tBytes;
 
 namespace {
 
-const cYXPersistResourceKey kKey(0x11, 0x22, 0x33);
-
-template <class T>
-T* Referenced(T* object)
-{
-    object->AddRef();
-    return object;
-}
+const cYXPersistResourceKey kRecordKey(0x11, 0x22, 0x33);
 
 cRAMShadowRecord* MakeShadow(const tBytes& bytes)
 {
-    cRAMShadowRecord* const record = Referenced(new cRAMShadowRecord(kKey));
+    cRAMShadowRecord* const record = Referenced(new cRAMShadowRecord(kRecordKey));
     record->Bytes() = bytes;
     return record;
 }
 
 cPreloadedRecord* MakePreloaded(const tBytes& bytes)
 {
-    cPreloadedRecord* const record = Referenced(new cPreloadedRecord(kKey));
+    cPreloadedRecord* const record = Referenced(new cPreloadedRecord(kRecordKey));
     uint8_t* const buffer = record->AllocateBuffer(static_cast<uint32_t>(bytes.size()));
     if (!bytes.empty()) {
         std::memcpy(buffer, bytes.data(), bytes.size());
@@ -41,7 +35,7 @@ cPreloadedRecord* MakePreloaded(const tBytes& bytes)
 // The read-only records share their rules: they run the same checks.
 void CheckReadOnlyRecord(cYXPersistDBSerialRecord* record)
 {
-    EXPECT_EQ(kKey, record->GetKey());
+    EXPECT_EQ(kRecordKey, record->GetKey());
     EXPECT_EQ(8u, record->GetSize());
     uint32_t value = 0;
     ASSERT_TRUE(record->ReadUint32(value));
@@ -124,7 +118,7 @@ TEST(MemoryRecords, StreamOverAShadowRecordStopsAtTheErrorFlag)
 
 TEST(MemoryRecords, WriteRecordGrowsReadsBackAndResizes)
 {
-    cRAMWriteRecord* const record = Referenced(new cRAMWriteRecord(kKey));
+    cRAMWriteRecord* const record = Referenced(new cRAMWriteRecord(kRecordKey));
     ASSERT_TRUE(record->WriteString(cJBString("abc")));
     ASSERT_TRUE(record->WriteUint16(0x0102));
     EXPECT_EQ(9u, record->GetSize());
@@ -156,9 +150,9 @@ struct cAdapterFixture {
     cAdapterFixture(const tBytes& bytes)
         : segment(Referenced(new cMemorySegment())), adapter(Referenced(new cYXDBSerialRecordAsIYXFile()))
     {
-        segment->Put(kKey, bytes);
+        segment->Put(kRecordKey, bytes);
         cIYXPersistDBRecord* record = nullptr;
-        EXPECT_TRUE(segment->OpenRecord(kKey, &record, kYXPersistDBRecordRead | kYXPersistDBRecordWrite));
+        EXPECT_TRUE(segment->OpenRecord(kRecordKey, &record, kYXPersistDBRecordRead | kYXPersistDBRecordWrite));
         void* serial = nullptr;
         EXPECT_TRUE(record->QueryInterface(kIID_cIYXPersistDBSerialRecord, &serial));
         record->Release();
@@ -220,8 +214,8 @@ TEST(RecordAsFile, ReadsWritesAndSeeksThroughTheRecord)
     // Closing commits the record to its segment and empties the adapter.
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(1, fixture.segment->mCloseRecordCalls);
-    EXPECT_EQ(BytesOf("abcde"), tBytes(fixture.segment->mRecords[kKey].begin(),
-                                       fixture.segment->mRecords[kKey].begin() + 5));
+    EXPECT_EQ(BytesOf("abcde"), tBytes(fixture.segment->mRecords[kRecordKey].begin(),
+                                       fixture.segment->mRecords[kRecordKey].begin() + 5));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Close());
 }
@@ -271,7 +265,7 @@ TEST(RecordAsFile, LastReleaseLeavesTheRecordUncommitted)
     fixture.adapter->Release();
     fixture.adapter = nullptr;
     EXPECT_EQ(0, fixture.segment->mCloseRecordCalls);
-    EXPECT_EQ(BytesOf("old"), fixture.segment->mRecords[kKey]);
+    EXPECT_EQ(BytesOf("old"), fixture.segment->mRecords[kRecordKey]);
 }
 
 TEST(RecordAsFile, DeletingWhileHoldingARecordClosesIt)
@@ -281,5 +275,5 @@ TEST(RecordAsFile, DeletingWhileHoldingARecordClosesIt)
     delete fixture.adapter;
     fixture.adapter = nullptr;
     EXPECT_EQ(1, fixture.segment->mCloseRecordCalls);
-    EXPECT_EQ(BytesOf("new"), fixture.segment->mRecords[kKey]);
+    EXPECT_EQ(BytesOf("new"), fixture.segment->mRecords[kRecordKey]);
 }

@@ -13,6 +13,7 @@
 
 using nPersistTest::BytesOf;
 using nPersistTest::cMemorySegment;
+using nPersistTest::Referenced;
 using nPersistTest::tBytes;
 
 namespace {
@@ -20,13 +21,6 @@ namespace {
 constexpr uint32_t kBinaryType = 0x6b1a2c3d;
 constexpr uint32_t kFactoryClass = 0x0a63df8c;
 const cYXPersistResourceKey kKey(kBinaryType, 0x10, 0x20);
-
-template <class T>
-T* Referenced(T* object)
-{
-    object->AddRef();
-    return object;
-}
 
 // A factory that fails to build, to see what the manager does with the
 // record.

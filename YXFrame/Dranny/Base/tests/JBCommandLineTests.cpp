@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/Base/JBCommandLine.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "platform/PlatformBundle.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace nBaseTest;
 
-std::string Text(const cIYXString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
+namespace {
 
 std::vector<std::string> Args(const cIYXCmdLine& cmdLine)
 {

@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/Base/JBDate.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,9 @@
 #include <ctime>
 #include <string>
 
-namespace {
+using namespace nBaseTest;
 
-std::string Text(const cJBString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
+namespace {
 
 // Sets the zone offset and the daylight-saving flag for one test and puts
 // them back to this platform's zeros afterwards.

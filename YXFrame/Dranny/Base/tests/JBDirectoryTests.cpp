@@ -1,6 +1,7 @@
 #include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,28 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace nBaseTest;
 
-std::string WindowsPath(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/') {
-            character = '\\';
-        }
-    }
-    return path;
-}
+namespace {
 
 bool HostIsDirectory(const std::string& hostPath)
 {
     struct stat status;
     return ::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool HostExists(const std::string& hostPath)
-{
-    struct stat status;
-    return ::stat(hostPath.c_str(), &status) == 0;
 }
 
 std::vector<std::string> Names(const std::list<cJBString>& list)

@@ -1,38 +1,16 @@
 #include "YXFrame/Dranny/Base/JBFile.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+using namespace nBaseTest;
+
 namespace {
-
-// The Windows form of a host path, as the game spells paths.
-std::string WindowsPath(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/') {
-            character = '\\';
-        }
-    }
-    return path;
-}
-
-void WriteHostFile(const std::string& hostPath, const std::string& contents)
-{
-    std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-    file << contents;
-}
-
-std::string ReadHostFile(const std::string& hostPath)
-{
-    std::ifstream file(hostPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class JBFileTest : public ::testing::Test {
 protected:

@@ -1,47 +1,18 @@
 #include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+using namespace nBaseTest;
+
 namespace {
-
-std::string WindowsPath(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/') {
-            character = '\\';
-        }
-    }
-    return path;
-}
-
-void WriteHostFile(const std::string& hostPath, const std::string& contents)
-{
-    std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-    file << contents;
-}
-
-std::string ReadHostFile(const std::string& hostPath)
-{
-    std::ifstream file(hostPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool HostExists(const std::string& hostPath)
-{
-    struct stat status;
-    return ::stat(hostPath.c_str(), &status) == 0;
-}
 
 size_t FileCount(const cJBString& directory)
 {

@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "platform/tests/PlatformTestClock.h"
 #include "testsupport/QmTestSupport.h"
 
@@ -12,35 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+using namespace nBaseTest;
+
 namespace {
-
-std::string WindowsPath(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/') {
-            character = '\\';
-        }
-    }
-    return path;
-}
-
-void WriteHostFile(const std::string& hostPath, const std::string& contents)
-{
-    std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
-    file << contents;
-}
-
-std::string ReadHostFile(const std::string& hostPath)
-{
-    std::ifstream file(hostPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
@@ -55,11 +34,6 @@ std::vector<std::string> FolderEntries(const std::string& folder)
         closedir(directory);
     }
     return names;
-}
-
-std::string Text(const cIYXString& text)
-{
-    return std::string(text.Data(), text.Strlen());
 }
 
 const std::string kVideo = "[Video]\r\n"

@@ -1,17 +1,16 @@
 #include "YXFrame/Dranny/Base/JBLanguageManager.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 #include <vector>
 
-namespace {
+using namespace nBaseTest;
 
-std::string Text(const cJBString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
+namespace {
 
 // A manager on the stack; the C library's locale is put back afterwards,
 // since changing the language hands names to setlocale.

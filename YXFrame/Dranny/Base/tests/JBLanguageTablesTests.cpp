@@ -1,17 +1,12 @@
 #include "YXFrame/Dranny/Base/JBLanguageTables.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-std::string Text(const cJBString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
-
-} // namespace
+using namespace nBaseTest;
 
 TEST(JBLanguageTables, LanguageColumnsOfSampleRows)
 {

@@ -1,18 +1,17 @@
 #include "YXFrame/Dranny/Base/JBLanguageUtility.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+using namespace nBaseTest;
+
 namespace {
 
 const std::string kNoBreakSpace = "\xC2\xA0";
-
-std::string Text(const cJBString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
 
 // A utility of one language, on the stack.
 struct cUtilityOf : cJBLanguageUtility {

@@ -1,5 +1,6 @@
 #include "YXFrame/Dranny/Base/JBPath.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,9 @@
 #include <fstream>
 #include <string>
 
+using namespace nBaseTest;
+
 namespace {
-
-std::string Text(const cIYXString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
-
-std::string WindowsPath(std::string path)
-{
-    for (char& character : path) {
-        if (character == '/') {
-            character = '\\';
-        }
-    }
-    return path;
-}
 
 cJBPath PartsPath(const char* directory, const char* name, const char* extension)
 {

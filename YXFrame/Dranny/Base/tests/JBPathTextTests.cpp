@@ -1,5 +1,7 @@
 #include "YXFrame/Dranny/Base/JBFile.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,12 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace nBaseTest;
 
-std::string Text(const cIYXString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
+namespace {
 
 struct sSplit {
     std::string directory;

@@ -1,19 +1,14 @@
 #include "YXFrame/Dranny/Base/JBString.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
-namespace {
-
-std::string Text(const cIYXString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
-
-} // namespace
+using namespace nBaseTest;
 
 // ---- Construction, counting and access ----------------------------------------------
 

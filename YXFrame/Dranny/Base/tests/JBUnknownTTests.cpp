@@ -48,12 +48,13 @@ JB_INTERFACE_ID(cIProbeLabel);
 
 // Two faces, the second answering two ids; counts its destructions.
 template <class Policy>
-class cProbe : public cJBUnknownT<Policy, cIProbeShape, cJBFace<cIProbeColour, kIID_cIProbeColour, kIID_ProbeTint>> {
+class cFacedProbe
+    : public cJBUnknownT<Policy, cIProbeShape, cJBFace<cIProbeColour, kIID_cIProbeColour, kIID_ProbeTint>> {
 public:
-    explicit cProbe(std::atomic<int>* destroyed) : mDestroyed(destroyed) {}
-    cProbe(const cProbe&) = default;
-    cProbe& operator=(const cProbe&) = default;
-    ~cProbe() override { ++*mDestroyed; }
+    explicit cFacedProbe(std::atomic<int>* destroyed) : mDestroyed(destroyed) {}
+    cFacedProbe(const cFacedProbe&) = default;
+    cFacedProbe& operator=(const cFacedProbe&) = default;
+    ~cFacedProbe() override { ++*mDestroyed; }
 
     int Sides() override { return 3; }
     int Hue() override { return 7; }
@@ -79,13 +80,13 @@ protected:
 template <class Policy>
 class cProbeMakerT final : public cProbeMaker {
 public:
-    cIProbeShape* Make(std::atomic<int>* destroyed) const override { return new cProbe<Policy>(destroyed); }
-    cIProbeShape* Copy(cIProbeShape* original) const override { return new cProbe<Policy>(Probe(original)); }
+    cIProbeShape* Make(std::atomic<int>* destroyed) const override { return new cFacedProbe<Policy>(destroyed); }
+    cIProbeShape* Copy(cIProbeShape* original) const override { return new cFacedProbe<Policy>(Probe(original)); }
     void Assign(cIProbeShape* target, cIProbeShape* source) const override { Probe(target) = Probe(source); }
     void Destroy(cIProbeShape* object) const override { delete &Probe(object); }
 
 private:
-    static cProbe<Policy>& Probe(cIProbeShape* object) { return *static_cast<cProbe<Policy>*>(object); }
+    static cFacedProbe<Policy>& Probe(cIProbeShape* object) { return *static_cast<cFacedProbe<Policy>*>(object); }
 };
 
 const cProbeMakerT<cJBCountPlain> kPlain;
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Policies, JBUnknownTThreaded,
 
 namespace {
 
-typedef cProbe<cJBCountPlain> tPlainProbe;
+typedef cFacedProbe<cJBCountPlain> tPlainProbe;
 
 // Adds a face to a counted class and answers more through the hooks: a
 // class id with its shape face, kIID_cIYXUnknown refused, a helper object's

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Text(const cIYXVariant& variant, uint32_t flags = 0, char separator = ' ')
+std::string ValString(const cIYXVariant& variant, uint32_t flags = 0, char separator = ' ')
 {
     cJBString text;
     variant.GetValString(text, flags, separator);
@@ -96,36 +96,36 @@ TEST(JBVariant, NumbersReadAsPointersAreHexadecimalText)
     const cJBVariant pointer(static_cast<void*>(&target));
     EXPECT_EQ(pointer.GetValVoidPtr(), &target);
     // A pointer keeps all its bits through its text.
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(FromText(Text(pointer).c_str()).GetValVoidPtr()),
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(FromText(ValString(pointer).c_str()).GetValVoidPtr()),
               reinterpret_cast<uintptr_t>(&target));
 }
 
 TEST(JBVariant, ScalarFormatting)
 {
-    EXPECT_EQ(Text(cJBVariant(true), 2), "True");
-    EXPECT_EQ(Text(cJBVariant(false), 2), "False");
-    EXPECT_EQ(Text(cJBVariant(true), 0), "1");
-    EXPECT_EQ(Text(cJBVariant(static_cast<uint16_t>(10)), 1), "0x000a");
-    EXPECT_EQ(Text(cJBVariant(static_cast<int8_t>(-1)), 1), "0xffffffff");
-    EXPECT_EQ(Text(cJBVariant(static_cast<int8_t>(-1)), 0), "-1");
-    EXPECT_EQ(Text(cJBVariant(static_cast<uint32_t>(255)), 1), "0x000000ff");
-    EXPECT_EQ(Text(cJBVariant(static_cast<uint64_t>(255)), 1), "255"); // no hex for 64 bits
-    EXPECT_EQ(Text(cJBVariant(static_cast<int64_t>(-5))), "-5");
-    EXPECT_EQ(Text(cJBVariant(2.5)), "2.5");
-    EXPECT_EQ(Text(cJBVariant(0.1)), "0.100000000000000005551115");
-    EXPECT_EQ(Text(cJBVariant()), "");
+    EXPECT_EQ(ValString(cJBVariant(true), 2), "True");
+    EXPECT_EQ(ValString(cJBVariant(false), 2), "False");
+    EXPECT_EQ(ValString(cJBVariant(true), 0), "1");
+    EXPECT_EQ(ValString(cJBVariant(static_cast<uint16_t>(10)), 1), "0x000a");
+    EXPECT_EQ(ValString(cJBVariant(static_cast<int8_t>(-1)), 1), "0xffffffff");
+    EXPECT_EQ(ValString(cJBVariant(static_cast<int8_t>(-1)), 0), "-1");
+    EXPECT_EQ(ValString(cJBVariant(static_cast<uint32_t>(255)), 1), "0x000000ff");
+    EXPECT_EQ(ValString(cJBVariant(static_cast<uint64_t>(255)), 1), "255"); // no hex for 64 bits
+    EXPECT_EQ(ValString(cJBVariant(static_cast<int64_t>(-5))), "-5");
+    EXPECT_EQ(ValString(cJBVariant(2.5)), "2.5");
+    EXPECT_EQ(ValString(cJBVariant(0.1)), "0.100000000000000005551115");
+    EXPECT_EQ(ValString(cJBVariant()), "");
 
     cJBVariant wide;
     wide.SetValWChar(u'A');
-    EXPECT_EQ(Text(wide), "A");
+    EXPECT_EQ(ValString(wide), "A");
     wide.SetValWChar(u'\u4E00');
-    EXPECT_EQ(Text(wide), "?");
+    EXPECT_EQ(ValString(wide), "?");
 }
 
 TEST(JBVariant, LargeFloatsFormatWithoutBeingCut)
 {
     const cJBVariant large(1e100);
-    const std::string text = Text(large);
+    const std::string text = ValString(large);
     EXPECT_EQ(text.size(), 101u);
     EXPECT_EQ(text.substr(0, 2), "10");
     cJBVariant readBack;
@@ -160,7 +160,7 @@ TEST(JBVariant, ArraysFormatAndParse)
     cJBVariant array;
     array.SetValUint32Array(values, 3);
     EXPECT_EQ(array.GetType(), 0x8006);
-    EXPECT_EQ(Text(array, 0, ','), "1,2,3");
+    EXPECT_EQ(ValString(array, 0, ','), "1,2,3");
 
     cJBVariant parsed;
     EXPECT_TRUE(parsed.SetValFromString(cJBString("1,2,3"), 0x8006, 5, ','));
@@ -174,16 +174,16 @@ TEST(JBVariant, ArraysFormatAndParse)
 
     const bool bools[] = {true, false, true};
     array.SetValBoolArray(bools, 3);
-    EXPECT_EQ(Text(array, 2, ','), "1,0,1");
+    EXPECT_EQ(ValString(array, 2, ','), "1,0,1");
     const int8_t bytes[] = {-1, 2};
     array.SetValSint8Array(bytes, 2);
-    EXPECT_EQ(Text(array, 1, ' '), "0xffffffff 0x02");
+    EXPECT_EQ(ValString(array, 1, ' '), "0xffffffff 0x02");
     const double doubles[] = {1.5, -2.0};
     array.SetValFloat64Array(doubles, 2);
-    EXPECT_EQ(Text(array, 0, ';'), "1.500000;-2.000000");
+    EXPECT_EQ(ValString(array, 0, ';'), "1.500000;-2.000000");
     const uint8_t raw[] = {1, 2};
     array.SetValVoidArray(raw, 2);
-    EXPECT_EQ(Text(array), "");
+    EXPECT_EQ(ValString(array), "");
 }
 
 TEST(JBVariant, ParsingTextIntoEachKind)
@@ -204,7 +204,7 @@ TEST(JBVariant, ParsingTextIntoEachKind)
     EXPECT_EQ(parsed.ValVoidPtr(), reinterpret_cast<void*>(0x40));
     EXPECT_TRUE(parsed.SetValFromString(cJBString("a,b"), 0x800E, 7, ','));
     EXPECT_EQ(parsed.GetType(), 0x800E);
-    EXPECT_EQ(Text(parsed), "a,b");
+    EXPECT_EQ(ValString(parsed), "a,b");
 }
 
 TEST(JBVariant, ParsingFailuresLeaveTheVariantEmpty)
@@ -237,7 +237,7 @@ TEST(JBVariant, ParsingFailuresLeaveTheVariantEmpty)
     EXPECT_EQ(empty.GetCount(), 0u);
     EXPECT_EQ(empty.RefValUint32Array(), nullptr);
     EXPECT_TRUE(empty.SetValFromString(cJBString(""), 0x8010, 0, ','));
-    EXPECT_EQ(Text(empty), "0x00000000");
+    EXPECT_EQ(ValString(empty), "0x00000000");
 }
 
 TEST(JBVariant, BlankSeparatedArraysSplitAtTabsToo)
@@ -349,7 +349,7 @@ TEST(JBVariant, HeldStringsAreText)
     // Parsing the held string itself into another type releases it only
     // after its text was read.
     EXPECT_TRUE(variant.SetValFromString(*text, 0x800E, 0, ','));
-    EXPECT_EQ(Text(variant), "held");
+    EXPECT_EQ(ValString(variant), "held");
 }
 
 TEST(JBVariant, CopyingByType)
@@ -357,7 +357,7 @@ TEST(JBVariant, CopyingByType)
     cJBVariant target(static_cast<uint32_t>(5));
     EXPECT_TRUE(target.CopyFrom(FromText("copied")));
     EXPECT_EQ(target.GetType(), 0x800E);
-    EXPECT_EQ(Text(target), "copied");
+    EXPECT_EQ(ValString(target), "copied");
 
     int a = 0;
     void* const pointers[] = {&a, nullptr};

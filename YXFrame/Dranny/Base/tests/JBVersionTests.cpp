@@ -1,15 +1,14 @@
 #include "YXFrame/Dranny/Base/JBVersion.h"
 
+#include "YXFrame/Dranny/Base/tests/BaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+using namespace nBaseTest;
 
-std::string Text(const cJBString& text)
-{
-    return std::string(text.Data(), text.Strlen());
-}
+namespace {
 
 class JBVersionMemoryTest : public testing::Test {
 protected:

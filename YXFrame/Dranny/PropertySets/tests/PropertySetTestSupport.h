@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared pieces of the property-set and XML tests: byte streams over memory,
-// an in-memory database record, and a fixture that makes the XML parser and
-// writer classes reachable through the class registry.
+// What the property-set and XML tests share: byte streams over memory, an
+// in-memory database record, a value type no stored form knows, and a fixture
+// that makes the XML parser and writer classes reachable through the class
+// registry.
 
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
+#include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,17 @@ public:
 
 private:
     cYXPersistResourceKey mKey;
+};
+
+// A value of the numerics library's vector holder, a type that neither the
+// binary nor the XML form knows.
+class AnyVector : public cYXAny<AnyVector> {
+public:
+    static constexpr uint32_t kTypeID = 0x2BCB870C;
+    int32_t Compare(const cIYXAny&) const override { return 0; }
+    cIYXAny* Clone() const override { return new AnyVector(*this); }
+    const char* GetTypeName() const override { return "AnyVector"; }
+    void AssignFrom(const AnyVector&) {}
 };
 
 // Little-endian byte builders for expected file images.

@@ -13,16 +13,6 @@ using namespace nPropertySetTest;
 typedef cYXPropertySetSerializerBinaryT<cKeyUint32TraitsT> tNumericBinary;
 typedef cYXPropertySetSerializerBinaryT<cKeyStringTraitsT> tTextBinary;
 
-// The numerics library's vector holder, which the file format does not know.
-class AnyVector : public cYXAny<AnyVector> {
-public:
-    static constexpr uint32_t kTypeID = 0x2BCB870C;
-    int32_t Compare(const cIYXAny&) const override { return 0; }
-    cIYXAny* Clone() const override { return new AnyVector(*this); }
-    const char* GetTypeName() const override { return "AnyVector"; }
-    void AssignFrom(const AnyVector&) {}
-};
-
 tBytes Header(uint32_t magic, uint16_t version, uint32_t count)
 {
     tBytes bytes;

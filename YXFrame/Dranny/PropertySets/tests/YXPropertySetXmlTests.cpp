@@ -15,16 +15,6 @@ using namespace nPropertySetTest;
 typedef cYXPropertySetSerializerXmlT<cKeyUint32TraitsT> tNumericXml;
 typedef cYXPropertySetSerializerXmlT<cKeyStringTraitsT> tTextXml;
 
-// The numerics library's vector holder, which the form does not know.
-class AnyVector : public cYXAny<AnyVector> {
-public:
-    static constexpr uint32_t kTypeID = 0x2BCB870C;
-    int32_t Compare(const cIYXAny&) const override { return 0; }
-    cIYXAny* Clone() const override { return new AnyVector(*this); }
-    const char* GetTypeName() const override { return "AnyVector"; }
-    void AssignFrom(const AnyVector&) {}
-};
-
 class PropertySetXml : public cRegistryFixture {
 protected:
     template <class TSerializer, class TSet>
