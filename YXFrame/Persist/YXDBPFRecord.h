@@ -51,7 +51,7 @@ private:
 
     cJBCountMTToZero mRefCount;
     // Keeps the bytes that follow 8-byte aligned.
-    uint32_t mUnused = 0;
+    [[maybe_unused]] uint32_t mUnused = 0;
 };
 
 // Reads the record's stored bytes from the package file.

@@ -221,7 +221,7 @@ private:
     // Hands the record to the segment's close or abort and unlinks it.
     bool EndWithSegment(bool keep);
 
-    uint16_t mRefCount = 0;
+    [[maybe_unused]] uint16_t mRefCount = 0;
     uint8_t mOpenMode = 0;
     uint8_t mStateFlags = 0;
     cYXPersistResourceKey mKey;

@@ -80,7 +80,7 @@ private:
     uint8_t* mBuffer = nullptr;
     uint32_t mBufferSize = 0;
     uint8_t mError = 0;
-    uint8_t mFlags = 0;
+    [[maybe_unused]] uint8_t mFlags = 0;
 };
 
 // A record written into memory first. It cannot seek.

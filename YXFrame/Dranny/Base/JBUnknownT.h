@@ -348,8 +348,20 @@ protected:
     // override tears down first and ends with its base's FinalRelease.
     virtual void FinalRelease() { delete this; }
 
+    // A face that declares RefCount or RemoveRef itself (the component
+    // director does) takes these as its implementation, and the class
+    // forwards to them by name; clang would flag that as hiding or as an
+    // override without the keyword, which here is what is meant.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     uint32_t RefCount() const { return mRefCount.Get(); }
     uint32_t RemoveRef() { return mRefCount.Remove(); }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 private:
     Policy mRefCount;

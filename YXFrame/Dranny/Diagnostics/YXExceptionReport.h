@@ -135,7 +135,7 @@ public:
     uint32_t CaptureStack(uintptr_t* frames, uint32_t maximum, uint32_t skip);
 
 private:
-    uint32_t mFlag;
+    [[maybe_unused]] uint32_t mFlag;
 };
 
 // Makes an uncaught exception end the program through the fault path, so it

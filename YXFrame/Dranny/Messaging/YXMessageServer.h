@@ -182,6 +182,9 @@ public:
     bool ProcessPostedMessages() override;
     uint32_t GetQueueSize() override;
     void SetProcessNewlyPosted(bool process) override;
+    // The interface asks for the count without const; the base's const form
+    // stays callable beside it.
+    using cJBUnknownMT::RefCount;
     uint32_t RefCount() override;
     bool CreateMessage(uint32_t classId, uint32_t iid, void** out) override;
 

@@ -75,7 +75,7 @@ public:
 private:
     const float* mValues;
     int32_t mValueCount;
-    cIYXString* const* mLabels;
+    [[maybe_unused]] cIYXString* const* mLabels;
     int32_t mLabelCount;
     std::vector<float> mLastValues;
     std::vector<cJBAutoRefCount<cJBString>> mLabelTexts;

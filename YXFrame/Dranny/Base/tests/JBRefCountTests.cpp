@@ -261,7 +261,9 @@ TEST(JBAutoRefCount, AssigningTheHeldPointerChangesNothing)
     held->AddRef();
     held = static_cast<cProbe*>(held);
     EXPECT_EQ(held->RefCount(), 2u);
-    held = held;
+    // Through a second name, so the self-assignment is not flagged as a slip.
+    const cJBAutoRefCount<cProbe>& sameHolder = held;
+    held = sameHolder;
     EXPECT_EQ(held->RefCount(), 2u);
     held->RemoveRef();
 }

@@ -134,8 +134,8 @@ TEST(ExceptionReport, AccessFaultInAChildWritesTheReportAndEndsAsHandled)
         "Exception module:  DiagnosticsTests.",
         "\r\n\r\nRegisters\r\n   RAX: ",
         "   CS:RIP: ",
-        "DbgHelp.dll load failed. Attempting manual stack walk...\r\nCall stack:\r\n"
-        "Address     Frame     Logical addr  Module.\r\n0x",
+        ("DbgHelp.dll load failed. Attempting manual stack walk...\r\nCall stack:\r\n"
+         "Address     Frame     Logical addr  Module.\r\n0x"),
         "\r\n\r\nStack data: (RSP is 0x",
         "   Stack data is not readable -- exception during read.\r\n",
         "   Instruction data is not readable -- Unable to get the EIP.\r\n",

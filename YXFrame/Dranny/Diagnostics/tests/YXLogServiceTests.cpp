@@ -330,8 +330,8 @@ TEST_F(MessageOnlyFixture, DumpSettingsWritesTheCommandsThatRebuildTheConfigurat
         "logFilterLevel Extra NoGroup NONE\n",
         "logFilterLevel Extra Audio WARNING\n",
         "logFilterLevel Out NoGroup ALL\n",
-        "\n# Reporters --------------\n\n"
-        "logReporterProp Out -formatter Out -filter Out -flush 4 -synch false -enabled true\n",
+        ("\n# Reporters --------------\n\n"
+         "logReporterProp Out -formatter Out -filter Out -flush 4 -synch false -enabled true\n"),
     };
     for (const char* line : expectedLines) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
