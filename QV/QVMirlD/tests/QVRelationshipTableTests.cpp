@@ -16,8 +16,8 @@ using namespace nQVMirlTest;
 
 namespace {
 
-constexpr uint32_t kGroup = 0x7f00abcd;
-constexpr uint32_t kOwnerType = 0xaace2efb;
+constexpr uint32_t kTableGroup = 0x7f00abcd;
+constexpr uint32_t kTableOwnerType = 0xaace2efb;
 
 std::set<uint32_t> Keys(cQVRelationshipTable& table)
 {
@@ -216,12 +216,12 @@ TEST(RelationshipTable, RecordStreamNamesWhereEntriesLive)
         uint32_t type;
         uint32_t group;
     } cases[] = {
-        {3, kQVRelationshipEntryType, kGroup},
-        {2, kOwnerType, kQVRelationshipOldEntryGroup},
+        {3, kQVRelationshipEntryType, kTableGroup},
+        {2, kTableOwnerType, kQVRelationshipOldEntryGroup},
     };
     for (const auto& c : cases) {
         const cJBAutoRefCount<cQVPersistDBRecord> record =
-            Record(cYXPersistResourceKey(kOwnerType, kGroup, 5), TableBytes(c.version, {3}));
+            Record(cYXPersistResourceKey(kTableOwnerType, kTableGroup, 5), TableBytes(c.version, {3}));
         cJBAutoRefCount<cQVRelationshipTable> table(new cQVRelationshipTable());
         ASSERT_TRUE(table->Read(*record->AsIStream(), 5));
         EXPECT_EQ(c.type, table->GetEntryType());
@@ -233,17 +233,17 @@ TEST(RelationshipTable, EntriesLoadOnFirstUseFromTheOwnersSegment)
 {
     cTestPersistSystem& persist = TestPersistSystem();
     persist.mSegment = NewOpenPackage("load.package");
-    const cYXPersistResourceKey ownerKey(kOwnerType, kGroup, 5);
+    const cYXPersistResourceKey ownerKey(kTableOwnerType, kTableGroup, 5);
     Store(*persist.mSegment, ownerKey, TableBytes(3, {3, 9, 11}));
-    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kGroup, 0x00050003),
+    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kTableGroup, 0x00050003),
           EntryBytes(2, {10, 20, 30}));
     // A stored entry of another version, and one whose count runs past its
     // bytes, load with no values.
-    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kGroup, 0x00050009),
+    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kTableGroup, 0x00050009),
           EntryBytes(3, {1, 2}));
     tBytes cut = EntryBytes(2, {1});
     cut[4] = 0xff;
-    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kGroup, 0x0005000b), cut);
+    Store(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kTableGroup, 0x0005000b), cut);
 
     const cJBAutoRefCount<cQVPersistDBRecord> record = Record(ownerKey, TableBytes(3, {3, 9, 11}));
     cJBAutoRefCount<cQVRelationshipTable> table(new cQVRelationshipTable());
@@ -258,9 +258,9 @@ TEST(RelationshipTable, WriteIntoARecordStoresLoadedEntriesOnly)
 {
     cTestPersistSystem& persist = TestPersistSystem();
     persist.mSegment = NewOpenPackage("write.package");
-    const cYXPersistResourceKey ownerKey(kOwnerType, kGroup, 5);
-    const cYXPersistResourceKey loadedKey(kQVRelationshipEntryType, kGroup, 0x00050003);
-    const cYXPersistResourceKey untouchedKey(kQVRelationshipEntryType, kGroup, 0x00050009);
+    const cYXPersistResourceKey ownerKey(kTableOwnerType, kTableGroup, 5);
+    const cYXPersistResourceKey loadedKey(kQVRelationshipEntryType, kTableGroup, 0x00050003);
+    const cYXPersistResourceKey untouchedKey(kQVRelationshipEntryType, kTableGroup, 0x00050009);
     Store(*persist.mSegment, ownerKey, TableBytes(3, {3, 9}));
     Store(*persist.mSegment, loadedKey, EntryBytes(2, {1}));
     Store(*persist.mSegment, untouchedKey, EntryBytes(2, {4, 4}));
@@ -276,7 +276,7 @@ TEST(RelationshipTable, WriteIntoARecordStoresLoadedEntriesOnly)
     EXPECT_EQ(20u, RecordBytes(*out).size());
     EXPECT_EQ(EntryBytes(2, {77}), StoredBytes(*persist.mSegment, loadedKey));
     EXPECT_EQ(EntryBytes(2, {0}),
-              StoredBytes(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kGroup, 0x0005000c)));
+              StoredBytes(*persist.mSegment, cYXPersistResourceKey(kQVRelationshipEntryType, kTableGroup, 0x0005000c)));
     EXPECT_EQ(EntryBytes(2, {4, 4}), StoredBytes(*persist.mSegment, untouchedKey));
 }
 
@@ -285,12 +285,12 @@ TEST(RelationshipTable, LoadedEntryWithNowhereToGoFailsTheWrite)
     cTestPersistSystem& persist = TestPersistSystem();
     cJBAutoRefCount<cQVRelationshipTable> table(new cQVRelationshipTable());
     table->SetValueCount(5, 3, 1);
-    const cJBAutoRefCount<cQVPersistDBRecord> out = Record(cYXPersistResourceKey(kOwnerType, kGroup, 5));
+    const cJBAutoRefCount<cQVPersistDBRecord> out = Record(cYXPersistResourceKey(kTableOwnerType, kTableGroup, 5));
     EXPECT_FALSE(table->Write(*out->AsOStream(), 5));
 
     // A table with no loaded entry has nothing to lose.
     cJBAutoRefCount<cQVRelationshipTable> keysOnly(new cQVRelationshipTable());
-    const cJBAutoRefCount<cQVPersistDBRecord> second = Record(cYXPersistResourceKey(kOwnerType, kGroup, 5));
+    const cJBAutoRefCount<cQVPersistDBRecord> second = Record(cYXPersistResourceKey(kTableOwnerType, kTableGroup, 5));
     EXPECT_TRUE(keysOnly->Write(*second->AsOStream(), 5));
     (void)persist;
 }
@@ -299,7 +299,7 @@ TEST(RelationshipTable, RemoveAndClearDeleteStoredEntriesWhenTheirPlaceIsKnown)
 {
     cTestPersistSystem& persist = TestPersistSystem();
     const cJBAutoRefCount<cQVPersistDBRecord> record =
-        Record(cYXPersistResourceKey(kOwnerType, kGroup, 5), TableBytes(3, {3, 9, 11}));
+        Record(cYXPersistResourceKey(kTableOwnerType, kTableGroup, 5), TableBytes(3, {3, 9, 11}));
     cJBAutoRefCount<cQVRelationshipTable> table(new cQVRelationshipTable());
     ASSERT_TRUE(table->Read(*record->AsIStream(), 5));
 
@@ -311,12 +311,12 @@ TEST(RelationshipTable, RemoveAndClearDeleteStoredEntriesWhenTheirPlaceIsKnown)
     EXPECT_TRUE(table->IsDirty());
     EXPECT_EQ((std::set<uint32_t>{9, 11}), Keys(*table));
     ASSERT_EQ(1u, persist.mDeleted.size());
-    EXPECT_TRUE(persist.mDeleted[0] == cYXPersistResourceKey(kQVRelationshipEntryType, kGroup, 0x00050003));
+    EXPECT_TRUE(persist.mDeleted[0] == cYXPersistResourceKey(kQVRelationshipEntryType, kTableGroup, 0x00050003));
 
     table->Clear(false);
     EXPECT_EQ(1u, persist.mDeleted.size());
 
-    ASSERT_TRUE(table->Read(*Record(cYXPersistResourceKey(kOwnerType, kGroup, 5), TableBytes(3, {9, 11}))->AsIStream(), 5));
+    ASSERT_TRUE(table->Read(*Record(cYXPersistResourceKey(kTableOwnerType, kTableGroup, 5), TableBytes(3, {9, 11}))->AsIStream(), 5));
     table->Clear(true);
     EXPECT_EQ(0u, table->GetCount());
     EXPECT_EQ(3u, persist.mDeleted.size());
