@@ -108,6 +108,11 @@ bool cQVNeighbor::Write(cIYXOStream& stream)
     }
     stream.SetSint16(mNeighborID);
     stream.SetUint32(mGUID);
+    // A record that was reset has let go of its table: it writes an empty
+    // one rather than failing.
+    if (!mRelationships) {
+        mRelationships = new cQVRelationshipTable();
+    }
     const bool relationshipsStored = mRelationships->Write(stream, static_cast<uint16_t>(mNeighborID));
     stream.SetUint8(0);
     return relationshipsStored && !stream.HasError();
@@ -180,6 +185,9 @@ bool cQVNeighbor::Read(cIYXIStream& stream)
     }
     // A table that does not read leaves the person without relationships;
     // the record itself still reads.
+    if (!mRelationships) {
+        mRelationships = new cQVRelationshipTable();
+    }
     mRelationships->Read(stream, static_cast<uint16_t>(mNeighborID));
     if (formatVersion >= kFormatWithTrailer) {
         uint8_t obsoleteByte = 0;
@@ -588,7 +596,7 @@ bool cQVNeighbor::GetTokenRatioA(uint16_t key, float* out)
 
 int32_t cQVNeighbor::GetMutualRelationship(cIQVNeighbor* other, int32_t mode)
 {
-    if (!other) {
+    if (!other || !mRelationships) {
         return 0;
     }
     cQVRelationshipTable* const otherTable = other->GetRelationshipTable();

@@ -593,6 +593,13 @@ TEST(Neighbor, ResetKeepsStoredRelationships)
     record->Reset();
     EXPECT_TRUE(persist.mDeleted.empty());
     EXPECT_EQ(nullptr, record->GetRelationshipTable());
+
+    // Once reset the record still writes, with an empty table, and asks
+    // nothing of the table it let go.
+    const cJBAutoRefCount<cQVNeighbor> other = NewRecord(2);
+    EXPECT_EQ(0, record->GetMutualRelationship(other, 1));
+    EXPECT_EQ(429u, Written(*record).size());
+    EXPECT_EQ(0u, record->GetRelationshipTable()->GetCount());
 }
 
 namespace {
