@@ -7,6 +7,10 @@
 // The seeds are small on purpose: each shows its reader one well-formed
 // input of a kind, and the fuzzer mutates from there.
 
+#include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVRelationshipTable.h"
+#include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -504,6 +508,68 @@ void MakeRecordSeeds()
     WriteSeed("ResourceRecords", "string-resource", WithChoice(nFuzz::kStringResource, WriteStringResource()));
 }
 
+// ---- People records ----------------------------------------------------------------------------
+
+// What a writer puts into an in-memory record.
+template <class T>
+tBytes WrittenBytes(T& object, bool (*write)(T&, cIYXOStream&))
+{
+    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    write(object, *record->AsOStream());
+    return tBytes(record->GetData(), record->GetData() + record->GetDataSize());
+}
+
+void MakePeopleSeeds()
+{
+    const cJBAutoRefCount<cQVNeighbor> person(new cQVNeighbor());
+    person->Init(3, nullptr);
+    for (int32_t index = 0; index < kQVPersonDataCount; index += 7) {
+        person->SetPersonData(index, static_cast<int16_t>(index * 3 - 100));
+    }
+    WriteSeed("PeopleRecords", "person-record",
+              WithChoice(nFuzz::kPersonRecord, WrittenBytes<cQVNeighbor>(*person, [](cQVNeighbor& record, cIYXOStream& out) {
+                  return record.Write(out);
+              })));
+
+    const cJBAutoRefCount<cQVRelationshipTable> table(new cQVRelationshipTable());
+    for (const uint32_t other : {4u, 9u, 300u}) {
+        table->SetValueCount(3, other, 2);
+    }
+    // A plain stream: the key list alone.
+    tBytes keys;
+    {
+        struct cSeedOStream : public cJBOStream {
+            tBytes* mBytes = nullptr;
+            bool Flush() override { return true; }
+            bool SetVoid(const void* buffer, uint32_t size) override
+            {
+                const uint8_t* const bytes = static_cast<const uint8_t*>(buffer);
+                mBytes->insert(mBytes->end(), bytes, bytes + size);
+                return true;
+            }
+            bool HasError() const override { return false; }
+        };
+        const cJBAutoRefCount<cSeedOStream> out(new cSeedOStream());
+        out->mBytes = &keys;
+        table->Write(*out, 3);
+    }
+    WriteSeed("PeopleRecords", "relationship-keys", WithChoice(nFuzz::kRelationshipTable, keys));
+
+    const cJBAutoRefCount<cQVInventoryToken> token(new cQVInventoryToken());
+    token->SetGUID(0x1085f757);
+    token->SetFlags(9);
+    token->SetDataID(12);
+    for (int16_t property = 0; property < 5; ++property) {
+        token->PushProperty(static_cast<int16_t>(property * 11));
+    }
+    tBytes tokenSeed = {0, 0, 0, 206};
+    const tBytes written = WrittenBytes<cQVInventoryToken>(*token, [](cQVInventoryToken& object, cIYXOStream& out) {
+        return object.Write(out);
+    });
+    tokenSeed.insert(tokenSeed.end(), written.begin(), written.end());
+    WriteSeed("PeopleRecords", "inventory-token", WithChoice(nFuzz::kInventoryToken, tokenSeed));
+}
+
 // ---- Property lists --------------------------------------------------------------------------
 
 // A container whose root holds one animation channel object by value.
@@ -811,5 +877,6 @@ int main(int argc, char** argv)
     MakePropertyListSeeds();
     MakeCursorSeeds();
     MakeImageSeeds();
+    MakePeopleSeeds();
     return 0;
 }

@@ -2,6 +2,7 @@
 // platform and shows the preferences is not built yet: the program hands its
 // own arguments to the game's Windows entry point as the command line.
 
+#include "QV/QVMirlD/QVMirlModule.h"
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "mac/include/Win32System.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // The parts of the game built apart from the application hand in their
     // classes before the framework starts.
     QVPersistInstallModule();
+    QVMirlInstallModule();
     SetShellCommandLine(CommandLineOf(argc, argv).c_str());
     // Until a screen can ask to quit, the quit is asked for up front: the
     // main loop ends at its first pass and the game shuts down.

@@ -1,0 +1,124 @@
+#pragma once
+
+// What the person records ask of parts of the game that are built apart
+// from them: object definitions, a person's data tables, live persons on the
+// lot, the inventories of the neighbourhood, the outfit data and the
+// language's name formatting. The interfaces carry only the operations the
+// records call. The lookups are links, each null until the part that owns
+// it fills it in; a null link gives the plain answer written beside it
+// (nothing found), so records work without those parts.
+
+#include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/JBUnknownT.h"
+
+#include <cstdint>
+#include <vector>
+
+class cIQVInventoryToken;
+class cIQVNeighbor;
+
+constexpr uint32_t kCLSID_cQVDataTables = 0x3053cf74;
+constexpr uint32_t kIID_cIQVDataTables = 0x3053cf67;
+constexpr uint32_t kIID_cIQVPerson = 0x5a69d3d5;
+constexpr uint32_t kIID_cIQVObject = 0x9b25d761;
+
+// The catalog definition of an object or a person.
+class cIQVObjectDefinition : public cIYXUnknown {
+public:
+    virtual uint32_t GetGUID() = 0;
+    // A 16-bit field of the definition's data; false when the definition
+    // has no data.
+    virtual bool GetDefinitionField(int32_t index, int16_t& out) = 0;
+    virtual bool IsUserCharacter() = 0;
+    virtual bool GetFirstName(cIYXString& out) = 0;
+    // From the definition's catalog strings.
+    virtual bool GetSurname(cIYXString& out) = 0;
+    virtual bool GetName(cIYXString& out) = 0;
+    virtual bool GetDescription(cIYXString& out) = 0;
+    // The group of the definition's resource scope; false without a scope.
+    virtual bool GetResourceGroup(uint32_t& group) = 0;
+    // The signed 16-bit entries of a behaviour-constants list through the
+    // definition's resource scope; false when the list is missing.
+    virtual bool GetConstants(uint32_t instance, std::vector<int16_t>& out) = 0;
+
+protected:
+    ~cIQVObjectDefinition() = default;
+};
+
+// The named data tables of a person or an object: tables of rows, each row a
+// key and a value, visited in the table's own order.
+class cIQVDataTables : public cIYXUnknown {
+public:
+    virtual bool HasTable(int32_t table) = 0;
+    virtual uint32_t GetRowCount(int32_t table) = 0;
+    // The row at a position of the table's order; false past the end.
+    virtual bool GetRow(int32_t table, uint32_t position, int32_t& key, int32_t& value) = 0;
+    // False when the row is absent.
+    virtual bool GetIntCell(int32_t table, int32_t key, int32_t& value) = 0;
+    virtual void SetIntCell(int32_t table, int32_t key, int32_t value) = 0;
+    virtual void SetChanged(bool changed) = 0;
+
+protected:
+    ~cIQVDataTables() = default;
+};
+
+JB_INTERFACE_ID(cIQVDataTables);
+
+// A live game object, as the records use it.
+class cIQVObject : public cIYXUnknown {
+public:
+    virtual int16_t GetObjectData(int32_t index) = 0;
+    // No reference added; null when the object has none.
+    virtual cIQVDataTables* GetDataTables() = 0;
+
+protected:
+    ~cIQVObject() = default;
+};
+
+JB_INTERFACE_ID(cIQVObject);
+
+// A person on the current lot, as the records use it.
+class cIQVPerson : public cIYXUnknown {
+public:
+    // The person's current value of a person-data index.
+    virtual int16_t GetPersonData(int32_t index) = 0;
+    virtual int16_t GetNeighborID() = 0;
+    virtual int16_t GetAgeValue() = 0;
+    // No reference added.
+    virtual cIQVObjectDefinition* GetDefinition() = 0;
+
+protected:
+    ~cIQVPerson() = default;
+};
+
+JB_INTERFACE_ID(cIQVPerson);
+
+struct sQVPersonLinks {
+    // The definition with the GUID, with one reference. Null: none.
+    cIQVObjectDefinition* (*findDefinitionByGUID)(uint32_t guid) = nullptr;
+    // Every object definition of the registry, in its order, without
+    // references. Null: none.
+    void (*listDefinitions)(std::vector<cIQVObjectDefinition*>& out) = nullptr;
+    // The live person of the GUID on the current lot, with one reference.
+    // Null: none.
+    cIQVPerson* (*findLivePersonByGUID)(uint32_t guid) = nullptr;
+    // The person record of a neighbour id, with one reference. Null: none.
+    cIQVNeighbor* (*findNeighborRecordByID)(int16_t neighborId) = nullptr;
+    // The tokens of the inventory the neighbourhood holds for a neighbour
+    // id, in order; false without one. Null: no inventory.
+    bool (*getNeighborInventoryTokens)(int16_t neighborId, std::vector<cJBAutoRefCount<cIQVInventoryToken>>& out) =
+        nullptr;
+    // The outfit data's property in the group; false without outfit data.
+    // Null: none.
+    bool (*getOutfitProperty)(uint32_t group, uint16_t index, uint16_t kind, int16_t& out) = nullptr;
+    // The current language's full name of a first name and a surname;
+    // false when no language formats names. Null: none.
+    bool (*formatFullName)(const cIYXString& firstName, const cIYXString& surname, cIYXString& out) = nullptr;
+    // Entry index (from 1) of string list listId in a resource group, in
+    // the current language. Null: the text is left empty.
+    void (*getListText)(uint32_t group, uint32_t listId, uint32_t index, cIYXString& out) = nullptr;
+};
+
+// The process's links; tests and the parts that own the lookups fill them.
+sQVPersonLinks& QVPersonLinks();
