@@ -307,6 +307,54 @@ TEST_F(DrawTest, TexturedFixedFunctionStrip)
     EXPECT_EQ(At(pixels, 48, 36), 0xFFFFFFFFu);
 }
 
+TEST_F(DrawTest, StreamOffsetsMoveOnlySystemMemoryArrays)
+{
+    struct Vertex {
+        float x, y, z;
+        uint8_t colour[4];
+    };
+    // A red quad over the left half, then a green one over the right half.
+    const Vertex quads[8] = {
+        {-1, 1, 0, {0xFF, 0, 0, 0xFF}}, {0, 1, 0, {0xFF, 0, 0, 0xFF}},
+        {-1, -1, 0, {0xFF, 0, 0, 0xFF}}, {0, -1, 0, {0xFF, 0, 0, 0xFF}},
+        {0, 1, 0, {0, 0xFF, 0, 0xFF}},  {1, 1, 0, {0, 0xFF, 0, 0xFF}},
+        {0, -1, 0, {0, 0xFF, 0, 0xFF}}, {1, -1, 0, {0, 0xFF, 0, 0xFF}},
+    };
+    const struct {
+        D3DPOOL pool;
+        UINT redPixels;
+        UINT greenPixels;
+    } cases[] = {
+        // A buffer object's arrays start at its beginning whatever the offset.
+        {D3DPOOL_MANAGED, kWidth / 2 * kHeight, 0},
+        {D3DPOOL_SYSTEMMEM, 0, kWidth / 2 * kHeight},
+    };
+    for (const auto& entry : cases) {
+        // Transforms set while transformed vertices are drawn go under the
+        // window projection and hold for the next draw.
+        ASSERT_EQ(Device()->SetFVF(kScreenFVF), D3D_OK);
+        ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, sizeof(ScreenVertex)), D3D_OK);
+        const D3DMATRIX identity = Identity();
+        for (const D3DTRANSFORMSTATETYPE state : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+            ASSERT_EQ(Device()->SetTransform(state, &identity), D3D_OK);
+        ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FFFF, 1.0f, 0), D3D_OK);
+
+        SetVertices(quads, sizeof(quads), sizeof(Vertex), entry.pool);
+        ASSERT_EQ(Device()->SetStreamSource(0, mVertices.Get(), 4 * sizeof(Vertex), sizeof(Vertex)), D3D_OK);
+        ASSERT_EQ(Device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+        ASSERT_EQ(Device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        const std::vector<uint32_t> pixels = Pixels();
+        UINT red = 0;
+        UINT green = 0;
+        for (const uint32_t pixel : pixels) {
+            red += pixel == kRed ? 1 : 0;
+            green += pixel == 0xFF00FF00 ? 1 : 0;
+        }
+        EXPECT_EQ(red, entry.redPixels) << entry.pool;
+        EXPECT_EQ(green, entry.greenPixels) << entry.pool;
+    }
+}
+
 TEST_F(DrawTest, VertexCountsOfThePrimitiveTypes)
 {
     // Transformed vertices are sent one by one, so their count shows.
