@@ -190,8 +190,9 @@ TEST_F(StateTest, ColourMaterialFollowsTheVertexColourSources)
         Device()->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, entry.emissive);
         Device()->SetRenderState(D3DRS_COLORVERTEX, entry.colourVertex);
         EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL) != 0, entry.enabled);
-        if (entry.enabled)
+        if (entry.enabled) {
             EXPECT_EQ(IntegerOf(GL_COLOR_MATERIAL_PARAMETER), static_cast<GLint>(entry.mode));
+        }
     }
 }
 
