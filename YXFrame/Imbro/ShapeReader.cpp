@@ -798,6 +798,9 @@ int64_t shape_record_rule_length(const uint8_t* record, size_t bytesLeft)
             if (blockData) {
                 const int64_t area = ReaderTimes(ReaderRoundUp(width, pad), ReaderRoundUp(height, pad));
                 length += ReaderRoundUp(ReaderTimes(area, bits) / 8, 16);
+            } else if (code == 99 || code == 104) {
+                // Packed 4:2:2 rows hold whole pixel pairs.
+                length += ReaderPlainLevel(ReaderRoundUp(width, 2), height, bits);
             } else {
                 length += ReaderPlainLevel(width, height, bits);
             }
