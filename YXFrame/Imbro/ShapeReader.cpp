@@ -602,14 +602,15 @@ int32_t ReaderCubeLevels(const uint8_t* record)
     return int64_t(shape_get_le(record + 24, 4)) < (int64_t(1) << field) ? 1 : int32_t(field) + 1;
 }
 
-// Face-major (as stored) to level-major. False when the faces do not fit in
-// the record.
-bool ReaderReorderCube(shape_entry& entry)
+// Face-major (as stored) to level-major. A record too short for the levels
+// it names (a hot-spot count the record length never included) stays as
+// stored.
+void ReaderReorderCube(shape_entry& entry)
 {
     const uint8_t* record = entry.bitmap.bytes;
     const int32_t levels = ReaderCubeLevels(record);
     if (levels <= 1) {
-        return true;
+        return;
     }
     const bool blockData = ReaderBlockData(record, entry.bitmap.length);
     const int32_t kind = ReaderStreamKind(record, entry.bitmap.length);
@@ -626,11 +627,11 @@ bool ReaderReorderCube(shape_entry& entry)
     }
     const int64_t total = ReaderTimes(faceTotal, 6);
     if (start + total > entry.bitmap.length) {
-        return false;
+        return;
     }
     uint8_t* rebuilt = ReaderAlloc(start + total);
     if (rebuilt == nullptr) {
-        return false;
+        return;
     }
     std::memcpy(rebuilt, record, size_t(start));
     int64_t levelStart = start;
@@ -647,7 +648,6 @@ bool ReaderReorderCube(shape_entry& entry)
     imbro_free(entry.bitmap.bytes);
     entry.bitmap.bytes = rebuilt;
     entry.bitmap.length = start + total;
-    return true;
 }
 
 // Splits an entry of several levels into one entry per level, appended to
@@ -729,15 +729,11 @@ bool ReaderSplitLevels(shape_entry& entry, int32_t levels, uint32_t levelAlignMa
 
 void ReaderFinishDirectory(std::vector<shape_entry>& entries, uint32_t levelAlignMask)
 {
-    std::vector<shape_entry> kept;
     for (shape_entry& entry : entries) {
-        if ((shape_record_flags(entry.bitmap.bytes) & kShapeFlagCubeMap) != 0 && !ReaderReorderCube(entry)) {
-            ReaderFreeEntry(entry);
-            continue;
+        if ((shape_record_flags(entry.bitmap.bytes) & kShapeFlagCubeMap) != 0) {
+            ReaderReorderCube(entry);
         }
-        kept.push_back(entry);
     }
-    entries.swap(kept);
     int64_t levelSum = 0;
     for (const shape_entry& entry : entries) {
         levelSum += shape_mip_levels_of(entry.bitmap.bytes);

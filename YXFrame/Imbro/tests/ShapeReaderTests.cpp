@@ -278,6 +278,16 @@ TEST(ShapeReader, CubeMapsWithLevelsBecomeLevelMajor)
     }
     EXPECT_EQ(Decode(directory->entries[0], 2, 12).pixels, level0);
     EXPECT_EQ(Decode(directory->entries[1], 1, 6).pixels, (tBytes{1, 11, 21, 31, 41, 51}));
+
+    // With one level by the flags, bits 12-15 of the hot-spot y word give
+    // the count; a record whose length holds only the first level stays as
+    // stored.
+    const tDirectory byHotSpot =
+        Open(ShapeFile({{"cube", Chain({BitmapRecord(123, 1 | kShapeFlagCubeMap, 2, 12, payload, 1 << 12)})}}));
+    ASSERT_NE(byHotSpot, nullptr);
+    ASSERT_EQ(byHotSpot->count, 1);
+    const shape_entry& entry = byHotSpot->entries[0];
+    EXPECT_EQ(tBytes(entry.bitmap.bytes + 32, entry.bitmap.bytes + 56), tBytes(payload.begin(), payload.begin() + 24));
 }
 
 TEST(ShapeReader, ChunkForm)
