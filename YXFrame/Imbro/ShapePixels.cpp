@@ -20,7 +20,7 @@ bool PixelCodeIn(uint8_t code, const uint8_t* list, size_t count)
     return false;
 }
 
-void SetPixel(uint8_t* bgra, uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha)
+void ShapeSetPixel(uint8_t* bgra, uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha)
 {
     bgra[0] = uint8_t(blue);
     bgra[1] = uint8_t(green);
@@ -215,41 +215,41 @@ uint32_t shape_expand(uint32_t value, int bits)
 
 void unpack_a1r5g5b5(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand((value >> 10) & 31, 5),
+    ShapeSetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand((value >> 10) & 31, 5),
              (value & 0x8000) != 0 ? 255 : 0);
 }
 
 void unpack_a1b5g5r5(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand((value >> 10) & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand(value & 31, 5),
+    ShapeSetPixel(bgra, shape_expand((value >> 10) & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand(value & 31, 5),
              (value & 0x8000) != 0 ? 255 : 0);
 }
 
 void unpack_r5g6b5(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 63, 6), shape_expand((value >> 11) & 31, 5),
+    ShapeSetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 63, 6), shape_expand((value >> 11) & 31, 5),
              255);
 }
 
 void unpack_r6g5b5(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand((value >> 10) & 63, 6),
+    ShapeSetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand((value >> 10) & 63, 6),
              255);
 }
 
 void unpack_a4r4g4b4(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 15, 4), shape_expand((value >> 4) & 15, 4), shape_expand((value >> 8) & 15, 4),
+    ShapeSetPixel(bgra, shape_expand(value & 15, 4), shape_expand((value >> 4) & 15, 4), shape_expand((value >> 8) & 15, 4),
              shape_expand((value >> 12) & 15, 4));
 }
 
 void unpack_rgb5a3(uint32_t value, uint8_t* bgra)
 {
     if ((value & 0x8000) != 0) {
-        SetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5),
+        ShapeSetPixel(bgra, shape_expand(value & 31, 5), shape_expand((value >> 5) & 31, 5),
                  shape_expand((value >> 10) & 31, 5), 255);
     } else {
-        SetPixel(bgra, shape_expand(value & 15, 4), shape_expand((value >> 4) & 15, 4),
+        ShapeSetPixel(bgra, shape_expand(value & 15, 4), shape_expand((value >> 4) & 15, 4),
                  shape_expand((value >> 8) & 15, 4), shape_expand((value >> 12) & 7, 3));
     }
 }
@@ -257,28 +257,28 @@ void unpack_rgb5a3(uint32_t value, uint8_t* bgra)
 void unpack_a8l8(uint32_t value, uint8_t* bgra)
 {
     const uint32_t grey = value & 0xFF;
-    SetPixel(bgra, grey, grey, grey, (value >> 8) & 0xFF);
+    ShapeSetPixel(bgra, grey, grey, grey, (value >> 8) & 0xFF);
 }
 
 void unpack_b5g5r5_stp(uint32_t value, uint8_t* bgra)
 {
     if (value == 0) {
-        SetPixel(bgra, 0, 0, 0, 0);
+        ShapeSetPixel(bgra, 0, 0, 0, 0);
         return;
     }
-    SetPixel(bgra, shape_expand((value >> 10) & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand(value & 31, 5),
+    ShapeSetPixel(bgra, shape_expand((value >> 10) & 31, 5), shape_expand((value >> 5) & 31, 5), shape_expand(value & 31, 5),
              (value & 0x8000) != 0 ? 128 : 255);
 }
 
 void unpack_a6r6g6b6(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 63, 6), shape_expand((value >> 6) & 63, 6), shape_expand((value >> 12) & 63, 6),
+    ShapeSetPixel(bgra, shape_expand(value & 63, 6), shape_expand((value >> 6) & 63, 6), shape_expand((value >> 12) & 63, 6),
              shape_expand((value >> 18) & 63, 6));
 }
 
 void unpack_a2r10g10b10(uint32_t value, uint8_t* bgra)
 {
-    SetPixel(bgra, shape_expand(value & 1023, 10), shape_expand((value >> 10) & 1023, 10),
+    ShapeSetPixel(bgra, shape_expand(value & 1023, 10), shape_expand((value >> 10) & 1023, 10),
              shape_expand((value >> 20) & 1023, 10), shape_expand((value >> 30) & 3, 2));
 }
 
@@ -505,7 +505,7 @@ void shape_unpack_pixel(uint8_t code, size_t* sourceOffset, size_t* destinationO
         sourceStep = 2;
         break;
     case 101:
-        SetPixel(out, in[0], in[0], in[0], in[1]);
+        ShapeSetPixel(out, in[0], in[0], in[0], in[1]);
         sourceStep = 2;
         break;
     case 66:
@@ -519,11 +519,11 @@ void shape_unpack_pixel(uint8_t code, size_t* sourceOffset, size_t* destinationO
     case 4:
     case 67:
     case 93:
-        SetPixel(out, in[2], in[1], in[0], 255);
+        ShapeSetPixel(out, in[2], in[1], in[0], 255);
         sourceStep = 3;
         break;
     case 127:
-        SetPixel(out, in[0], in[1], in[2], 255);
+        ShapeSetPixel(out, in[0], in[1], in[2], 255);
         sourceStep = 3;
         break;
     case 102:
@@ -531,16 +531,16 @@ void shape_unpack_pixel(uint8_t code, size_t* sourceOffset, size_t* destinationO
         sourceStep = 3;
         break;
     case 5:
-        SetPixel(out, in[2], in[1], in[0], in[3]);
+        ShapeSetPixel(out, in[2], in[1], in[0], in[3]);
         sourceStep = 4;
         break;
     case 22:
     case 94:
-        SetPixel(out, in[3], in[2], in[1], in[0]);
+        ShapeSetPixel(out, in[3], in[2], in[1], in[0]);
         sourceStep = 4;
         break;
     case 125:
-        SetPixel(out, in[0], in[1], in[2], in[3]);
+        ShapeSetPixel(out, in[0], in[1], in[2], in[3]);
         sourceStep = 4;
         break;
     case 106:
