@@ -119,11 +119,11 @@ TEST(ShapeBlocks, AlphaBlocks)
 
     // Interpolated alpha with a0 = a1 = 0: index 6 is 0 and index 7 is 255.
     stream = StreamHeader(kBlockIdInterpolatedAlpha, 1);
-    const tBytes interpolated = {0, 0, 0xC0, 0x0F, 0, 0, 0, 0}; // pixel 2 index 7, pixel 3 index 7... see below
+    // Index bits 6-8 (pixel 2) and 9-11 (pixel 3) are 0b111.
+    const tBytes interpolated = {0, 0, 0xC0, 0x0F, 0, 0, 0, 0};
     stream.insert(stream.end(), interpolated.begin(), interpolated.end());
     stream.insert(stream.end(), colour.begin(), colour.end());
     pixels = DecodeOne(stream);
-    // Bits 6-8 (pixel 2) = 0b111 and 9-11 (pixel 3) = 0b111.
     EXPECT_EQ(pixels[2 * 4 + 3], 255);
     EXPECT_EQ(pixels[3 * 4 + 3], 255);
     EXPECT_EQ(pixels[0 * 4 + 3], 0);
