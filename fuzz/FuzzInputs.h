@@ -54,4 +54,13 @@ constexpr uint8_t kRelationshipTable = 1;
 constexpr uint8_t kInventoryToken = 2;
 constexpr uint8_t kPeopleReaders = 3;
 
+// ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
+// file, a bare LZ77 stream, a block stream or a DCT stream (whose image
+// width and height are the next two bytes).
+constexpr uint8_t kShapeWholeFile = 0;
+constexpr uint8_t kShapeLz77Stream = 1;
+constexpr uint8_t kShapeBlockStream = 2;
+constexpr uint8_t kShapeDctStream = 3;
+constexpr uint8_t kShapeReaders = 4;
+
 } // namespace nFuzz

@@ -22,6 +22,9 @@
 #include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Imbro/Imbro.h"
+#include "YXFrame/Imbro/ShapeBlocks.h"
+#include "YXFrame/Imbro/ShapeDct.h"
+#include "YXFrame/Imbro/ShapeLz77.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
@@ -43,6 +46,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -842,6 +846,142 @@ void MakeImageSeeds()
     }
 }
 
+// ---- Shape files -------------------------------------------------------------------------
+
+void PutLittle(tBytes& bytes, size_t offset, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes[offset + size_t(i)] = uint8_t(value >> (8 * i));
+    }
+}
+
+void PutBig(tBytes& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+    }
+}
+
+// A record: head of headLength bytes (data offset there), payload, zeros
+// to a multiple of 16. Words at 16 to 28 come from the four given.
+tBytes ShapeRecord(uint8_t code, uint32_t flags, size_t headLength, const tBytes& payload, uint32_t word24 = 0,
+                   uint32_t word28 = 0, uint32_t dataCount = 0)
+{
+    tBytes record(headLength, 0);
+    record[0] = code;
+    PutLittle(record, 1, flags, 3);
+    PutLittle(record, 8, uint32_t(headLength), 4);
+    PutLittle(record, 12, dataCount != 0 ? dataCount : uint32_t(payload.size()), 4);
+    if (headLength == 32) {
+        PutLittle(record, 24, word24, 4);
+        PutLittle(record, 28, word28, 4);
+    }
+    record.insert(record.end(), payload.begin(), payload.end());
+    while (record.size() % 16 != 0) {
+        record.push_back(0);
+    }
+    return record;
+}
+
+// One entry's records, chained, in a file with a header and a directory.
+tBytes ShapeFileBytes(const char* name, const std::vector<tBytes>& records)
+{
+    const size_t nameLength = std::strlen(name);
+    tBytes file(16 + 9 + nameLength, 0);
+    std::memcpy(file.data(), "ShpF", 4);
+    PutBig(file, 8, 1);
+    PutBig(file, 12, uint32_t(9 + nameLength + 24));
+    std::memcpy(file.data() + 24, name, nameLength + 1);
+    while (file.size() % 16 != 0) {
+        file.push_back(0);
+    }
+    PutBig(file, 16, uint32_t(file.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        tBytes record = records[i];
+        PutLittle(record, 4, i + 1 < records.size() ? uint32_t(record.size()) : 0, 4);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    PutLittle(file, 4, uint32_t(file.size()), 4);
+    return file;
+}
+
+tBytes ShapePixels(int32_t width, int32_t height)
+{
+    tBytes pixels(size_t(width * height) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(i * 7 + (i / 4) * 3);
+    }
+    return pixels;
+}
+
+tBytes ShapeBlocksOf(const tBytes& pixels, int32_t width, int32_t height)
+{
+    const int32_t across = (width + 3) / 4;
+    tBytes blocks(size_t(across * ((height + 3) / 4)) * 64, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t block = size_t((y / 4) * across + x / 4);
+            std::memcpy(blocks.data() + block * 64 + size_t(((y % 4) * 4 + x % 4) * 4),
+                        pixels.data() + size_t((y * width + x) * 4), 4);
+        }
+    }
+    return blocks;
+}
+
+void MakeShapeSeeds()
+{
+    // An 8x8 8-bit image with two levels, a palette, a comment and a pair table.
+    tBytes indices(8 * 8 + 4 * 4);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = uint8_t(i % 16);
+    }
+    tBytes palette(16 * 4);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = uint8_t(i * 5);
+    }
+    const tBytes comment = {'l', 'e', 'a', 'f', 0};
+    tBytes pairs(16, 0);
+    PutLittle(pairs, 0, 3, 4);
+    PutLittle(pairs, 8, 9, 4);
+    WriteSeed("ShapeFile", "levels-palette.shape",
+              WithChoice(nFuzz::kShapeWholeFile,
+                         ShapeFileBytes("leaf", {ShapeRecord(123, 1 | (1 << 20), 32, indices, 8, 8),
+                                                 ShapeRecord(42, 1, 32, palette, 16, 1),
+                                                 ShapeRecord(111, 1, 16, comment),
+                                                 ShapeRecord(124, 1, 32, pairs, 0, 2)})));
+
+    // An LZ77 payload of a 16x16 32-bit image.
+    const tBytes pixels = ShapePixels(16, 16);
+    tBytes lz(lz77_bound(pixels.size()));
+    lz.resize(lz77_compress(lz.data(), pixels.data(), pixels.size()));
+    WriteSeed("ShapeFile", "lz77.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("lz", {ShapeRecord(125, 3, 32, lz, 16, 16)})));
+    WriteSeed("ShapeFile", "stream.lz77", WithChoice(nFuzz::kShapeLz77Stream, lz));
+
+    // Block streams from both encoders, and bare blocks.
+    const tBytes blocks = ShapeBlocksOf(ShapePixels(12, 8), 12, 8);
+    tBytes quality(block_encoded_length(12, 8, kBlockAlphaInterpolated));
+    quality.resize(block_encode_quality(quality.data(), blocks.data(), 12, 8, kBlockAlphaInterpolated));
+    tBytes fast(block_encoded_length(12, 8, kBlockAlphaNone));
+    fast.resize(block_encode_fast(fast.data(), blocks.data(), 12, 8, kBlockAlphaNone));
+    WriteSeed("ShapeFile", "block-stream.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("bs", {ShapeRecord(120, 3, 32, quality, 12, 8)})));
+    WriteSeed("ShapeFile", "bare-blocks.shape",
+              WithChoice(nFuzz::kShapeWholeFile,
+                         ShapeFileBytes("bare", {ShapeRecord(96, 1, 32, tBytes(fast.begin() + 8, fast.end()), 12, 8)})));
+    WriteSeed("ShapeFile", "stream.blocks", WithChoice(nFuzz::kShapeBlockStream, quality));
+
+    // A DCT stream of 20x18 pixels with a 4-bit alpha plane.
+    const tBytes picture = ShapePixels(20, 18);
+    tBytes dct(dct_encoded_bound(20, 18, 4));
+    dct.resize(dct_encode(dct.data(), dct.size(), picture.data(), 20, 18, 80, 4, 4));
+    WriteSeed("ShapeFile", "dct.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("gm", {ShapeRecord(125, 3, 32, dct, 20, 18)})));
+    tBytes sized = {19, 17};
+    sized.insert(sized.end(), dct.begin(), dct.end());
+    WriteSeed("ShapeFile", "stream.dct", WithChoice(nFuzz::kShapeDctStream, sized));
+}
+
 // The XML writer and parser and the container's surveyor are made through
 // the class registry.
 void SetUpClasses()
@@ -878,5 +1018,6 @@ int main(int argc, char** argv)
     MakeCursorSeeds();
     MakeImageSeeds();
     MakePeopleSeeds();
+    MakeShapeSeeds();
     return 0;
 }
