@@ -4,6 +4,7 @@
 
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "QV/QVWorld/WorldDB.h"
 #include "mac/include/Win32System.h"
 #include "mac/include/Win32User.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // The parts of the game built apart from the application hand in their
     // classes before the framework starts.
     QVPersistInstallModule();
+    nQVWorld::QVWorldInstallModule();
     SetShellCommandLine(CommandLineOf(argc, argv).c_str());
     // Until a screen can ask to quit, the quit is asked for up front: the
     // main loop ends at its first pass and the game shuts down.
