@@ -63,4 +63,17 @@ constexpr uint8_t kShapeBlockStream = 2;
 constexpr uint8_t kShapeDctStream = 3;
 constexpr uint8_t kShapeReaders = 4;
 
+// WorldRecords: the reader, the first byte modulo kWorldRecordReaders.
+constexpr uint8_t kWorldBytes = 0;
+constexpr uint8_t kWorldFloats = 1;
+constexpr uint8_t kWorldIdLists = 2;
+constexpr uint8_t kWorldFloorPatterns = 3;
+constexpr uint8_t kWorldMarkers = 4;
+constexpr uint8_t kWorldAwnings = 5;
+constexpr uint8_t kWorldGrid = 6;
+constexpr uint8_t kWorldNameTable = 7;
+constexpr uint8_t kWorldLocationIndex = 8;
+constexpr uint8_t kWorldHeader = 9;
+constexpr uint8_t kWorldRecordReaders = 10;
+
 } // namespace nFuzz

@@ -39,6 +39,10 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "platform/PlatformPropertyList.h"
+#include "QV/QVWorld/WorldArrays.h"
+#include "QV/QVWorld/WorldDB.h"
+#include "QV/QVWorld/WorldStringMap.h"
+#include "QV/QVWorld/WorldVertexLayer.h"
 
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
@@ -980,6 +984,75 @@ void MakeShapeSeeds()
     tBytes sized = {19, 17};
     sized.insert(sized.end(), dct.begin(), dct.end());
     WriteSeed("ShapeFile", "stream.dct", WithChoice(nFuzz::kShapeDctStream, sized));
+
+// What a world record writes, in front of it the byte that chooses its
+// reader.
+class cSeedOStream : public cJBOStream {
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool Flush() override { return true; }
+    bool SetVoid(const void* buffer, uint32_t size) override
+    {
+        const auto* const bytes = static_cast<const uint8_t*>(buffer);
+        mBytes.insert(mBytes.end(), bytes, bytes + size);
+        return true;
+    }
+    bool HasError() const override { return false; }
+
+    tBytes mBytes;
+};
+
+tBytes WorldSeed(uint8_t choice, cIYXSerializable& record)
+{
+    cSeedOStream stream;
+    Require(record.Write(stream), "a world record writes");
+    return WithChoice(choice, stream.mBytes);
+}
+
+void MakeWorldSeeds()
+{
+    using namespace nQVWorld;
+    const cJBAutoRefCount<c3DArray<uint8_t>> flags(new c3DArray<uint8_t>(0));
+    flags->Resize(2, 3, 2);
+    flags->Set(1, 2, 1, 7);
+    WriteSeed("WorldRecords", "tile-flags", WorldSeed(nFuzz::kWorldBytes, *flags));
+    const cJBAutoRefCount<c3DArray<float>> elevations(new c3DArray<float>(0.0f));
+    elevations->Resize(3, 3, 1);
+    elevations->Set(1, 1, 0, 1.5f);
+    WriteSeed("WorldRecords", "elevations", WorldSeed(nFuzz::kWorldFloats, *elevations));
+    const cJBAutoRefCount<c3DArray<std::vector<int32_t>>> lists(new c3DArray<std::vector<int32_t>>());
+    lists->Resize(2, 2, 1);
+    lists->Set(0, 1, 0, {5, -6});
+    WriteSeed("WorldRecords", "object-lists", WorldSeed(nFuzz::kWorldIdLists, *lists));
+    const cJBAutoRefCount<c3DArray<cWorldDB::cFloorPatternStorageTile>> patterns(
+        new c3DArray<cWorldDB::cFloorPatternStorageTile>());
+    patterns->Resize(2, 1, 1);
+    WriteSeed("WorldRecords", "floor-patterns", WorldSeed(nFuzz::kWorldFloorPatterns, *patterns));
+    const cJBAutoRefCount<c3DArray<cWorldDB::cDeckFoundationMarkerTile>> markers(
+        new c3DArray<cWorldDB::cDeckFoundationMarkerTile>());
+    markers->Resize(1, 2, 1);
+    WriteSeed("WorldRecords", "markers", WorldSeed(nFuzz::kWorldMarkers, *markers));
+    const cJBAutoRefCount<c3DArray<cAwningTile>> awnings(new c3DArray<cAwningTile>());
+    awnings->Resize(2, 2, 1);
+    WriteSeed("WorldRecords", "awnings", WorldSeed(nFuzz::kWorldAwnings, *awnings));
+    const cJBAutoRefCount<c2DArray<uint8_t>> grid(new c2DArray<uint8_t>());
+    grid->Resize(3, 2, 9);
+    WriteSeed("WorldRecords", "grid", WorldSeed(nFuzz::kWorldGrid, *grid));
+    const cJBAutoRefCount<cQVStringPool> pool(new cQVStringPool());
+    const cJBAutoRefCount<cStringMap<unsigned short>> names(new cStringMap<unsigned short>(pool, true));
+    names->AddRef("Wood");
+    names->AddRef("tile");
+    names->AddRef("tile");
+    WriteSeed("WorldRecords", "name-table", WorldSeed(nFuzz::kWorldNameTable, *names));
+    const cJBAutoRefCount<cVertexLayer> locations(new cVertexLayer());
+    locations->SetVertexObject(4, cLocation(1.5f, 2.0f, 0));
+    locations->SetVertexObject(9, cLocation(3.0f, 1.0f, 1));
+    WriteSeed("WorldRecords", "location-index", WorldSeed(nFuzz::kWorldLocationIndex, *locations));
+    const cJBAutoRefCount<cWorldDB> world(new cWorldDB());
+    world->SetLotBounds(0, 0, 9, 19);
+    world->SetLotText("a lot");
+    WriteSeed("WorldRecords", "world-header", WorldSeed(nFuzz::kWorldHeader, *static_cast<cIWorldDB*>(world)));
 }
 
 // The XML writer and parser and the container's surveyor are made through
@@ -1019,5 +1092,7 @@ int main(int argc, char** argv)
     MakeImageSeeds();
     MakePeopleSeeds();
     MakeShapeSeeds();
+
+    MakeWorldSeeds();
     return 0;
 }
