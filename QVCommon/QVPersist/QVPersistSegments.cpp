@@ -696,13 +696,18 @@ void cQVPersistSystem::AddKeyTranslations(cIYXPersistDBSegment* segment)
 void cQVPersistSystem::SetSegmentAccess(cIYXPersistDBSegment* segment, bool write)
 {
     segment->SetOpenOnDemand(true, write);
-    if (segment->IsOpen()) {
-        if (segment->IsOpenForWrite() == write) {
-            return;
-        }
+    if (segment->IsOpen() && segment->IsOpenForWrite() == write) {
+        return;
+    }
+    if (SegIsPackage(segment)) {
+        // A package's close empties its key translations, and one closed
+        // since it was set up has none left: without them the keys stored
+        // under the placeholder groups would stop resolving. Every open
+        // here starts from the three.
         segment->Close();
-        // A package's close empties its key translations.
         AddKeyTranslations(segment);
+    } else if (segment->IsOpen()) {
+        segment->Close();
     }
     segment->Open(true, write);
 }
@@ -1066,9 +1071,6 @@ bool cQVPersistSystem::MakeSegmentWritable(cIYXPersistDBSegment* segment)
     segment->Flush();
     segment->Close();
     cJBFile::SetAttributes(cJBString(SegPathOf(segment)), cJBFile::kAttrWritable, true);
-    // The close emptied the package's key translations: without them the
-    // keys stored under the placeholder groups would stop resolving.
-    AddKeyTranslations(segment);
     SetSegmentAccess(segment, true);
     return segment->IsOpenForWrite();
 }
