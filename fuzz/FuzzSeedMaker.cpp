@@ -18,6 +18,7 @@
 #include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Imbro/Imbro.h"
+#include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
@@ -792,6 +793,22 @@ void SetUpClasses()
 
 } // namespace
 
+// ---- Group records -------------------------------------------------------------------------------
+
+void MakeGroupRecordSeeds()
+{
+    tQVGroupCache cache;
+    cache["%GameDataDir%/objects/a.package"] = {7, 0x7f000001, {0x6f000002, 0x7f000001}};
+    cache["%UserDataDir%/b.package"] = {9, 0, {3, 4, 5}};
+    const cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kQVGroupCacheRecordKey));
+    QVWriteGroupCacheRecord(*record, cache);
+    WriteSeed("GroupRecords", "group-cache", WithChoice(0, record->Bytes()));
+    std::string global(kQVGlobalNameOffset, '\0');
+    global += "\x05Named";
+    WriteSeed("GroupRecords", "global-name", WithChoice(1, TextBytes(global)));
+    WriteSeed("GroupRecords", "name-text", WithChoice(1, TextBytes("Tables")));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -811,5 +828,6 @@ int main(int argc, char** argv)
     MakePropertyListSeeds();
     MakeCursorSeeds();
     MakeImageSeeds();
+    MakeGroupRecordSeeds();
     return 0;
 }

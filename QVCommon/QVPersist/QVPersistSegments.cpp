@@ -633,15 +633,16 @@ void cQVPersistSystem::ReadGroupNameRecords(cIYXPersistDBSegment* segment)
     segment->GetResourceKeyList(&keys, nullptr);
     const auto recordBytes = [segment](const cYXPersistResourceKey& key) {
         std::vector<uint8_t> bytes;
-        uint32_t size = 0;
-        segment->ReadRecord(key, nullptr, size);
+        const uint32_t size = segment->GetRecordSize(key);
         if (size == 0 || size == kYXPersistDBNoRecordSize) {
             return bytes;
         }
         bytes.resize(size);
         uint32_t read = size;
-        segment->ReadRecord(key, bytes.data(), read);
-        bytes.resize(std::min(read, size));
+        if (segment->ReadRecord(key, bytes.data(), read) == kYXPersistDBNoRecordSize) {
+            bytes.clear();
+        }
+        bytes.resize(std::min<size_t>(read, bytes.size()));
         return bytes;
     };
     for (const cYXPersistResourceKey& key : keys) {
