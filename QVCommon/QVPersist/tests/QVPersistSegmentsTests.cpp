@@ -25,7 +25,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -544,4 +546,147 @@ TEST(PersistGroupRecords, CacheReaderStopsAtDamageAndKeepsWholeEntries)
         EXPECT_FALSE(read(entry.bytes, into)) << entry.what;
         EXPECT_EQ(entry.entries, into.size()) << entry.what;
     }
+}
+
+namespace {
+
+// A system that sees the given neighbourhood loaded.
+class cSystemInNeighborhood : public cQVPersistSystem {
+public:
+    explicit cSystemInNeighborhood(bool loaded) : mLoaded(loaded) {}
+
+protected:
+    bool GetLoadedNeighborhoodID(uint32_t& out) override
+    {
+        out = 0xa;
+        return mLoaded;
+    }
+
+private:
+    bool mLoaded;
+};
+
+// The file names of the registered segments, sorted.
+std::string RegisteredNames(cQVPersistSystem& system)
+{
+    std::vector<std::string> names;
+    for (uint32_t index = 0; index < system.GetDBSegmentCount(); ++index) {
+        std::string path = PathOf(system.GetDBSegment(index));
+        while (!path.empty() && path.back() == '/') {
+            path.pop_back();
+        }
+        names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    std::sort(names.begin(), names.end());
+    std::string line;
+    for (const std::string& name : names) {
+        line += (line.empty() ? "" : " ") + name;
+    }
+    return line.empty() ? "none" : line;
+}
+
+} // namespace
+
+TEST(PersistSegments, OtherNeighbourhoodsArePassedOverWhileOneIsLoaded)
+{
+    const Lines trace = InSegmentChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cDataScope scope(frame);
+        const std::string neighborhoods = scope.mUser + "Neighborhoods/";
+        for (const char* const folder : {"0000000A", "0000000B"}) {
+            cJBDirectory::Create(cJBString((neighborhoods + folder).c_str()));
+        }
+        WritePackage(neighborhoods + "0000000A/own.package", {{{1, 2, 1, 0}, "a"}});
+        WritePackage(neighborhoods + "0000000B/other.package", {{{1, 2, 2, 0}, "b"}});
+        WritePackage(neighborhoods + "loose.package", {{{1, 2, 3, 0}, "c"}});
+        WritePackage(scope.mUser + "mine.package", {{{1, 2, 4, 0}, "d"}});
+        for (const bool loaded : {true, false}) {
+            const cJBAutoRefCount<cSystemInNeighborhood> system(new cSystemInNeighborhood(loaded));
+            system->Init();
+            system->OpenDataSegments(kUserMask, false);
+            Trace(std::string(loaded ? "loaded: " : "none loaded: ") + RegisteredNames(*system));
+            system->Shutdown();
+        }
+    });
+    EXPECT_EQ((Lines{"loaded: mine.package own.package",
+                     "none loaded: loose.package mine.package other.package own.package"}),
+              trace);
+}
+
+TEST(PersistSegments, SceneFolderNamesCountOnlyWhereTheScanDoesNotRecurse)
+{
+    const Lines trace = InSegmentChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cDataScope scope(frame);
+        scope.mApplication->RegisterDirectory(kQVDirMaterials, kQVDirProductData, "Materials/", false, kProduct0);
+        for (const char* const folder : {"Objects", "Thumbnails", "plain", "x.sgfiles"}) {
+            cJBDirectory::Create(cJBString((scope.mProduct0 + "Materials/" + folder).c_str()));
+            cJBDirectory::Create(cJBString((scope.mUser + folder).c_str()));
+        }
+        WritePackage(scope.mUser + "Objects/inner.package", {{{1, 2, 1, 0}, "a"}});
+        WritePackage(scope.mProduct0 + "Materials/plain/deep.package", {{{1, 2, 2, 0}, "b"}});
+        const struct {
+            const char* what;
+            uint32_t mask;
+        } scans[] = {{"materials", 0xf0}, {"user data", kUserMask}};
+        for (const auto& scan : scans) {
+            const cJBAutoRefCount<cQVPersistSystem> system = scope.StartSystem();
+            system->OpenDataSegments(scan.mask, false);
+            Trace(std::string(scan.what) + ": scene folders " + std::to_string(system->GetSegmentCount(3)) +
+                  " packages " + std::to_string(system->GetSegmentCount(1)));
+            system->Shutdown();
+        }
+    });
+    EXPECT_EQ((Lines{"materials: scene folders 3 packages 0", "user data: scene folders 2 packages 1"}), trace);
+}
+
+TEST(PersistSegments, SinglePackagesAndFoldersOpenByPathAndGoAgain)
+{
+    const Lines trace = InSegmentChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cDataScope scope(frame);
+        const std::string elsewhere = FreshPath("Elsewhere") + "/";
+        cJBDirectory::Create(cJBString(elsewhere.c_str()));
+        const std::string loose = elsewhere + "Loose.package";
+        WritePackage(loose, {{{1, kQVPersistOwnGroup, 1, 0}, "own"}});
+        nQVCommonTest::WriteFile(elsewhere + "notes.txt", "text");
+        const std::string folder = elsewhere + "more/";
+        cJBDirectory::Create(cJBString(folder.c_str()));
+        WritePackage(folder + "extra.package", {{{1, 0x7e570011, 2, 0}, "x"}, {{1, 0x7e570012, 3, 0}, "y"}});
+
+        const cJBAutoRefCount<cQVPersistSystem> system = scope.StartSystem();
+        const auto opened = [&](const std::string& path) {
+            return system->OpenPackageFile(cJBString(path.c_str())) ? "opened" : "refused";
+        };
+        const std::string first = opened(loose);
+        const std::string again = opened(loose);
+        Trace("package " + first + ", again " + again + ", segments " + std::to_string(system->GetDBSegmentCount()));
+        Trace(std::string("missing ") + opened(elsewhere + "gone.package"));
+        Trace(std::string("text ") + opened(elsewhere + "notes.txt"));
+        const uint32_t looseGroup = system->GetGroupIDFromName("loose");
+        Trace("own key in " + Holder(*system, {1, looseGroup, 1, 0}));
+        const auto has = [&](const std::string& path, const char* name, int32_t kind) {
+            return system->HasSegmentAtPath(cJBString(path.c_str()), name, kind) ? "yes" : "no";
+        };
+        Trace(std::string("at path ") + has(loose, "Loose", kQVStoragePackage) + ", any path " +
+              has("", "Loose", kQVStorageDecideWhenOpening) + ", as a folder " + has(loose, "Loose", kQVStorageFolder) +
+              ", other path " + has(elsewhere + "x.package", "Loose", kQVStoragePackage));
+
+        std::set<uint32_t> groups;
+        Trace(std::string("no folder ") + (system->OpenFolderSegments(cJBString(""), groups) ? "opened" : "refused"));
+        const bool scanned = system->OpenFolderSegments(cJBString(folder.c_str()), groups);
+        std::string line = std::string("folder ") + (scanned ? "opened" : "refused");
+        for (const uint32_t group : groups) {
+            line += " " + SegHex(group);
+        }
+        Trace(line);
+
+        system->UnregisterSegmentsUnderPath(cJBString(folder.c_str()));
+        Trace("after unregistering the folder " + RegisteredNames(*system));
+        system->CloseAllSegments();
+        Trace("after closing all " + RegisteredNames(*system) + ", own key in " + Holder(*system, {1, looseGroup, 1, 0}));
+        system->Shutdown();
+    });
+    EXPECT_EQ((Lines{"package opened, again opened, segments 1", "missing refused", "text refused",
+                     "own key in Loose.package", "at path yes, any path yes, as a folder no, other path no",
+                     "no folder refused", "folder opened 7e570011 7e570012",
+                     "after unregistering the folder Loose.package", "after closing all none, own key in -"}),
+              trace);
 }
