@@ -213,6 +213,21 @@ std::string SegDirectory(uint32_t id)
     return SegSlashes(std::string(folder.Data(), folder.Strlen()));
 }
 
+// The segment's answer to iid; a caller that wants no object gets none.
+bool SegAnswer(cIYXPersistDBSegment* segment, uint32_t iid, void** out)
+{
+    void* answer = nullptr;
+    if (!segment->QueryInterface(iid, &answer) || !answer) {
+        return false;
+    }
+    if (out) {
+        *out = answer;
+    } else {
+        static_cast<cIYXUnknown*>(answer)->Release();
+    }
+    return true;
+}
+
 bool SegCommandLineHas(const char* option)
 {
     cIYXFrameWork* const frameWork = YXFrameWork();
@@ -898,7 +913,7 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
         if (stampFlag && writable) {
             StampProductID(segment, info->GetProductID());
         }
-        return segment->QueryInterface(iid, out);
+        return SegAnswer(segment, iid, out);
     }
     // Step 4.
     bool stamp = false;
@@ -929,7 +944,7 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
             StampProductID(segment, info->GetProductID());
         }
     }
-    return segment->QueryInterface(iid, out);
+    return SegAnswer(segment, iid, out);
 }
 
 bool cQVPersistSystem::FlushSegmentFromInfo(cIQVPersistDBSegmentInfo* info)

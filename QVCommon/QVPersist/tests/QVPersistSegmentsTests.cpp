@@ -26,9 +26,11 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace nQVPersistTest;
@@ -689,4 +691,34 @@ TEST(PersistSegments, SinglePackagesAndFoldersOpenByPathAndGoAgain)
                      "no folder refused", "folder opened 7e570011 7e570012",
                      "after unregistering the folder Loose.package", "after closing all none, own key in -"}),
               trace);
+}
+
+TEST(PersistSegments, OpeningOnAnotherThreadWhileKeysAreLookedUp)
+{
+    const Lines trace = InSegmentChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cDataScope scope(frame);
+        const cYXPersistResourceKey key(1, kGlobalGroup, 1, 0);
+        for (int index = 0; index < 8; ++index) {
+            WritePackage(scope.mProduct0 + "Objects/p" + std::to_string(index) + ".package", {{key, "x"}});
+        }
+        const cJBAutoRefCount<cQVPersistSystem> system = scope.StartSystem();
+        std::atomic<bool> done{false};
+        std::thread opener([&] {
+            for (int run = 0; run < 4; ++run) {
+                system->OpenDataSegments(kObjectMask, run == 2);
+            }
+            done = true;
+        });
+        int lookups = 0;
+        while (!done || lookups == 0) {
+            tYXPersistResourceKeyList keys;
+            system->GetKeysOfGroup(keys, kGlobalGroup);
+            Holder(*system, key);
+            ++lookups;
+        }
+        opener.join();
+        Trace("found in " + Holder(*system, key) + ", segments " + std::to_string(system->GetDBSegmentCount()));
+        system->Shutdown();
+    });
+    EXPECT_EQ((Lines{"found in p7.package, segments 8"}), trace);
 }
