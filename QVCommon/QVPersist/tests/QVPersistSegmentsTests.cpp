@@ -722,3 +722,41 @@ TEST(PersistSegments, OpeningOnAnotherThreadWhileKeysAreLookedUp)
     });
     EXPECT_EQ((Lines{"found in p7.package, segments 8"}), trace);
 }
+
+namespace {
+
+// Sees its packages as read-only until told otherwise: a file the tests
+// cannot make unwritable for the user they run as.
+class cSystemWithReadOnlyFiles : public cQVPersistSystem {
+public:
+    bool IsSegmentWritable(cIYXPersistDBSegment* segment) override
+    {
+        return !mReadOnly && cQVPersistSystem::IsSegmentWritable(segment);
+    }
+
+    bool mReadOnly = false;
+};
+
+} // namespace
+
+TEST(PersistSegments, MakingAPackageWritableKeepsItsOwnGroupKeysResolving)
+{
+    const Lines trace = InSegmentChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cDataScope scope(frame);
+        const std::string path = scope.mUser + "Mine.package";
+        WritePackage(path, {{{5, kQVPersistOwnGroup, 9, 0}, "own"}});
+        const cJBAutoRefCount<cSystemWithReadOnlyFiles> system(new cSystemWithReadOnlyFiles());
+        system->Init();
+        system->OpenDataSegments(kUserMask, false);
+        const cYXPersistResourceKey key(5, system->GetGroupIDFromName("Mine"), 9, 0);
+        cIYXPersistDBSegment* segment = nullptr;
+        ASSERT_TRUE(system->FindDBSegment(key, &segment));
+        const cJBAutoRefCount<cIYXPersistDBSegment> held(segment);
+        segment->Release();
+        system->mReadOnly = true;
+        Trace(std::string("made writable ") + (system->MakeSegmentWritable(held) ? "yes" : "no"));
+        Trace("own key " + Get(*held, key));
+        system->Shutdown();
+    });
+    EXPECT_EQ((Lines{"made writable yes", "own key own"}), trace);
+}
