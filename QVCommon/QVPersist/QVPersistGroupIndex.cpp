@@ -169,7 +169,8 @@ std::string cQVPersistSystem::PortablePath(const char* path)
 
 uint32_t cQVPersistSystem::OwnGroupID(cIYXPersistDBSegment* segment)
 {
-    const cJBAutoRefCount<cIQVPersistDBSegment> game = GixQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
+    const cJBAutoRefCount<cIQVPersistDBSegment> game =
+        GixQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
     return game ? game->GetGroupID() : 0;
 }
 
@@ -302,10 +303,9 @@ const std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>& cQVPersistSystem::Grou
         }
     }
     // Loose files come before packages; otherwise the manager's order.
+    typedef cJBAutoRefCount<cIYXPersistDBSegment> tHeld;
     std::stable_sort(list.begin(), list.end(),
-                     [](const cJBAutoRefCount<cIYXPersistDBSegment>& a, const cJBAutoRefCount<cIYXPersistDBSegment>& b) {
-                         return GixIsFolder(a) && !GixIsFolder(b);
-                     });
+                     [](const tHeld& a, const tHeld& b) { return GixIsFolder(a) && !GixIsFolder(b); });
     return mSegmentsByGroup[groupID] = std::move(list);
 }
 
@@ -534,9 +534,10 @@ void cQVPersistSystem::ReadGroupCache()
         if (const cJBAutoRefCount<cIYXPersistDBSerialRecord> serial =
                 GixQuery<cIYXPersistDBSerialRecord>(record, kIID_cIYXPersistDBSerialRecord)) {
             const cJBLock lock(&mSegmentLock);
-            QVReadGroupCacheRecord(
-                *serial, [this](const std::string& entryPath) { return GetGroupIDFromName(GixFileName(entryPath).c_str()); },
-                mGroupCache);
+            const auto nameGroup = [this](const std::string& entryPath) {
+                return GetGroupIDFromName(GixFileName(entryPath).c_str());
+            };
+            QVReadGroupCacheRecord(*serial, nameGroup, mGroupCache);
         }
         record->Close();
         record->Release();

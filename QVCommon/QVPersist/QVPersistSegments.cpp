@@ -572,7 +572,8 @@ void cQVPersistSystem::ConfigureSegment(cIYXPersistDBSegment* segment, const std
         ReadGroupNameRecords(segment);
     }
     // Step 3.
-    const cJBAutoRefCount<cIQVPersistDBSegment> game = SegQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
+    const cJBAutoRefCount<cIQVPersistDBSegment> game =
+        SegQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
     if (game) {
         game->SetSegmentKind(segmentKind);
         game->SetGroupID(groupID);
@@ -696,7 +697,8 @@ void cQVPersistSystem::AddKeyTranslations(cIYXPersistDBSegment* segment)
     if (!SegIsPackage(segment)) {
         return;
     }
-    const cJBAutoRefCount<cIQVPersistDBSegment> game = SegQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
+    const cJBAutoRefCount<cIQVPersistDBSegment> game =
+        SegQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
     if (!game) {
         return;
     }
@@ -899,7 +901,8 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
     if (info->HasFlags(kQVSegmentInfoAddExtension)) {
         fullPath += storage == kQVStoragePackage ? ".package" : storage == kQVStorageFolder ? ".files" : "";
     }
-    if (storage == kQVStorageSceneGraphFolder && (fullPath.empty() || (fullPath.back() != '/' && fullPath.back() != '\\'))) {
+    const bool endsWithSeparator = !fullPath.empty() && (fullPath.back() == '/' || fullPath.back() == '\\');
+    if (storage == kQVStorageSceneGraphFolder && !endsWithSeparator) {
         fullPath.push_back('/');
     }
     const cJBString fileForWriting(SegWithoutTrailingSeparator(fullPath));

@@ -683,7 +683,8 @@ TEST(PersistSegments, SinglePackagesAndFoldersOpenByPathAndGoAgain)
         system->UnregisterSegmentsUnderPath(cJBString(folder.c_str()));
         Trace("after unregistering the folder " + RegisteredNames(*system));
         system->CloseAllSegments();
-        Trace("after closing all " + RegisteredNames(*system) + ", own key in " + Holder(*system, {1, looseGroup, 1, 0}));
+        Trace("after closing all " + RegisteredNames(*system) + ", own key in " +
+              Holder(*system, {1, looseGroup, 1, 0}));
         system->Shutdown();
     });
     EXPECT_EQ((Lines{"package opened, again opened, segments 1", "missing refused", "text refused",
