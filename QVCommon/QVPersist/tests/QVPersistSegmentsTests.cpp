@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -127,8 +128,11 @@ public:
         scope.FrameWork().SetApplication(mApplication);
         YXRootCOMDirector()->AddDirector(QVPersistCOMDirector());
         QVPersistInstallModule();
-        mProduct0 = nQVCommonTest::MakeInstall(product0Folder, {"Objects"}) + "/QVData/";
-        mProduct7 = nQVCommonTest::MakeInstall("seventh", {"Objects"}) + "/QVData/";
+        // Child processes count folders from where their parent stood: the
+        // process id keeps their names apart.
+        const std::string process = std::to_string(getpid()) + "-";
+        mProduct0 = nQVCommonTest::MakeInstall(product0Folder + process, {"Objects"}) + "/QVData/";
+        mProduct7 = nQVCommonTest::MakeInstall("seventh" + process, {"Objects"}) + "/QVData/";
         mUser = FreshPath("User") + "/";
         cJBDirectory::Create(cJBString(mUser.c_str()));
         mApplication->RegisterDirectory(kQVDirProductData, 0, mProduct0.c_str(), false, kProduct0);
