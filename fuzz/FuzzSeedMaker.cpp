@@ -11,6 +11,7 @@
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
+#include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -1071,6 +1072,22 @@ void SetUpClasses()
 
 } // namespace
 
+// ---- Group records -------------------------------------------------------------------------------
+
+void MakeGroupRecordSeeds()
+{
+    tQVGroupCache cache;
+    cache["%GameDataDir%/objects/a.package"] = {7, 0x7f000001, {0x6f000002, 0x7f000001}};
+    cache["%UserDataDir%/b.package"] = {9, 0, {3, 4, 5}};
+    const cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kQVGroupCacheRecordKey));
+    QVWriteGroupCacheRecord(*record, cache);
+    WriteSeed("GroupRecords", "group-cache", WithChoice(0, record->Bytes()));
+    std::string global(kQVGlobalNameOffset, '\0');
+    global += "\x05Named";
+    WriteSeed("GroupRecords", "global-name", WithChoice(1, TextBytes(global)));
+    WriteSeed("GroupRecords", "name-text", WithChoice(1, TextBytes("Tables")));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1094,5 +1111,7 @@ int main(int argc, char** argv)
     MakeShapeSeeds();
 
     MakeWorldSeeds();
+
+    MakeGroupRecordSeeds();
     return 0;
 }
