@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -349,4 +350,43 @@ TEST(YXFont, CodePagesAreSupportedByTheirTestCharacters)
     EXPECT_FALSE(font->HasGlyphs(thai, 3));
     EXPECT_TRUE(font->QueryCapability(2));
     EXPECT_FALSE(font->QueryCapability(1));
+}
+
+TEST(YXFont, AGlyphTheEngineCannotLoadLeavesBoxesUntilReopened)
+{
+    const char* const source = std::getenv("QM_SOURCE_DIR");
+    if (source == nullptr) {
+        GTEST_SKIP() << "QM_SOURCE_DIR names the checkout; CTest sets it";
+    }
+    // The small face of the font-file fuzz seeds, without its first byte.
+    std::vector<uint8_t> face = ReadWholeFile(std::string(source) + "/fuzz/corpus/FontFile/seed-sans-12.ttf");
+    ASSERT_GT(face.size(), 100u);
+    face.erase(face.begin());
+    const std::string folder = nQmTest::MakeTempFolder("glyph");
+    WriteWholeFile(folder + "/good.ttf", face);
+    // The square glyph's last point index far beyond its points.
+    const size_t glyf = (size_t(face[12 + 16 + 8]) << 24) | (size_t(face[12 + 16 + 9]) << 16) |
+                        (size_t(face[12 + 16 + 10]) << 8) | face[12 + 16 + 11];
+    face[glyf + 10] = 0xEA;
+    face[glyf + 11] = 0x60;
+    WriteWholeFile(folder + "/bad.ttf", face);
+
+    auto good = OpenFont(folder + "/good.ttf", 20);
+    ASSERT_TRUE(good->Open());
+    auto font = OpenFont(folder + "/bad.ttf", 20);
+    ASSERT_TRUE(font->Open());
+    const int32_t box = font->GetHeight() / 2;
+    EXPECT_NE(good->GetCharWidth("A", 1), box);
+    EXPECT_EQ(font->GetCharWidth("A", 1), box);
+    EXPECT_EQ(font->GetCharAdvance("A", 1), box);
+    // The engine is gone: every later glyph is a box too, and drawing goes on.
+    EXPECT_EQ(font->GetCharWidth("B", 1), box);
+    auto target = MakeTarget(40, 40, kYXColorTypeARGB8888, 32);
+    EXPECT_TRUE(font->DrawText(target, 0, 0, "AB", 2, 0xFFFFFFFF, kYXFontNoColor, nullptr, nullptr));
+    EXPECT_GT(LitPixels(target), 0);
+    // Closed and opened again over a sound file, glyphs come back.
+    font->Close();
+    font->SetFileName(cJBString(folder + "/good.ttf"));
+    ASSERT_TRUE(font->Open());
+    EXPECT_EQ(font->GetCharWidth("A", 1), good->GetCharWidth("A", 1));
 }
