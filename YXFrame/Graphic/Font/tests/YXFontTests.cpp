@@ -371,9 +371,9 @@ TEST(YXFont, AGlyphTheEngineCannotLoadLeavesBoxesUntilReopened)
     face[glyf + 11] = 0x60;
     WriteWholeFile(folder + "/bad.ttf", face);
 
-    auto good = OpenFont(folder + "/good.ttf", 20);
+    auto good = OpenFont(folder + "/good.ttf", 30);
     ASSERT_TRUE(good->Open());
-    auto font = OpenFont(folder + "/bad.ttf", 20);
+    auto font = OpenFont(folder + "/bad.ttf", 30);
     ASSERT_TRUE(font->Open());
     const int32_t box = font->GetHeight() / 2;
     EXPECT_NE(good->GetCharWidth("A", 1), box);
