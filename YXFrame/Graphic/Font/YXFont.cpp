@@ -975,15 +975,12 @@ uint32_t cYXFont::BreakLine(const void* text, uint32_t length, uint32_t maxWidth
         }
         uint32_t segment = std::max<uint32_t>(1, JBNextWordLength(units + at, count - at));
         segment = std::min(segment, count - at);
-        // A line end inside the segment ends the line there.
-        for (uint32_t index = 0; index < segment; ++index) {
+        // A line end inside the segment ends the segment before it.
+        for (uint32_t index = 1; index < segment; ++index) {
             if (IsFontLineEnd(units[at + index])) {
-                segment = std::max<uint32_t>(index, 1);
+                segment = index;
                 break;
             }
-        }
-        if (IsFontLineEnd(units[at])) {
-            continue;
         }
         uint32_t ink = segment;
         while (ink > 0 && IsFontBlank(units[at + ink - 1])) {

@@ -304,7 +304,7 @@ bool cYXFontSys::AddFont(cIYXFont* font)
     if (found == mFaces.end()) {
         FontFixedInfo info;
         font->GetFamilyName(info.familyName);
-        info.style = font->GetStyle();
+        info.style = font->GetStyle() & (kYXFontBold | kYXFontItalic);
         info.pitch = font->GetPitchKind();
         font->AddRef();
         info.fonts.push_back(FontEntry{font, font->GetStyle()});
