@@ -55,7 +55,9 @@ struct cFontFolder {
 TEST(YXFontSys, FolderRegistersTheFilesThatOpen)
 {
     cFontFolder f;
-    EXPECT_EQ(f.system->AddFontFolder(cJBString(f.folder)), 3u);
+    // The folder without its separator: a backslash is added.
+    const std::string bare = f.folder.substr(0, f.folder.size() - 1);
+    EXPECT_EQ(f.system->AddFontFolder(cJBString(bare)), 3u);
     ASSERT_EQ(f.system->EnumFaces(nullptr, 0), 3u);
     FaceDescription faces[3] = {};
     EXPECT_EQ(f.system->EnumFaces(faces, 3), 3u);
@@ -66,10 +68,10 @@ TEST(YXFontSys, FolderRegistersTheFilesThatOpen)
     EXPECT_STREQ(faces[2].familyName, "DejaVu Sans Mono");
     EXPECT_EQ(faces[2].pitch, 2);
     // Registered once; files that are missing or no font are refused.
-    EXPECT_FALSE(f.system->AddFontFile(cJBString(f.folder + "DejaVuSans.ttf")));
+    EXPECT_FALSE(f.system->AddFontFile(cJBString(bare + "\\DejaVuSans.ttf")));
     EXPECT_FALSE(f.system->AddFontFile(cJBString(f.folder + "notes.PFB")));
     EXPECT_FALSE(f.system->AddFontFile(cJBString(f.folder + "absent.ttf")));
-    EXPECT_EQ(f.system->AddFontFolder(cJBString(f.folder)), 0u);
+    EXPECT_EQ(f.system->AddFontFolder(cJBString(bare)), 0u);
     EXPECT_TRUE(f.system->HasFace(cJBString("dejavu sans"), 0, 1));
     EXPECT_FALSE(f.system->HasFace(cJBString("DejaVu Sans Mono"), 0, 1));
 }
