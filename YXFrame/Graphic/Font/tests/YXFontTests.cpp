@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -389,4 +390,38 @@ TEST(YXFont, AGlyphTheEngineCannotLoadLeavesBoxesUntilReopened)
     font->SetFileName(cJBString(folder + "/good.ttf"));
     ASSERT_TRUE(font->Open());
     EXPECT_EQ(font->GetCharWidth("A", 1), good->GetCharWidth("A", 1));
+}
+
+TEST(YXFont, RampModeDrawsStepsFromBackgroundToColour)
+{
+    auto font = OpenFont(DejaVu("DejaVuSans.ttf"), 24);
+    ASSERT_TRUE(font->Open());
+    font->SetAntiAliasMode(kYXFontAntiAliasRamp);
+    // Without a graphic system colours are 5-6-5: the ramp's steps from
+    // black to white.
+    std::vector<uint32_t> steps = {0x0000, 0xFFFF};
+    for (int32_t i = 0; i <= 14; ++i) {
+        const uint32_t m = static_cast<uint32_t>(255 * i / 16);
+        steps.push_back(((m >> 3) << 11) | ((m >> 2) << 5) | (m >> 3));
+    }
+    cJBAutoRefCount<cIYXBuffer> target(new cYXBuffer());
+    target->Init(60, 30, kYXColorTypeRGB565, 16);
+    target->FillAll(0x1234, nullptr);
+    EXPECT_TRUE(font->DrawText(target, 2, 2, "IO", 2, 0xFFFF, 0x0000, nullptr, nullptr));
+    bool full = false;
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < 30; ++y) {
+        for (int32_t x = 0; x < 60; ++x) {
+            uint16_t pixel = 0;
+            std::memcpy(&pixel, static_cast<const uint8_t*>(target->GetBits()) + y * target->GetPitch() + x * 2, 2);
+            if (pixel == 0x1234) {
+                continue;
+            }
+            ++drawn;
+            full = full || pixel == 0xFFFF;
+            EXPECT_NE(std::find(steps.begin(), steps.end(), pixel), steps.end()) << std::hex << pixel;
+        }
+    }
+    EXPECT_TRUE(full);
+    EXPECT_GT(drawn, 20);
 }
