@@ -1088,6 +1088,137 @@ void MakeGroupRecordSeeds()
     WriteSeed("GroupRecords", "name-text", WithChoice(1, TextBytes("Tables")));
 }
 
+// ---- Font files ----------------------------------------------------------------------------
+
+// Big-endian writers for the font seed.
+void PutBigU16(tBytes& out, uint32_t value)
+{
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+void PutBigU32(tBytes& out, uint32_t value)
+{
+    PutBigU16(out, value >> 16);
+    PutBigU16(out, value & 0xFFFF);
+}
+
+tBytes Utf16BigEndian(const std::string& text)
+{
+    tBytes out;
+    for (const char c : text) {
+        PutBigU16(out, static_cast<uint8_t>(c));
+    }
+    return out;
+}
+
+// A small TrueType font: one square glyph for every printable ASCII
+// character, its family "Seed Sans".
+tBytes MakeSeedFont()
+{
+    std::vector<std::pair<std::string, tBytes>> tables;
+    tBytes cmap;
+    PutBigU16(cmap, 0);
+    PutBigU16(cmap, 1);
+    PutBigU16(cmap, 3);
+    PutBigU16(cmap, 1);
+    PutBigU32(cmap, 12);
+    for (const uint32_t word : {4u, 32u, 0u, 4u, 4u, 1u, 0u, 0x7Eu, 0xFFFFu, 0u, 0x20u, 0xFFFFu,
+                                (1u - 0x20u) & 0xFFFFu, 1u, 0u, 0u}) {
+        PutBigU16(cmap, word);
+    }
+    tables.push_back({"cmap", cmap});
+    tBytes glyf;
+    for (const uint32_t word : {1u, 100u, 0u, 500u, 700u, 3u, 0u}) {
+        PutBigU16(glyf, word);
+    }
+    for (int i = 0; i < 4; ++i) {
+        glyf.push_back(0x01);
+    }
+    for (const uint32_t word : {100u, 400u, 0u, 0x10000u - 400u, 0u, 0u, 700u, 0u}) {
+        PutBigU16(glyf, word);
+    }
+    glyf.resize(36, 0);
+    tables.push_back({"glyf", glyf});
+    tBytes head;
+    PutBigU32(head, 0x00010000);
+    PutBigU32(head, 0x00010000);
+    PutBigU32(head, 0);
+    PutBigU32(head, 0x5F0F3CF5);
+    PutBigU16(head, 0);
+    PutBigU16(head, 1000);
+    head.resize(head.size() + 16, 0);
+    for (const uint32_t word : {0u, 0u, 500u, 700u, 0u, 8u, 2u, 0u, 0u}) {
+        PutBigU16(head, word);
+    }
+    tables.push_back({"head", head});
+    tBytes hhea;
+    PutBigU32(hhea, 0x00010000);
+    for (const uint32_t word : {800u, 0x10000u - 200u, 0u, 600u, 0u, 0u, 500u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 2u}) {
+        PutBigU16(hhea, word);
+    }
+    tables.push_back({"hhea", hhea});
+    tBytes hmtx;
+    for (const uint32_t word : {600u, 0u, 600u, 100u}) {
+        PutBigU16(hmtx, word);
+    }
+    tables.push_back({"hmtx", hmtx});
+    tBytes loca;
+    for (const uint32_t word : {0u, 0u, 18u}) {
+        PutBigU16(loca, word);
+    }
+    tables.push_back({"loca", loca});
+    tBytes maxp;
+    PutBigU32(maxp, 0x00010000);
+    for (const uint32_t word : {2u, 4u, 1u, 0u, 0u, 2u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+        PutBigU16(maxp, word);
+    }
+    tables.push_back({"maxp", maxp});
+    const tBytes family = Utf16BigEndian("Seed Sans");
+    const tBytes subfamily = Utf16BigEndian("Regular");
+    tBytes name;
+    for (const uint32_t word : {0u, 2u, 30u, 3u, 1u, 0x409u, 1u, uint32_t(family.size()), 0u, 3u, 1u, 0x409u, 2u,
+                                uint32_t(subfamily.size()), uint32_t(family.size())}) {
+        PutBigU16(name, word);
+    }
+    name.insert(name.end(), family.begin(), family.end());
+    name.insert(name.end(), subfamily.begin(), subfamily.end());
+    tables.push_back({"name", name});
+
+    tBytes font;
+    PutBigU32(font, 0x00010000);
+    PutBigU16(font, static_cast<uint32_t>(tables.size()));
+    for (const uint32_t word : {128u, 3u, 0u}) {
+        PutBigU16(font, word);
+    }
+    uint32_t offset = 12 + 16 * static_cast<uint32_t>(tables.size());
+    for (const auto& table : tables) {
+        font.insert(font.end(), table.first.begin(), table.first.end());
+        PutBigU32(font, 0);
+        PutBigU32(font, offset);
+        PutBigU32(font, static_cast<uint32_t>(table.second.size()));
+        offset += (static_cast<uint32_t>(table.second.size()) + 3) & ~3u;
+    }
+    for (const auto& table : tables) {
+        font.insert(font.end(), table.second.begin(), table.second.end());
+        font.resize((font.size() + 3) & ~size_t(3), 0);
+    }
+    return font;
+}
+
+void MakeFontSeeds()
+{
+    const tBytes font = MakeSeedFont();
+    WriteSeed("FontFile", "seed-sans-12.ttf", WithChoice(12, font));
+    WriteSeed("FontFile", "seed-sans-9-solid.ttf", WithChoice(128 + 8, font));
+    // The scrambled form: "KVFN", the scrambled length, the key.
+    tBytes scrambled = {'K', 'V', 'F', 'N', 0, 0, 0, 100, 0x5A};
+    for (size_t index = 0; index < font.size(); ++index) {
+        scrambled.push_back(index < 100 ? static_cast<uint8_t>(font[index] ^ 0x5A) : font[index]);
+    }
+    WriteSeed("FontFile", "seed-sans-16.kvf", WithChoice(16, scrambled));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1113,5 +1244,7 @@ int main(int argc, char** argv)
     MakeWorldSeeds();
 
     MakeGroupRecordSeeds();
+
+    MakeFontSeeds();
     return 0;
 }
