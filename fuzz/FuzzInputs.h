@@ -54,4 +54,26 @@ constexpr uint8_t kRelationshipTable = 1;
 constexpr uint8_t kInventoryToken = 2;
 constexpr uint8_t kPeopleReaders = 3;
 
+// ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
+// file, a bare LZ77 stream, a block stream or a DCT stream (whose image
+// width and height are the next two bytes).
+constexpr uint8_t kShapeWholeFile = 0;
+constexpr uint8_t kShapeLz77Stream = 1;
+constexpr uint8_t kShapeBlockStream = 2;
+constexpr uint8_t kShapeDctStream = 3;
+constexpr uint8_t kShapeReaders = 4;
+
+// WorldRecords: the reader, the first byte modulo kWorldRecordReaders.
+constexpr uint8_t kWorldBytes = 0;
+constexpr uint8_t kWorldFloats = 1;
+constexpr uint8_t kWorldIdLists = 2;
+constexpr uint8_t kWorldFloorPatterns = 3;
+constexpr uint8_t kWorldMarkers = 4;
+constexpr uint8_t kWorldAwnings = 5;
+constexpr uint8_t kWorldGrid = 6;
+constexpr uint8_t kWorldNameTable = 7;
+constexpr uint8_t kWorldLocationIndex = 8;
+constexpr uint8_t kWorldHeader = 9;
+constexpr uint8_t kWorldRecordReaders = 10;
+
 } // namespace nFuzz

@@ -11,6 +11,7 @@
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
+#include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -22,6 +23,9 @@
 #include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Imbro/Imbro.h"
+#include "YXFrame/Imbro/ShapeBlocks.h"
+#include "YXFrame/Imbro/ShapeDct.h"
+#include "YXFrame/Imbro/ShapeLz77.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
@@ -36,6 +40,10 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "platform/PlatformPropertyList.h"
+#include "QV/QVWorld/WorldArrays.h"
+#include "QV/QVWorld/WorldDB.h"
+#include "QV/QVWorld/WorldStringMap.h"
+#include "QV/QVWorld/WorldVertexLayer.h"
 
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
@@ -43,6 +51,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -842,6 +851,211 @@ void MakeImageSeeds()
     }
 }
 
+// ---- Shape files -------------------------------------------------------------------------
+
+void PutLittle(tBytes& bytes, size_t offset, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes[offset + size_t(i)] = uint8_t(value >> (8 * i));
+    }
+}
+
+void PutBig(tBytes& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+    }
+}
+
+// A record: head of headLength bytes (data offset there), payload, zeros
+// to a multiple of 16. Words at 16 to 28 come from the four given.
+tBytes ShapeRecord(uint8_t code, uint32_t flags, size_t headLength, const tBytes& payload, uint32_t word24 = 0,
+                   uint32_t word28 = 0, uint32_t dataCount = 0)
+{
+    tBytes record(headLength, 0);
+    record[0] = code;
+    PutLittle(record, 1, flags, 3);
+    PutLittle(record, 8, uint32_t(headLength), 4);
+    PutLittle(record, 12, dataCount != 0 ? dataCount : uint32_t(payload.size()), 4);
+    if (headLength == 32) {
+        PutLittle(record, 24, word24, 4);
+        PutLittle(record, 28, word28, 4);
+    }
+    record.insert(record.end(), payload.begin(), payload.end());
+    while (record.size() % 16 != 0) {
+        record.push_back(0);
+    }
+    return record;
+}
+
+// One entry's records, chained, in a file with a header and a directory.
+tBytes ShapeFileBytes(const char* name, const std::vector<tBytes>& records)
+{
+    const size_t nameLength = std::strlen(name);
+    tBytes file(16 + 9 + nameLength, 0);
+    std::memcpy(file.data(), "ShpF", 4);
+    PutBig(file, 8, 1);
+    PutBig(file, 12, uint32_t(9 + nameLength + 24));
+    std::memcpy(file.data() + 24, name, nameLength + 1);
+    while (file.size() % 16 != 0) {
+        file.push_back(0);
+    }
+    PutBig(file, 16, uint32_t(file.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        tBytes record = records[i];
+        PutLittle(record, 4, i + 1 < records.size() ? uint32_t(record.size()) : 0, 4);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    PutLittle(file, 4, uint32_t(file.size()), 4);
+    return file;
+}
+
+tBytes ShapePixels(int32_t width, int32_t height)
+{
+    tBytes pixels(size_t(width * height) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(i * 7 + (i / 4) * 3);
+    }
+    return pixels;
+}
+
+tBytes ShapeBlocksOf(const tBytes& pixels, int32_t width, int32_t height)
+{
+    const int32_t across = (width + 3) / 4;
+    tBytes blocks(size_t(across * ((height + 3) / 4)) * 64, 0);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t block = size_t((y / 4) * across + x / 4);
+            std::memcpy(blocks.data() + block * 64 + size_t(((y % 4) * 4 + x % 4) * 4),
+                        pixels.data() + size_t((y * width + x) * 4), 4);
+        }
+    }
+    return blocks;
+}
+
+void MakeShapeSeeds()
+{
+    // An 8x8 8-bit image with two levels, a palette, a comment and a pair table.
+    tBytes indices(8 * 8 + 4 * 4);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = uint8_t(i % 16);
+    }
+    tBytes palette(16 * 4);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = uint8_t(i * 5);
+    }
+    const tBytes comment = {'l', 'e', 'a', 'f', 0};
+    tBytes pairs(16, 0);
+    PutLittle(pairs, 0, 3, 4);
+    PutLittle(pairs, 8, 9, 4);
+    WriteSeed("ShapeFile", "levels-palette.shape",
+              WithChoice(nFuzz::kShapeWholeFile,
+                         ShapeFileBytes("leaf", {ShapeRecord(123, 1 | (1 << 20), 32, indices, 8, 8),
+                                                 ShapeRecord(42, 1, 32, palette, 16, 1),
+                                                 ShapeRecord(111, 1, 16, comment),
+                                                 ShapeRecord(124, 1, 32, pairs, 0, 2)})));
+
+    // An LZ77 payload of a 16x16 32-bit image.
+    const tBytes pixels = ShapePixels(16, 16);
+    tBytes lz(lz77_bound(pixels.size()));
+    lz.resize(lz77_compress(lz.data(), pixels.data(), pixels.size()));
+    WriteSeed("ShapeFile", "lz77.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("lz", {ShapeRecord(125, 3, 32, lz, 16, 16)})));
+    WriteSeed("ShapeFile", "stream.lz77", WithChoice(nFuzz::kShapeLz77Stream, lz));
+
+    // Block streams from both encoders, and bare blocks.
+    const tBytes blocks = ShapeBlocksOf(ShapePixels(12, 8), 12, 8);
+    tBytes quality(block_encoded_length(12, 8, kBlockAlphaInterpolated));
+    quality.resize(block_encode_quality(quality.data(), blocks.data(), 12, 8, kBlockAlphaInterpolated));
+    tBytes fast(block_encoded_length(12, 8, kBlockAlphaNone));
+    fast.resize(block_encode_fast(fast.data(), blocks.data(), 12, 8, kBlockAlphaNone));
+    WriteSeed("ShapeFile", "block-stream.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("bs", {ShapeRecord(120, 3, 32, quality, 12, 8)})));
+    WriteSeed("ShapeFile", "bare-blocks.shape",
+              WithChoice(nFuzz::kShapeWholeFile,
+                         ShapeFileBytes("bare", {ShapeRecord(96, 1, 32, tBytes(fast.begin() + 8, fast.end()), 12, 8)})));
+    WriteSeed("ShapeFile", "stream.blocks", WithChoice(nFuzz::kShapeBlockStream, quality));
+
+    // A DCT stream of 20x18 pixels with a 4-bit alpha plane.
+    const tBytes picture = ShapePixels(20, 18);
+    tBytes dct(dct_encoded_bound(20, 18, 4));
+    dct.resize(dct_encode(dct.data(), dct.size(), picture.data(), 20, 18, 80, 4, 4));
+    WriteSeed("ShapeFile", "dct.shape",
+              WithChoice(nFuzz::kShapeWholeFile, ShapeFileBytes("gm", {ShapeRecord(125, 3, 32, dct, 20, 18)})));
+    tBytes sized = {19, 17};
+    sized.insert(sized.end(), dct.begin(), dct.end());
+    WriteSeed("ShapeFile", "stream.dct", WithChoice(nFuzz::kShapeDctStream, sized));
+
+// What a world record writes, in front of it the byte that chooses its
+// reader.
+class cSeedOStream : public cJBOStream {
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    bool Flush() override { return true; }
+    bool SetVoid(const void* buffer, uint32_t size) override
+    {
+        const auto* const bytes = static_cast<const uint8_t*>(buffer);
+        mBytes.insert(mBytes.end(), bytes, bytes + size);
+        return true;
+    }
+    bool HasError() const override { return false; }
+
+    tBytes mBytes;
+};
+
+tBytes WorldSeed(uint8_t choice, cIYXSerializable& record)
+{
+    cSeedOStream stream;
+    Require(record.Write(stream), "a world record writes");
+    return WithChoice(choice, stream.mBytes);
+}
+
+void MakeWorldSeeds()
+{
+    using namespace nQVWorld;
+    const cJBAutoRefCount<c3DArray<uint8_t>> flags(new c3DArray<uint8_t>(0));
+    flags->Resize(2, 3, 2);
+    flags->Set(1, 2, 1, 7);
+    WriteSeed("WorldRecords", "tile-flags", WorldSeed(nFuzz::kWorldBytes, *flags));
+    const cJBAutoRefCount<c3DArray<float>> elevations(new c3DArray<float>(0.0f));
+    elevations->Resize(3, 3, 1);
+    elevations->Set(1, 1, 0, 1.5f);
+    WriteSeed("WorldRecords", "elevations", WorldSeed(nFuzz::kWorldFloats, *elevations));
+    const cJBAutoRefCount<c3DArray<std::vector<int32_t>>> lists(new c3DArray<std::vector<int32_t>>());
+    lists->Resize(2, 2, 1);
+    lists->Set(0, 1, 0, {5, -6});
+    WriteSeed("WorldRecords", "object-lists", WorldSeed(nFuzz::kWorldIdLists, *lists));
+    const cJBAutoRefCount<c3DArray<cWorldDB::cFloorPatternStorageTile>> patterns(
+        new c3DArray<cWorldDB::cFloorPatternStorageTile>());
+    patterns->Resize(2, 1, 1);
+    WriteSeed("WorldRecords", "floor-patterns", WorldSeed(nFuzz::kWorldFloorPatterns, *patterns));
+    const cJBAutoRefCount<c3DArray<cWorldDB::cDeckFoundationMarkerTile>> markers(
+        new c3DArray<cWorldDB::cDeckFoundationMarkerTile>());
+    markers->Resize(1, 2, 1);
+    WriteSeed("WorldRecords", "markers", WorldSeed(nFuzz::kWorldMarkers, *markers));
+    const cJBAutoRefCount<c3DArray<cAwningTile>> awnings(new c3DArray<cAwningTile>());
+    awnings->Resize(2, 2, 1);
+    WriteSeed("WorldRecords", "awnings", WorldSeed(nFuzz::kWorldAwnings, *awnings));
+    const cJBAutoRefCount<c2DArray<uint8_t>> grid(new c2DArray<uint8_t>());
+    grid->Resize(3, 2, 9);
+    WriteSeed("WorldRecords", "grid", WorldSeed(nFuzz::kWorldGrid, *grid));
+    const cJBAutoRefCount<cQVStringPool> pool(new cQVStringPool());
+    const cJBAutoRefCount<cStringMap<unsigned short>> names(new cStringMap<unsigned short>(pool, true));
+    names->AddRef("Wood");
+    names->AddRef("tile");
+    names->AddRef("tile");
+    WriteSeed("WorldRecords", "name-table", WorldSeed(nFuzz::kWorldNameTable, *names));
+    const cJBAutoRefCount<cVertexLayer> locations(new cVertexLayer());
+    locations->SetVertexObject(4, cLocation(1.5f, 2.0f, 0));
+    locations->SetVertexObject(9, cLocation(3.0f, 1.0f, 1));
+    WriteSeed("WorldRecords", "location-index", WorldSeed(nFuzz::kWorldLocationIndex, *locations));
+    const cJBAutoRefCount<cWorldDB> world(new cWorldDB());
+    world->SetLotBounds(0, 0, 9, 19);
+    world->SetLotText("a lot");
+    WriteSeed("WorldRecords", "world-header", WorldSeed(nFuzz::kWorldHeader, *static_cast<cIWorldDB*>(world)));
+}
+
 // The XML writer and parser and the container's surveyor are made through
 // the class registry.
 void SetUpClasses()
@@ -857,6 +1071,153 @@ void SetUpClasses()
 }
 
 } // namespace
+
+// ---- Group records -------------------------------------------------------------------------------
+
+void MakeGroupRecordSeeds()
+{
+    tQVGroupCache cache;
+    cache["%GameDataDir%/objects/a.package"] = {7, 0x7f000001, {0x6f000002, 0x7f000001}};
+    cache["%UserDataDir%/b.package"] = {9, 0, {3, 4, 5}};
+    const cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(kQVGroupCacheRecordKey));
+    QVWriteGroupCacheRecord(*record, cache);
+    WriteSeed("GroupRecords", "group-cache", WithChoice(0, record->Bytes()));
+    std::string global(kQVGlobalNameOffset, '\0');
+    global += "\x05Named";
+    WriteSeed("GroupRecords", "global-name", WithChoice(1, TextBytes(global)));
+    WriteSeed("GroupRecords", "name-text", WithChoice(1, TextBytes("Tables")));
+}
+
+// ---- Font files ----------------------------------------------------------------------------
+
+// Big-endian writers for the font seed.
+void PutBigU16(tBytes& out, uint32_t value)
+{
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+void PutBigU32(tBytes& out, uint32_t value)
+{
+    PutBigU16(out, value >> 16);
+    PutBigU16(out, value & 0xFFFF);
+}
+
+tBytes Utf16BigEndian(const std::string& text)
+{
+    tBytes out;
+    for (const char c : text) {
+        PutBigU16(out, static_cast<uint8_t>(c));
+    }
+    return out;
+}
+
+// A small TrueType font: one square glyph for every printable ASCII
+// character, its family "Seed Sans".
+tBytes MakeSeedFont()
+{
+    std::vector<std::pair<std::string, tBytes>> tables;
+    tBytes cmap;
+    PutBigU16(cmap, 0);
+    PutBigU16(cmap, 1);
+    PutBigU16(cmap, 3);
+    PutBigU16(cmap, 1);
+    PutBigU32(cmap, 12);
+    for (const uint32_t word : {4u, 32u, 0u, 4u, 4u, 1u, 0u, 0x7Eu, 0xFFFFu, 0u, 0x20u, 0xFFFFu,
+                                (1u - 0x20u) & 0xFFFFu, 1u, 0u, 0u}) {
+        PutBigU16(cmap, word);
+    }
+    tables.push_back({"cmap", cmap});
+    tBytes glyf;
+    for (const uint32_t word : {1u, 100u, 0u, 500u, 700u, 3u, 0u}) {
+        PutBigU16(glyf, word);
+    }
+    for (int i = 0; i < 4; ++i) {
+        glyf.push_back(0x01);
+    }
+    for (const uint32_t word : {100u, 400u, 0u, 0x10000u - 400u, 0u, 0u, 700u, 0u}) {
+        PutBigU16(glyf, word);
+    }
+    glyf.resize(36, 0);
+    tables.push_back({"glyf", glyf});
+    tBytes head;
+    PutBigU32(head, 0x00010000);
+    PutBigU32(head, 0x00010000);
+    PutBigU32(head, 0);
+    PutBigU32(head, 0x5F0F3CF5);
+    PutBigU16(head, 0);
+    PutBigU16(head, 1000);
+    head.resize(head.size() + 16, 0);
+    for (const uint32_t word : {0u, 0u, 500u, 700u, 0u, 8u, 2u, 0u, 0u}) {
+        PutBigU16(head, word);
+    }
+    tables.push_back({"head", head});
+    tBytes hhea;
+    PutBigU32(hhea, 0x00010000);
+    for (const uint32_t word : {800u, 0x10000u - 200u, 0u, 600u, 0u, 0u, 500u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 2u}) {
+        PutBigU16(hhea, word);
+    }
+    tables.push_back({"hhea", hhea});
+    tBytes hmtx;
+    for (const uint32_t word : {600u, 0u, 600u, 100u}) {
+        PutBigU16(hmtx, word);
+    }
+    tables.push_back({"hmtx", hmtx});
+    tBytes loca;
+    for (const uint32_t word : {0u, 0u, 18u}) {
+        PutBigU16(loca, word);
+    }
+    tables.push_back({"loca", loca});
+    tBytes maxp;
+    PutBigU32(maxp, 0x00010000);
+    for (const uint32_t word : {2u, 4u, 1u, 0u, 0u, 2u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+        PutBigU16(maxp, word);
+    }
+    tables.push_back({"maxp", maxp});
+    const tBytes family = Utf16BigEndian("Seed Sans");
+    const tBytes subfamily = Utf16BigEndian("Regular");
+    tBytes name;
+    for (const uint32_t word : {0u, 2u, 30u, 3u, 1u, 0x409u, 1u, uint32_t(family.size()), 0u, 3u, 1u, 0x409u, 2u,
+                                uint32_t(subfamily.size()), uint32_t(family.size())}) {
+        PutBigU16(name, word);
+    }
+    name.insert(name.end(), family.begin(), family.end());
+    name.insert(name.end(), subfamily.begin(), subfamily.end());
+    tables.push_back({"name", name});
+
+    tBytes font;
+    PutBigU32(font, 0x00010000);
+    PutBigU16(font, static_cast<uint32_t>(tables.size()));
+    for (const uint32_t word : {128u, 3u, 0u}) {
+        PutBigU16(font, word);
+    }
+    uint32_t offset = 12 + 16 * static_cast<uint32_t>(tables.size());
+    for (const auto& table : tables) {
+        font.insert(font.end(), table.first.begin(), table.first.end());
+        PutBigU32(font, 0);
+        PutBigU32(font, offset);
+        PutBigU32(font, static_cast<uint32_t>(table.second.size()));
+        offset += (static_cast<uint32_t>(table.second.size()) + 3) & ~3u;
+    }
+    for (const auto& table : tables) {
+        font.insert(font.end(), table.second.begin(), table.second.end());
+        font.resize((font.size() + 3) & ~size_t(3), 0);
+    }
+    return font;
+}
+
+void MakeFontSeeds()
+{
+    const tBytes font = MakeSeedFont();
+    WriteSeed("FontFile", "seed-sans-12.ttf", WithChoice(12, font));
+    WriteSeed("FontFile", "seed-sans-9-solid.ttf", WithChoice(128 + 8, font));
+    // The scrambled form: "KVFN", the scrambled length, the key.
+    tBytes scrambled = {'K', 'V', 'F', 'N', 0, 0, 0, 100, 0x5A};
+    for (size_t index = 0; index < font.size(); ++index) {
+        scrambled.push_back(index < 100 ? static_cast<uint8_t>(font[index] ^ 0x5A) : font[index]);
+    }
+    WriteSeed("FontFile", "seed-sans-16.kvf", WithChoice(16, scrambled));
+}
 
 int main(int argc, char** argv)
 {
@@ -878,5 +1239,12 @@ int main(int argc, char** argv)
     MakeCursorSeeds();
     MakeImageSeeds();
     MakePeopleSeeds();
+    MakeShapeSeeds();
+
+    MakeWorldSeeds();
+
+    MakeGroupRecordSeeds();
+
+    MakeFontSeeds();
     return 0;
 }

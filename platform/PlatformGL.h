@@ -342,7 +342,118 @@ constexpr GLenum GL_PROGRAM_ERROR_POSITION_ARB = 0x864B;
 constexpr GLenum GL_PROGRAM_ERROR_STRING_ARB = 0x8874;
 constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
 
+// Raster, fog, lighting and blending state.
+constexpr GLenum GL_POINT = 0x1B00;
+constexpr GLenum GL_LINE = 0x1B01;
+constexpr GLenum GL_FILL = 0x1B02;
+constexpr GLenum GL_POLYGON_MODE = 0x0B40;
+constexpr GLenum GL_FLAT = 0x1D00;
+constexpr GLenum GL_SMOOTH = 0x1D01;
+constexpr GLenum GL_SHADE_MODEL = 0x0B54;
+constexpr GLenum GL_FRONT_FACE = 0x0B46;
+constexpr GLenum GL_DEPTH_FUNC = 0x0B74;
+constexpr GLenum GL_COLOR_SUM = 0x8458;
+constexpr GLenum GL_FOG_COLOR = 0x0B66;
+constexpr GLenum GL_FOG_MODE = 0x0B65;
+constexpr GLenum GL_EXP = 0x0800;
+constexpr GLenum GL_EXP2 = 0x0801;
+constexpr GLenum GL_LIGHT_MODEL_LOCAL_VIEWER = 0x0B51;
+constexpr GLenum GL_AMBIENT_AND_DIFFUSE = 0x1602;
+constexpr GLenum GL_COLOR_MATERIAL_PARAMETER = 0x0B56;
+constexpr GLenum GL_FUNC_ADD = 0x8006;
+constexpr GLenum GL_MIN = 0x8007;
+constexpr GLenum GL_MAX = 0x8008;
+constexpr GLenum GL_BLEND_EQUATION = 0x8009;
+constexpr GLenum GL_FUNC_SUBTRACT = 0x800A;
+constexpr GLenum GL_FUNC_REVERSE_SUBTRACT = 0x800B;
+constexpr GLenum GL_STENCIL_FUNC = 0x0B92;
+constexpr GLenum GL_STENCIL_VALUE_MASK = 0x0B93;
+constexpr GLenum GL_STENCIL_FAIL = 0x0B94;
+constexpr GLenum GL_STENCIL_PASS_DEPTH_FAIL = 0x0B95;
+constexpr GLenum GL_STENCIL_PASS_DEPTH_PASS = 0x0B96;
+constexpr GLenum GL_STENCIL_REF = 0x0B97;
+constexpr GLenum GL_TEXTURE_FILTER_CONTROL = 0x8500;
+constexpr GLenum GL_TEXTURE_LOD_BIAS = 0x8501;
+
+// Primitives, vertex arrays and the current vertex values.
+constexpr GLenum GL_POINTS = 0x0000;
+constexpr GLenum GL_LINES = 0x0001;
+constexpr GLenum GL_LINE_STRIP = 0x0003;
+constexpr GLenum GL_TRIANGLES = 0x0004;
+constexpr GLenum GL_TRIANGLE_STRIP = 0x0005;
+constexpr GLenum GL_TRIANGLE_FAN = 0x0006;
+constexpr GLenum GL_VERTEX_ARRAY = 0x8074;
+constexpr GLenum GL_NORMAL_ARRAY = 0x8075;
+constexpr GLenum GL_COLOR_ARRAY = 0x8076;
+constexpr GLenum GL_TEXTURE_COORD_ARRAY = 0x8078;
+constexpr GLenum GL_SECONDARY_COLOR_ARRAY = 0x845E;
+constexpr GLenum GL_CURRENT_COLOR = 0x0B00;
+constexpr GLenum GL_CURRENT_TEXTURE_COORDS = 0x0B03;
+constexpr GLenum GL_CURRENT_SECONDARY_COLOR = 0x8459;
+constexpr GLenum GL_ARRAY_BUFFER_BINDING = 0x8894;
+constexpr GLenum GL_ELEMENT_ARRAY_BUFFER_BINDING = 0x8895;
+constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_ENABLED = 0x8622;
+
 // ---- Calls -----------------------------------------------------------------------
+
+// The state and drawing calls of the Direct3D device: raster, blending,
+// fog, lighting and texture-environment state, vertex arrays and generic
+// attributes, immediate-mode vertices and program parameters.
+#define QM_GL_DRAW_CALLS(CALL)                                                                                    \
+    CALL(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode))                                           \
+    CALL(void, glShadeModel, (GLenum mode), (mode))                                                               \
+    CALL(void, glBlendFunc, (GLenum source, GLenum destination), (source, destination))                           \
+    CALL(void, glBlendEquation, (GLenum mode), (mode))                                                            \
+    CALL(void, glFrontFace, (GLenum mode), (mode))                                                                \
+    CALL(void, glDepthFunc, (GLenum function), (function))                                                        \
+    CALL(void, glAlphaFunc, (GLenum function, GLclampf reference), (function, reference))                         \
+    CALL(void, glStencilFunc, (GLenum function, GLint reference, GLuint mask), (function, reference, mask))       \
+    CALL(void, glFogi, (GLenum name, GLint value), (name, value))                                                 \
+    CALL(void, glFogfv, (GLenum name, const GLfloat* values), (name, values))                                     \
+    CALL(void, glLightModeli, (GLenum name, GLint value), (name, value))                                          \
+    CALL(void, glLightModelfv, (GLenum name, const GLfloat* values), (name, values))                              \
+    CALL(void, glColorMaterial, (GLenum face, GLenum mode), (face, mode))                                         \
+    CALL(void, glTexEnvi, (GLenum target, GLenum name, GLint value), (target, name, value))                       \
+    CALL(void, glTexEnvf, (GLenum target, GLenum name, GLfloat value), (target, name, value))                     \
+    CALL(void, glTexEnvfv, (GLenum target, GLenum name, const GLfloat* values), (target, name, values))           \
+    CALL(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                     \
+    CALL(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),                  \
+         (mode, count, type, indices))                                                                            \
+    CALL(void, glDrawRangeElements,                                                                               \
+         (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const GLvoid* indices),               \
+         (mode, start, end, count, type, indices))                                                                \
+    CALL(void, glEnableClientState, (GLenum array), (array))                                                      \
+    CALL(void, glDisableClientState, (GLenum array), (array))                                                     \
+    CALL(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),                 \
+         (size, type, stride, pointer))                                                                           \
+    CALL(void, glNormalPointer, (GLenum type, GLsizei stride, const GLvoid* pointer), (type, stride, pointer))    \
+    CALL(void, glColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),                  \
+         (size, type, stride, pointer))                                                                           \
+    CALL(void, glSecondaryColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),         \
+         (size, type, stride, pointer))                                                                           \
+    CALL(void, glTexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),               \
+         (size, type, stride, pointer))                                                                           \
+    CALL(void, glVertexAttribPointerARB,                                                                          \
+         (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const GLvoid* pointer),     \
+         (index, size, type, normalized, stride, pointer))                                                        \
+    CALL(void, glEnableVertexAttribArrayARB, (GLuint index), (index))                                             \
+    CALL(void, glDisableVertexAttribArrayARB, (GLuint index), (index))                                            \
+    CALL(void, glGetVertexAttribivARB, (GLuint index, GLenum name, GLint * values), (index, name, values))        \
+    CALL(void, glProgramEnvParameter4fvARB, (GLenum target, GLuint index, const GLfloat* values),                 \
+         (target, index, values))                                                                                 \
+    CALL(void, glGetProgramEnvParameterfvARB, (GLenum target, GLuint index, GLfloat * values),                    \
+         (target, index, values))                                                                                 \
+    CALL(void, glBegin, (GLenum mode), (mode))                                                                    \
+    CALL(void, glEnd, (), ())                                                                                     \
+    CALL(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                          \
+    CALL(void, glNormal3fv, (const GLfloat* values), (values))                                                    \
+    CALL(void, glColor4fv, (const GLfloat* values), (values))                                                     \
+    CALL(void, glColor4ubv, (const GLubyte* values), (values))                                                    \
+    CALL(void, glSecondaryColor3f, (GLfloat red, GLfloat green, GLfloat blue), (red, green, blue))                \
+    CALL(void, glSecondaryColor3ubv, (const GLubyte* values), (values))                                           \
+    CALL(void, glTexCoord4f, (GLfloat s, GLfloat t, GLfloat r, GLfloat q), (s, t, r, q))                          \
+    CALL(void, glMultiTexCoord4fARB, (GLenum unit, GLfloat s, GLfloat t, GLfloat r, GLfloat q),                   \
+         (unit, s, t, r, q))
 
 // The calls that go to GL unchanged: (result, name, parameters, arguments).
 #define QM_GL_PLAIN_CALLS(CALL)                                                                                   \
@@ -449,7 +560,8 @@ constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
     CALL(void, glBufferSubDataARB, (GLenum target, GLintptr offset, GLsizeiptr size, const GLvoid* data),         \
          (target, offset, size, data))                                                                            \
     CALL(GLvoid*, glMapBufferARB, (GLenum target, GLenum access), (target, access))                               \
-    CALL(GLboolean, glUnmapBufferARB, (GLenum target), (target))
+    CALL(GLboolean, glUnmapBufferARB, (GLenum target), (target))                                                  \
+    QM_GL_DRAW_CALLS(CALL)
 
 #define QM_GL_DECLARE_CALL(result, name, parameters, arguments) result name parameters;
 QM_GL_PLAIN_CALLS(QM_GL_DECLARE_CALL)

@@ -132,6 +132,12 @@ bool cQVAppCommonImpl::HasDirectory(uint32_t id)
     return mPrimary.count(id) != 0;
 }
 
+bool cQVAppCommonImpl::HasAlternateDirectories(uint32_t id)
+{
+    cJBLock hold(&mLock);
+    return mOverrides.count(id) != 0;
+}
+
 bool cQVAppCommonImpl::IsPathOutsideOverrides(const char* path)
 {
     cJBString prefix(path ? path : "");
@@ -215,6 +221,12 @@ bool QVGetDirectoryList(uint32_t id, std::vector<cJBString>& out, bool reserved,
 {
     cIQVAppCommon* const registry = QV::retrieveAppPtr();
     return registry && registry->GetDirectoryList(id, out, reserved, primaryOnly, productMask);
+}
+
+bool QVHasAlternateDirectories(uint32_t id)
+{
+    cIQVAppCommon* const registry = QV::retrieveAppPtr();
+    return registry && registry->HasAlternateDirectories(id);
 }
 
 bool QV::DirNeighborhoods(cIYXString& out, bool variant, uint32_t productMask)

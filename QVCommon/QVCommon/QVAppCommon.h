@@ -66,6 +66,9 @@ public:
                                   uint32_t productMask) = 0;
     // Whether the primary map holds the id.
     virtual bool HasDirectory(uint32_t id) = 0;
+    // Whether the override map holds the id: its alternate (localized)
+    // folders, which a list that does not ask for the primary map gives.
+    virtual bool HasAlternateDirectories(uint32_t id) = 0;
     // True when the id does not resolve in the primary map, or when its
     // folder is outside every override folder.
     virtual bool IsOutsideOverrides(uint32_t id) = 0;
@@ -97,6 +100,7 @@ public:
     bool GetDirectoryList(uint32_t id, std::vector<cJBString>& out, bool reserved, bool primaryOnly,
                           uint32_t productMask) override;
     bool HasDirectory(uint32_t id) override;
+    bool HasAlternateDirectories(uint32_t id) override;
     bool IsOutsideOverrides(uint32_t id) override;
     bool IsPathOutsideOverrides(const char* path) override;
     void SetAppName(const char* name) override;
@@ -155,6 +159,9 @@ bool QVGetDirectory(uint32_t id, cIYXString& out, bool reserved = true, bool pri
                     uint32_t productMask = kQVAllProducts);
 bool QVGetDirectoryList(uint32_t id, std::vector<cJBString>& out, bool reserved = true, bool primaryOnly = false,
                         uint32_t productMask = kQVAllProducts);
+
+// False without a registry.
+bool QVHasAlternateDirectories(uint32_t id);
 
 namespace QV {
 // The neighbourhoods folder: the user's (kQVDirNeighborhoods) with the

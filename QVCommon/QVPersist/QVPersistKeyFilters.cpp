@@ -71,3 +71,23 @@ bool cQVSceneGraphFileNameToResKeyConverter::ResKeyToFileName(const cYXPersistRe
     map->GetExtensionForType(key.mType, extension);
     return false;
 }
+
+void cQVPersistResourceKeyFilterIgnoreDuplicates::SetGroup(uint32_t group)
+{
+    mMatchGroup = true;
+    mGroup = group;
+}
+
+void cQVPersistResourceKeyFilterIgnoreDuplicates::SetType(uint32_t type)
+{
+    mMatchType = true;
+    mType = type;
+}
+
+bool cQVPersistResourceKeyFilterIgnoreDuplicates::IsKeyIncluded(const cYXPersistResourceKey& key)
+{
+    if ((mMatchGroup && key.mGroup != mGroup) || (mMatchType && key.mType != mType)) {
+        return false;
+    }
+    return mSeen.insert(key).second;
+}

@@ -7,7 +7,10 @@
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
 
+#include "YXFrame/Persist/YXPersistDBSegment.h"
+
 #include <cstdint>
+#include <unordered_set>
 
 // String sets: the small-object cache.
 class cQVPersistSmallObjectKeyFilter : public cYXPersistResourceKeyFilter {
@@ -25,6 +28,23 @@ public:
 class cQVPersistMirlKeyFilter : public cYXPersistResourceKeyFilter {
 public:
     bool IsKeyIncluded(const cYXPersistResourceKey& key) override;
+};
+
+// Passes a key of the group (and type, when one is set) only the first
+// time it sees it: a key that several segments hold is listed once, from
+// the first segment asked. Counted plainly.
+class cQVPersistResourceKeyFilterIgnoreDuplicates : public cYXPersistResourceKeyFilter {
+public:
+    void SetGroup(uint32_t group);
+    void SetType(uint32_t type);
+    bool IsKeyIncluded(const cYXPersistResourceKey& key) override;
+
+private:
+    bool mMatchGroup = false;
+    bool mMatchType = false;
+    uint32_t mGroup = 0;
+    uint32_t mType = 0;
+    std::unordered_set<cYXPersistResourceKey, cYXPersistResourceKeyHash> mSeen;
 };
 
 // Names the files of a scene-graph folder segment: the file's extension

@@ -105,7 +105,7 @@ cJBAutoRefCount<T> CreateByClass(uint32_t classId, uint32_t iid)
 } // namespace
 
 cQVPersistSystem::cQVPersistSystem(nPlatform::Clock* clock)
-    : mFlushStopwatch(cJBStopwatch::kMilliseconds, clock)
+    : mFlushStopwatch(cJBStopwatch::kMilliseconds, clock), mOwnerThread(std::this_thread::get_id())
 {
 }
 
@@ -268,7 +268,15 @@ bool cQVPersistSystem::Shutdown()
     if (cIYXFrameWork* const frameWork = YXFrameWork()) {
         frameWork->RemoveHook(static_cast<cIYXFrameWorkHooks*>(this));
     }
-    return cYXPersistResourceManager::Shutdown();
+    const bool shutDown = cYXPersistResourceManager::Shutdown();
+    const cJBLock lock(&mSegmentLock);
+    ClearGroupIndex();
+    mSegmentsByPath.clear();
+    mRegisteredSegments.clear();
+    mSetAsideSegments.clear();
+    mKnownSegmentPaths.clear();
+    mExcludedFolders.clear();
+    return shutDown;
 }
 
 bool cQVPersistSystem::OnTick(uint32_t tickCount)
@@ -514,15 +522,9 @@ void cQVPersistSystem::WaitForBackgroundOpen()
     }
 }
 
-// ---- Segments, the group index, saving and object files ------------------------------------------------
+// ---- Saving and object files ------------------------------------------------------------------------
 //
-// The service opens no segments of its own yet and keeps no group index:
-// these operations find nothing to work on and answer so.
-
-uint16_t cQVPersistSystem::GetProductIDForGroup(uint32_t)
-{
-    return 0xffff;
-}
+// Not built yet: these find nothing to work on and answer so.
 
 bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource*, cIYXPersistDBSegment*)
 {
@@ -530,68 +532,6 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource*, cIYXPersistDB
 }
 
 bool cQVPersistSystem::DeleteResource(const cYXPersistResourceKey&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::HasSegmentAtPath(const cIYXString&, const char*, int32_t)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenSegment(uint32_t, void**, uint32_t, const cIYXString&, const cIYXString&, int32_t, bool)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenSegment(uint32_t, void**, uint32_t, const char*, const char*, int32_t, bool)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t, void**, cIQVPersistDBSegmentInfo*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::FlushSegmentFromInfo(cIQVPersistDBSegmentInfo*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::DeleteGroupOfFile(const cIYXString&, bool)
-{
-    return false;
-}
-
-bool cQVPersistSystem::DeleteGroup(uint32_t, bool)
-{
-    return false;
-}
-
-bool cQVPersistSystem::MakeGroupOfFileWritable(const cIYXString&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::MakeSegmentWritable(cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::IsSegmentWritable(cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-void cQVPersistSystem::GetWritableSegments(tQVPersistSegmentList&) {}
-
-bool cQVPersistSystem::SegmentHasGroup(cIYXPersistDBSegment*, uint32_t)
-{
-    return false;
-}
-
-bool cQVPersistSystem::GetSegmentPath(cIYXPersistDBSegment*, cIYXString&)
 {
     return false;
 }
@@ -609,16 +549,6 @@ bool cQVPersistSystem::GetBestSegmentForKey(const cYXPersistResourceKey&, uint32
 bool cQVPersistSystem::GetBestGroupSegmentForKey(const cYXPersistResourceKey&, uint32_t, void**)
 {
     return false;
-}
-
-uint32_t cQVPersistSystem::GetKeysOfGroup(tYXPersistResourceKeyList& out, uint32_t)
-{
-    return static_cast<uint32_t>(out.size());
-}
-
-uint32_t cQVPersistSystem::GetKeysOfGroupAndType(tYXPersistResourceKeyList& out, uint32_t, uint32_t)
-{
-    return static_cast<uint32_t>(out.size());
 }
 
 bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey&, cIYXPersistDBSegment*, const cYXPersistResourceKey&,
@@ -642,45 +572,6 @@ bool cQVPersistSystem::AgeCaches()
 {
     return false;
 }
-
-bool cQVPersistSystem::CloseAllSegments()
-{
-    return false;
-}
-
-bool cQVPersistSystem::UnregisterSegmentsUnderPath(const cIYXString&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::WriteGroupCache()
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenDataSegments(uint32_t, bool)
-{
-    return false;
-}
-
-void cQVPersistSystem::AddExcludedFolder(tDirType, const char*) {}
-
-bool cQVPersistSystem::RefreshSegmentGroups(cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenPackageFile(const cIYXString&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenFolderSegments(const cIYXString&, std::set<uint32_t>&)
-{
-    return false;
-}
-
-void cQVPersistSystem::AppendGroupSegments(uint32_t, tQVPersistSegmentList&) {}
 
 bool cQVPersistSystem::BeginRollbacks(const tQVPersistSegmentList&)
 {
@@ -718,11 +609,6 @@ bool cQVPersistSystem::GetNameMapString(cIYXPersistDBSegment*, const cYXPersistR
 }
 
 bool cQVPersistSystem::WriteNameMaps(cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::NoteRecordWritten(cIYXPersistDBSegment*, const cYXPersistResourceKey&, bool)
 {
     return false;
 }

@@ -18,6 +18,7 @@
 // them. That lock is never held while the segment lock is taken.
 
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
+#include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
 #include "YXFrame/Dranny/Base/JBCriticalSection.h"
@@ -29,8 +30,13 @@
 #include "YXFrame/Persist/YXSceneResourceNames.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
+
+class cIYXPersistDBSegmentDirectoryFiles;
 
 namespace nPlatform {
 class Clock;
@@ -45,6 +51,32 @@ constexpr uint32_t kQVResourceTypeStringDescription = 0x4d45f8e6;
 // The group ids of named groups and of names first met while running.
 constexpr uint32_t kQVNamedGroupBits = 0x7f000000;
 constexpr uint32_t kQVDynamicGroupBits = 0x6f000000;
+
+// The group of scene-graph resources, whose real grouping is their type:
+// the group index files their keys under the type.
+constexpr uint32_t kQVSceneGraphGroup = 0x1c0532fa;
+
+// The first segment id the service gives.
+constexpr uint32_t kQVFirstSegmentID = 5000;
+
+// The directory ids of the game's data folders that the data-segment
+// opening scans.
+constexpr uint32_t kQVDirObjects = 0x2bd0234d;
+constexpr uint32_t kQVDirObjectScripts = 0x2f46701b;
+constexpr uint32_t kQVDirCatalog = 0x2bd051f9;
+constexpr uint32_t kQVDirLotTemplates = 0xac4f3639;
+constexpr uint32_t kQVDirGlobalLots = 0x2c891701;
+constexpr uint32_t kQVDirStuffPack = 0x313fa8b2;
+constexpr uint32_t kQVDirBins = 0x8c4f2dba;
+constexpr uint32_t kQVDirSkins = 0xcbe2f142;
+constexpr uint32_t kQVDirMaterials = 0xcdd17ed5;
+constexpr uint32_t kQVDirTerrain = 0xee5c0210;
+constexpr uint32_t kQVDirEffects = 0xec9f78aa;
+constexpr uint32_t kQVDirLighting = 0x2e5c023e;
+constexpr uint32_t kQVDir3D = 0xcc4368f3;
+constexpr uint32_t kQVDirUI = 0x6cbe1ca3;
+constexpr uint32_t kQVDirSound = 0xccbe1c05;
+
 
 class cQVPersistSystem
     : public cJBUnknownT<cJBCountOf<cYXPersistResourceManager>, cIQVPersistSystem, cIYXFrameWorkHooks,
@@ -177,10 +209,36 @@ public:
     // The loader's Clear; nothing without a loader.
     virtual void ClearSpeculativeLoads();
 
+    // ---- Registration: all three register at the front of the search
+    // order, give the segment its id and index its groups.
+    bool RegisterDBSegment(cIYXPersistDBSegment* segment) override;
+    bool RegisterDBSegmentAtBack(cIYXPersistDBSegment* segment) override;
+    bool UnregisterDBSegment(cIYXPersistDBSegment* segment) override;
+
+    // ---- Lookups through the group index.
+    bool IsResourceInDatabase(const cYXPersistResourceKey& key) override;
+    bool FindDBSegment(const cYXPersistResourceKey& key, cIYXPersistDBSegment** out) override;
+    uint32_t GetResourceKeysByType(tYXPersistResourceKeyList* keys, uint32_t type) override;
+    // The record stamp of the segment that holds the key; false when none.
+    virtual bool GetKeyStamp(const cYXPersistResourceKey& key, uint32_t& out);
+
+    // The path in its portable form: lower-cased, "/" separators, no
+    // trailing separator, the user data folder or a product's data folder
+    // replaced by its placeholder.
+    std::string PortablePath(const char* path);
+    // The segment counts of the last data-segment opening, by storage kind
+    // 1 to 3; 0 for other kinds.
+    int32_t GetSegmentCount(int32_t storageKind) const;
+    // A copy of the group cache, for inspection.
+    tQVGroupCache GetGroupCache();
+
 protected:
     // Enters the name, cut at its first '.' and compared without case, with
     // the id; an entry already there is replaced only when replace is set.
     void EnterGroupName(const char* name, uint32_t groupID, bool replace);
+    // The id of the neighbourhood loaded now; false when none is. Packages
+    // of other neighbourhoods are then left out of the scans.
+    virtual bool GetLoadedNeighborhoodID(uint32_t& out);
 
     // The background opener's thread, owned; Shutdown lets it end before it
     // goes.
@@ -202,6 +260,46 @@ private:
     void StopSpeculativeLoader();
     void EnterNamedGroups();
 
+    // ---- Opening segments (the folder scan and the segment set-up)
+    struct cScanEntry;
+    void ScanDirectoryID(uint32_t id, uint32_t segmentKind, bool recursive, tDirType exclusions, bool alternates,
+                         bool thisEditionLast);
+    void ScanFolder(uint32_t segmentKind, const std::string& folder, bool recursive,
+                    const std::vector<std::string>* exclusions, std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>* out,
+                    const std::vector<std::string>* acceptedNames);
+    void ScanEntry(uint32_t segmentKind, const cScanEntry& entry, int32_t storageKind, bool writable,
+                   std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>* out,
+                   const std::vector<std::string>* acceptedNames);
+    bool IsNeighborhoodPathSkipped(const std::string& path, bool folder);
+    cJBAutoRefCount<cIYXPersistDBSegment> CreateSegment(int32_t storageKind, const std::string& path);
+    void ConfigureSegment(cIYXPersistDBSegment* segment, const std::string& path, const std::string& name,
+                          uint32_t segmentKind, int32_t storageKind);
+    uint32_t NamespaceFor(const std::string& path, uint32_t groupID);
+    void ReadGroupNameRecords(cIYXPersistDBSegment* segment);
+    void RegisterFolderExtensions(cIYXPersistDBSegmentDirectoryFiles* folder, int32_t storageKind, uint32_t groupID);
+    void AddKeyTranslations(cIYXPersistDBSegment* segment);
+    // Opens the segment for reading and, when asked, writing; a package
+    // open in the other mode is closed and opened again with its key
+    // translations added back.
+    void SetSegmentAccess(cIYXPersistDBSegment* segment, bool write);
+    void StampProductID(cIYXPersistDBSegment* segment, int32_t productID);
+    // Appends to mSegments and enters the path; the caller holds the lock.
+    void AdoptSegment(cIYXPersistDBSegment* segment);
+    bool IsOwnerThread() const;
+
+    // ---- The group index
+    void LinkSegment(cIYXPersistDBSegment* segment);
+    void RebuildSegmentGroups(cIYXPersistDBSegment* segment);
+    // The segment's indexed groups, linking it when needed; null when it
+    // cannot be linked.
+    const std::vector<uint32_t>* LinkedGroups(cIYXPersistDBSegment* segment);
+    // The list of a group, built when missing.
+    const std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>& GroupSegments(uint32_t groupID);
+    void DropSegmentFromGroupIndex(cIYXPersistDBSegment* segment);
+    void ClearGroupIndex();
+    void ReadGroupCache();
+    uint32_t OwnGroupID(cIYXPersistDBSegment* segment);
+
     bool mReleaseDataFound = false;
     cJBAutoRefCount<cIQVPersistResourceFactory> mStringFactory;
     cJBAutoRefCount<cIQVPersistResourceFactory> mStringDescriptionFactory;
@@ -217,6 +315,24 @@ private:
     cJBCriticalSection mGroupNameLock;
     std::unordered_map<std::string, uint32_t> mGroupNames;
     uint32_t mNextDynamicGroup = 1;
+
+    // The segments, their paths and the group index; all under the
+    // manager's segment lock.
+    bool mStampNewPackages = true;
+    int32_t mSegmentCounts[3] = {0, 0, 0};
+    uint32_t mNextSegmentID = kQVFirstSegmentID;
+    std::vector<cJBAutoRefCount<cIYXPersistDBSegment>> mRegisteredSegments;
+    std::multimap<std::string, cIYXPersistDBSegment*> mSegmentsByPath;
+    std::map<uint32_t, std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>> mSegmentsByGroup;
+    // Segment id to the portable path of its group cache entry.
+    std::map<uint32_t, std::string> mGroupsBySegment;
+    tQVGroupCache mGroupCache;
+    bool mOpeningDataSegments = false;
+    bool mGroupCacheRead = false;
+    std::map<std::string, cJBAutoRefCount<cIYXPersistDBSegment>> mSetAsideSegments;
+    std::map<std::string, cIYXPersistDBSegment*> mKnownSegmentPaths;
+    std::map<tDirType, std::vector<std::string>> mExcludedFolders;
+    std::thread::id mOwnerThread;
 };
 
 // Binds the classes of the game resource module to the persist module's

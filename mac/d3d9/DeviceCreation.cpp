@@ -267,8 +267,8 @@ void IDirect3DDevice_Mac::ReleaseHeldObjects()
     release(renderTarget);
     // Every object the device counts goes with it: a device lost and made
     // again must not leave its surfaces and textures behind.
-    for (uint32_t sampler = 0; sampler < 16; ++sampler)
-        release(textures[sampler]);
+    for (IDirect3DBaseTexture_Mac*& texture : textures)
+        release(texture);
     release(backBuffer);
     release(depthStencil);
     release(pixelShader);

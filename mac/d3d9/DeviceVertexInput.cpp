@@ -131,3 +131,93 @@ HRESULT IDirect3DDevice_Mac::CreateIndexBuffer(UINT length, DWORD usage, D3DFORM
     *buffer = made;
     return D3D_OK;
 }
+
+// ---- Streams, indices and the vertex layout ---------------------------------------------
+
+HRESULT IDirect3DDevice_Mac::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData,
+                                             UINT offsetInBytes, UINT stride)
+{
+    if (streamNumber > 1)
+        return D3DERR_INVALIDCALL;
+    if (streamBuffer[streamNumber] != streamData || streamStride[streamNumber] != stride ||
+        streamOffset[streamNumber] != offsetInBytes)
+        arraysDirty = 1;
+    if (streamData)
+        streamData->AddRef();
+    if (streamBuffer[streamNumber])
+        streamBuffer[streamNumber]->Release();
+    streamBuffer[streamNumber] = streamData;
+    streamOffset[streamNumber] = offsetInBytes;
+    streamStride[streamNumber] = stride;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::GetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9** streamData,
+                                             UINT* offsetInBytes, UINT* stride)
+{
+    if (streamNumber > 1 || !streamData || !stride)
+        return D3DERR_INVALIDCALL;
+    *streamData = streamBuffer[streamNumber];
+    if (*streamData)
+        (*streamData)->AddRef();
+    // The offset has always been reported as 0.
+    if (offsetInBytes)
+        *offsetInBytes = 0;
+    *stride = streamStride[streamNumber];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::SetIndices(IDirect3DIndexBuffer9* indexData)
+{
+    // Held without a reference: the buffer clears this pointer when it goes.
+    indexBuffer = indexData ? dynamic_cast<IDirect3DIndexBuffer_Mac*>(indexData) : nullptr;
+    return indexData && !indexBuffer ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::GetIndices(IDirect3DIndexBuffer9** indexData)
+{
+    if (!indexData)
+        return D3DERR_INVALIDCALL;
+    *indexData = indexBuffer;
+    if (*indexData)
+        (*indexData)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::SetFVF(DWORD fvfCode)
+{
+    fvf = fvfCode;
+    if (fvfCode != 0)
+        SetVertexDeclaration(nullptr);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::GetFVF(DWORD* fvfCode)
+{
+    if (!fvfCode)
+        return D3DERR_INVALIDCALL;
+    *fvfCode = fvf;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    if (declaration) {
+        declaration->AddRef();
+        fvf = 0;
+    }
+    if (vertexDeclaration)
+        vertexDeclaration->Release();
+    vertexDeclaration = declaration;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice_Mac::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
+{
+    if (!declaration)
+        return D3DERR_INVALIDCALL;
+    *declaration = vertexDeclaration;
+    if (*declaration)
+        (*declaration)->AddRef();
+    return D3D_OK;
+}

@@ -291,6 +291,31 @@ public:
     // matrix those of its stage states and texture transform.
     void ApplyTexCoordState(uint32_t stage);
 
+    // ---- States and drawing ----------------------------------------------------------------
+    // Makes GL's colour material follow D3DRS_COLORVERTEX and the four
+    // material sources.
+    void ApplyColourMaterial();
+    // Turns the stored stage and sampler states and textures into each GL
+    // unit's target, binding, texture parameters and combiner.
+    void SetUpTextureStages();
+    // The set-up of every draw: the texture stages, GL lighting and the
+    // vertex constants still to upload.
+    void PrepareDrawState();
+    // Binds the streams to the fixed-function arrays or to the vertex
+    // program's attributes, with baseVertex in the pointers. D3D_OK with
+    // *pretransformed telling whether the vertices arrive transformed, or
+    // D3DERR_INVALIDCALL when no stream has a layout.
+    HRESULT BindVertexArrays(int32_t baseVertex, bool* pretransformed);
+    // Pushes (on) or pops (off) the identity modelview and the window
+    // projection that transformed vertices are drawn under, once per
+    // change of the current context's mode.
+    void SetPretransformedMode(bool on);
+    // Sends the listed ranges of vertex constants to GL and empties the list.
+    void UploadDirtyVSConstants();
+    // Whether the bound declaration, FVF or stream 0's layout gives
+    // transformed positions.
+    bool InputIsPretransformed() const;
+
     // ---- Frames -------------------------------------------------------------------------
     // Clears the back buffer and the auxiliary buffers (colour 0, depth 1,
     // stencil 0) and makes drawBuffer the draw buffer again.
@@ -339,9 +364,10 @@ public:
     UINT streamOffset[2] = {};
     DWORD fvf = 0;
 
-    // Textures and samplers: entries 0 to 15 are the pixel samplers (each
-    // holding a reference), 16 to 20 the displacement-map sampler and the
-    // four vertex samplers. Index 0 of the state tables has no meaning.
+    // Textures and samplers: entries 0 to 15 are the pixel samplers, 16 to
+    // 20 the displacement-map sampler and the four vertex samplers, which
+    // are never bound. Every entry holds a reference. Index 0 of the state
+    // tables has no meaning.
     IDirect3DBaseTexture_Mac* textures[kSamplerSlots] = {};
     DWORD samplerStates[kSamplerSlots][kSamplerStateSlots] = {};
     DWORD stageStates[kTextureStages][kStageStateSlots] = {};
@@ -445,6 +471,17 @@ private:
     HRESULT MakeSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, IDirect3DSurface9** out);
     // Makes palette index exist; new tables are filled with 0xFF bytes.
     HRESULT GrowPalettes(UINT index);
+    // Step 4 of the stage set-up: the sampler's filters, anisotropy, base
+    // level and wrap modes as the texture's parameters.
+    void ApplySamplerStates(uint32_t unit, IDirect3DBaseTexture_Mac* texture);
+    // Steps 5 to 8 of the stage set-up: the unit's environment mode, colour
+    // and alpha combiners and constant colour.
+    void ApplyStageCombiner(uint32_t unit);
+    // Draws transformed vertices one by one: count vertices, the n-th being
+    // vertex firstVertex + n or, with indices, firstVertex + indices[n], read
+    // from the streams locked over vertexCount vertices from lockVertex.
+    HRESULT DrawPretransformed(GLenum mode, uint32_t count, int64_t firstVertex, const uint16_t* indices,
+                               int64_t lockVertex, uint32_t vertexCount);
     // Drops the references of the records the device holds.
     void ReleaseHeldObjects();
 };

@@ -3,6 +3,7 @@
 // own arguments to the game's Windows entry point as the command line.
 
 #include "QV/QVMirlD/QVMirlModule.h"
+#include "QV/QVWorld/WorldDB.h"
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "mac/include/Win32System.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     // classes before the framework starts.
     QVPersistInstallModule();
     QVMirlInstallModule();
+    nQVWorld::QVWorldInstallModule();
     SetShellCommandLine(CommandLineOf(argc, argv).c_str());
     // Until a screen can ask to quit, the quit is asked for up front: the
     // main loop ends at its first pass and the game shuts down.

@@ -111,6 +111,18 @@ TEST(DirectoryRegistry, HasDirectoryAsksThePrimaryMapOnly)
     EXPECT_EQ("/override/", Folder(registry, 0x100));
 }
 
+TEST(DirectoryRegistry, AlternatesAreTheOverrideMapsFoldersOfAnId)
+{
+    cTestRegistry registry;
+    registry.RegisterDirectory(0x100, 0, "/primary/", false, kQVAllProducts);
+    EXPECT_FALSE(registry.HasAlternateDirectories(0x100));
+    registry.RegisterDirectory(0x100, 0, "/localized/", true, kQVAllProducts);
+    EXPECT_TRUE(registry.HasAlternateDirectories(0x100));
+    EXPECT_FALSE(registry.HasAlternateDirectories(0x101));
+    registry.RegisterDirectory(0x100, 0, nullptr, true, kQVAllProducts);
+    EXPECT_FALSE(registry.HasAlternateDirectories(0x100));
+}
+
 TEST(DirectoryRegistry, PathsInsideAnOverrideFolderAreNotOutsideTheOverrides)
 {
     cTestRegistry registry;

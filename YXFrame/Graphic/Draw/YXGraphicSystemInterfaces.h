@@ -25,6 +25,10 @@ public:
     // The colour type and bits per pixel of the buffer the screen is drawn
     // into.
     virtual sYXColorType GetScreenColorType() = 0;
+    // A colour of the display's pixel format from 8-bit components.
+    virtual void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) = 0;
+    // The 8-bit components of a display colour given as its low 16 bits.
+    virtual void SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
 
 protected:
     ~cIYXGraphicSystem() = default;

@@ -78,6 +78,8 @@ public:
 
     bool CreateBuffer(cIYXBuffer**) override { return false; }
     sYXColorType GetScreenColorType() override { return mScreen; }
+    void BuildColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
+    void SplitColor(uint16_t, uint8_t* r, uint8_t* g, uint8_t* b) override { *r = *g = *b = 0; }
     int32_t GetDisplayBitsPerPixel() override { return mDisplayBits; }
 
 protected:

@@ -89,6 +89,8 @@ public:
         return true;
     }
     sYXColorType GetScreenColorType() override { return sYXColorType{kYXColorTypeRGB565, 16}; }
+    void BuildColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
+    void SplitColor(uint16_t, uint8_t* r, uint8_t* g, uint8_t* b) override { *r = *g = *b = 0; }
 };
 
 } // namespace
