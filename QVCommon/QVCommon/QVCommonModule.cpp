@@ -4,6 +4,7 @@
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVCommon/QVAppFWLinks.h"
 #include "QVCommon/QVCommon/QVAppProperties.h"
+#include "QVCommon/QVCommon/QVConfiguration.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
 #include "QVCommon/QVCommon/QVPlayerProfiles.h"
@@ -54,6 +55,8 @@ void QVCommonInstallModule()
     links.loadLocalizedText = QVLoadLocalizedText;
     links.openGameIni = [](const cJBString& path) -> cJBIniFile* { return new cQVIniFile(path); };
     links.appendCommandLineFromIni = QVAppendCommandLineFromIni;
+    links.loadConfigurationFile = QVLoadConfigurationFile;
+    links.applyConfigurationGroups = QVApplyConfigurationGroups;
     links.createProperties = []() { return new cQVAppProperties(true); };
     links.loadProperties = [](cQVAppProperties& properties) {
         properties.SetPaths();
