@@ -61,9 +61,9 @@ std::vector<std::string> WithProperties(std::initializer_list<std::string> switc
     std::vector<std::string> arguments = {"-ep0dir:" + base, "-activeUserDataDir:" + user};
     arguments.insert(arguments.end(), switches.begin(), switches.end());
     const cChildResult result = RunInChild([&] {
+        cFrameworkScope scope;
         YXRootCOMDirector()->AddDirector(YXExpatCOMDirector());
         YXRootCOMDirector()->AddDirector(YXXmlUtilsCOMDirector());
-        cFrameworkScope scope;
         for (const std::string& argument : arguments) {
             scope.AddSwitch(argument);
         }

@@ -143,8 +143,8 @@ TEST_F(InstallRecords, NewerProductNeedsANonSPackAtTheEighthPositionOrLater)
     } cases[] = {
         {"P0.exe,P1.exe,,P3.exe", false, "P3.exe"},
         {"P0.exe,P1.exe,P2.exe,P3.exe,P4.exe,P5.exe,P6.exe", false, "P6.exe"},
-        {"P0.exe,P1.exe,P2.exe,P3.exe,P4.exe,P5.exe,P6.exe,PackSx.exe", false, "P6.exe"},
-        {"P0.exe,P1.exe,P2.exe,P3.exe,P4.exe,P5.exe,P6.exe,PackTx.exe", true, "PackTx.exe"},
+        {"P0.exe,P1.exe,P2.exe,P3.exe,P4.exe,P5.exe,P6.exe,PackXS.exe", false, "P6.exe"},
+        {"P0.exe,P1.exe,P2.exe,P3.exe,P4.exe,P5.exe,P6.exe,PackXT.exe", true, "PackXT.exe"},
     };
     Record(kQVEditionExecutable, kEditionKey, "/games/edition", 1);
     for (const auto& entry : cases) {
@@ -155,7 +155,7 @@ TEST_F(InstallRecords, NewerProductNeedsANonSPackAtTheEighthPositionOrLater)
     }
     cJBString latest;
     EXPECT_TRUE(QVGetLatestPackName(latest));
-    EXPECT_STREQ("PackTx.exe", latest.ToChar());
+    EXPECT_STREQ("PackXT.exe", latest.ToChar());
 }
 
 TEST_F(InstallRecords, CompanionTextWinsOverMissingFilesAndLaterFailuresOverwriteEarlierTexts)
