@@ -31,6 +31,14 @@ using nFrameworkTest::Trace;
 
 namespace {
 
+// Runs the command; a failure shows in the trace.
+void PropertiesShell(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) {
+        Trace("failed: " + command);
+    }
+}
+
 constexpr uint32_t kDirDataConfig = 0xcc9f7591;
 constexpr uint32_t kDirUserConfig = 0xade2e3ba;
 
@@ -150,9 +158,9 @@ TEST(AppProperties, SaveWritesOnlyTheUserOptionsSafelyAndNotWithCardConfig)
         // A folder that takes no new file: the write fails and the old file stays.
         const std::string before = ReadFile(world.userConfig + "userProps.xml");
         world.manager->SetProperty(ibasic_string("a"), AnyUint32(70));
-        std::system(("chmod a-w " + world.userConfig).c_str());
+        PropertiesShell("chmod a-w " + world.userConfig);
         const bool saved = properties.Save();
-        std::system(("chmod u+w " + world.userConfig).c_str());
+        PropertiesShell("chmod u+w " + world.userConfig);
         if (getuid() != 0) {
             Trace(saved ? "saved" : "not saved");
             Trace(ReadFile(world.userConfig + "userProps.xml") == before ? "old file" : "changed");
@@ -190,7 +198,7 @@ TEST(AppProperties, LocalizedGlobalsMergeUnfilteredWithoutTheirRevisionAndProper
 
             world.manager->SetProperty(ibasic_string("propertyRevision"), AnyUint32(3));
             const std::string locale = nQmTest::MakeTempFolder("locale") + "/";
-            std::system(("mkdir -p " + locale + "Config").c_str());
+            PropertiesShell("mkdir -p " + locale + "Config");
             WriteFile(locale + "Config/globalProps.xml",
                       PropertyFile({{"propertyRevision", 9}, {"nhoodWaterReflection", 1}}));
             QVRegisterDirectory(0x6cd89f8d, 0, locale.c_str(), false, kQVAllProducts);

@@ -26,6 +26,14 @@ using nFrameworkTest::Trace;
 
 namespace {
 
+// Runs the command; a failure shows in the trace.
+void ProfilesShell(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) {
+        Trace("failed: " + command);
+    }
+}
+
 // Runs body with the directory table of a fresh user data folder laid out;
 // profiles is that folder's "Neighborhoods/". Answers the trace.
 std::vector<std::string> WithProfilesFolder(const std::string& profiles, const std::string& user,
@@ -67,7 +75,7 @@ TEST(PlayerProfiles, WithoutTheListNoFolderIsTouchedAndNothingIsLoaded)
     const std::string user = nQmTest::MakeTempFolder("user");
     const std::string profiles = user + "/Neighborhoods/";
     const std::vector<std::string> trace = WithProfilesFolder(profiles, user, [&] {
-        std::system(("mkdir -p " + profiles + "0000ABCD " + profiles + "N001").c_str());
+        ProfilesShell("mkdir -p " + profiles + "0000ABCD " + profiles + "N001");
         const cJBAutoRefCount<cQVPlayerProfileManager> manager(new cQVPlayerProfileManager());
         Trace(manager->Init() ? "init" : "init failed");
         Trace(manager->IsLoaded() ? "loaded" : "not loaded");
@@ -82,7 +90,7 @@ TEST(PlayerProfiles, SaveCreatesTheListAndADeletedProfilesFolderGoesAtTheNextSta
     const std::string profiles = user + "/Neighborhoods/";
     std::string annFolder;
     const std::vector<std::string> trace = WithProfilesFolder(profiles, user, [&] {
-        std::system(("mkdir -p " + profiles + "0000ABCD " + profiles + "N001").c_str());
+        ProfilesShell("mkdir -p " + profiles + "0000ABCD " + profiles + "N001");
         const cJBAutoRefCount<cQVPlayerProfileManager> manager(new cQVPlayerProfileManager());
         manager->Init();
         Trace("add " + std::to_string(manager->AddProfile(cJBString("Ann"))));
@@ -92,7 +100,7 @@ TEST(PlayerProfiles, SaveCreatesTheListAndADeletedProfilesFolderGoesAtTheNextSta
                                 ? manager->GetCurrentProfileId()
                                 : 0;
         const std::string folder = ProfileFolderText(id);
-        std::system(("mkdir -p " + profiles + folder).c_str());
+        ProfilesShell("mkdir -p " + profiles + folder);
         Trace(manager->Save() ? "saved" : "not saved");
         Trace(ReadFile(profiles + "Profiles.ini") ==
                       "[Profiles]\r\nAnn = 0x" + folder + "\r\n[State]\r\nLastSaved = 0x" + folder + "\r\n"
@@ -130,7 +138,7 @@ TEST(PlayerProfiles, LoadReadsHexValuesLocalizesTheDefaultNameAndKeepsLowerCaseF
     const std::vector<std::string> trace = WithProfilesFolder(profiles, user, [&] {
         WriteFile(profiles + "Profiles.ini",
                   "[Profiles]\nBob = 0x00AB12CD\ndefault player = 0x00000042\n[State]\nLastSaved = 00ab12cd\n");
-        std::system(("mkdir -p " + profiles + "00ab12cd " + profiles + "12345678").c_str());
+        ProfilesShell("mkdir -p " + profiles + "00ab12cd " + profiles + "12345678");
         QVAppFWLinks().loadLocalizedText = [](uint32_t table, uint32_t index, uint32_t group, cJBString& text) {
             if (table != 220 || index != 10 || group != 0x7f3a262a) {
                 return false;
@@ -168,9 +176,9 @@ TEST(PlayerProfiles, SaveReportsAFailedWriteAndKeepsTheOldFile)
         manager->AppendProfileName(cJBString("Cy"));
         manager->AppendProfileId(2);
         // A folder that can't take new files makes the write fail.
-        std::system(("chmod a-w " + profiles).c_str());
+        ProfilesShell("chmod a-w " + profiles);
         Trace(manager->Save() ? "saved" : "not saved");
-        std::system(("chmod u+w " + profiles).c_str());
+        ProfilesShell("chmod u+w " + profiles);
         Trace(ReadFile(profiles + "Profiles.ini") == "[Profiles]\nBob = 0x00000001\n" ? "old file" : "changed");
     });
     // Under a user that ignores permissions the write goes through.
