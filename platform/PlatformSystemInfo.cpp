@@ -146,4 +146,18 @@ void AbortProcess()
     std::abort();
 }
 
+namespace {
+const std::vector<uint32_t>* gInjectedProcessCreators = nullptr;
+} // namespace
+
+std::vector<uint32_t> RunningProcessCreators()
+{
+    return gInjectedProcessCreators ? *gInjectedProcessCreators : std::vector<uint32_t>();
+}
+
+void SetRunningProcessCreatorsForTesting(const std::vector<uint32_t>* creators)
+{
+    gInjectedProcessCreators = creators;
+}
+
 } // namespace nPlatform

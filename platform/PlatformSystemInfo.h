@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nPlatform {
 
@@ -42,6 +43,14 @@ bool NewUUID(uint8_t bytes[16]);
 // The address of a function or variable of that name in the program or in a
 // library it has loaded, or null.
 void* FindLoadedSymbol(const char* name);
+
+// The creator signatures of the running applications, one per process.
+// Linux processes carry none, so the list is empty unless a test has put
+// one in place.
+std::vector<uint32_t> RunningProcessCreators();
+// Makes RunningProcessCreators answer the list; null goes back to the
+// system's answer.
+void SetRunningProcessCreatorsForTesting(const std::vector<uint32_t>* creators);
 
 // Ends the process at once and abnormally: no exit code, no clean-up.
 [[noreturn]] void AbortProcess();

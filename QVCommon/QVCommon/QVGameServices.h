@@ -10,8 +10,10 @@
 // the rest beside them.
 
 #include "YXFrame/Dranny/Base/JBRefCount.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 #include <cstdint>
+#include <vector>
 
 // ---- Simulator ----------------------------------------------------------------------------------
 
@@ -191,11 +193,32 @@ JB_INTERFACE_ID(cIQVConfigurationChangeManager);
 
 constexpr uint32_t kIID_cIQVPlayerProfileManager = 0x136962d5;
 
+// Codes of the profile operations.
+constexpr uint32_t kQVProfileOK = 0;
+constexpr uint32_t kQVProfileDuplicate = 1;
+constexpr uint32_t kQVProfileNotFound = 3;
+
 class cIQVPlayerProfileManager : public cIYXUnknown {
 public:
+    // Loads "Profiles.ini" and removes the folders of profiles no longer known.
     virtual bool Init() = 0;
     virtual bool Shutdown() = 0;
+    virtual uint32_t SelectProfileByName(const cJBString& name) = 0;
+    virtual uint32_t SelectProfile(uint32_t id) = 0;
+    virtual uint32_t AddProfile(const cJBString& name) = 0;
+    virtual uint32_t DeleteProfile(const cJBString& name) = 0;
+    virtual uint32_t GetProfileCount() = 0;
+    virtual void Load() = 0;
+    // Whether "Profiles.ini" was written.
+    virtual bool Save() = 0;
+    virtual const std::vector<cJBString>& GetProfileNames() = 0;
     virtual uint32_t GetCurrentProfileId() = 0;
+    virtual void SetCurrentProfile(uint32_t id) = 0;
+    virtual uint32_t GetPreviousProfileId() = 0;
+    virtual const cJBString& GetCurrentProfileName() = 0;
+    virtual void AppendProfileId(uint32_t id) = 0;
+    virtual void AppendProfileName(const cJBString& name) = 0;
+    virtual bool HasProfileName(const cJBString& name) = 0;
 
 protected:
     ~cIQVPlayerProfileManager() = default;

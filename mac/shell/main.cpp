@@ -5,6 +5,7 @@
 #include "QV/QVMirlD/QVMirlModule.h"
 #include "QV/QVWorld/WorldDB.h"
 #include "QVCommon/QVCommon/QVAppFW.h"
+#include "QVCommon/QVCommon/QVCommonModule.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "mac/include/Win32System.h"
 #include "mac/include/Win32User.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
 
     // The parts of the game built apart from the application hand in their
     // classes before the framework starts.
+    QVCommonInstallModule();
     QVPersistInstallModule();
     QVMirlInstallModule();
     nQVWorld::QVWorldInstallModule();

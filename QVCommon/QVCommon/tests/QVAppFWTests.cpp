@@ -796,7 +796,7 @@ TEST(GameApplication, LeavingANeighborhoodReleasesItsFilesUnlessUnlockingIsOff)
             cFrameworkScope scope({"-activeUserDataDir:" + user});
             YXRootCOMDirector()->AddDirector(QVAppFWCOMDirector());
             QVAppFWCOMDirector()->BindCls(kCLSID_cQVPlayerProfileManager, []() -> cIYXUnknown* {
-                class cProfiles : public cJBUnknownT<cJBCountMT, cIQVPlayerProfileManager> {
+                class cProfiles : public cNullProfileManager {
                 public:
                     bool Init() override { return true; }
                     bool Shutdown() override { return true; }

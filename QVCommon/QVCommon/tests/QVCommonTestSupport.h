@@ -77,6 +77,32 @@ public:
 
 // ---- Doubles of the game's services; each traces "<name>.<operation>" --------------------------
 
+// A profile manager that holds nothing; doubles override what they trace.
+class cNullProfileManager : public cJBUnknownT<cJBCountMT, cIQVPlayerProfileManager> {
+public:
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    uint32_t SelectProfileByName(const cJBString&) override { return kQVProfileNotFound; }
+    uint32_t SelectProfile(uint32_t) override { return kQVProfileOK; }
+    uint32_t AddProfile(const cJBString&) override { return kQVProfileOK; }
+    uint32_t DeleteProfile(const cJBString&) override { return kQVProfileNotFound; }
+    uint32_t GetProfileCount() override { return 0; }
+    void Load() override {}
+    bool Save() override { return true; }
+    const std::vector<cJBString>& GetProfileNames() override { return mNames; }
+    uint32_t GetCurrentProfileId() override { return 0; }
+    void SetCurrentProfile(uint32_t) override {}
+    uint32_t GetPreviousProfileId() override { return 0; }
+    const cJBString& GetCurrentProfileName() override { return mName; }
+    void AppendProfileId(uint32_t) override {}
+    void AppendProfileName(const cJBString&) override {}
+    bool HasProfileName(const cJBString&) override { return false; }
+
+private:
+    std::vector<cJBString> mNames;
+    cJBString mName;
+};
+
 class cTestSimulator : public cJBUnknownT<cJBCountMT, cIQVSimulator> {
 public:
     int32_t FrameUpdate() override;

@@ -31,7 +31,7 @@ typedef void (cQVGlobals::*tSetter)(cIYXUnknown*);
 typedef cIYXUnknown* (cQVGlobals::*tGetter)();
 
 
-class cTestProfileManager : public cJBUnknownT<cJBCountMT, cIQVPlayerProfileManager> {
+class cTestProfileManager : public cNullProfileManager {
 public:
     bool Init() override
     {

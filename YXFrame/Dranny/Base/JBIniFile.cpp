@@ -216,6 +216,11 @@ std::string LineAt(const std::string& text, size_t start)
 
 } // namespace
 
+bool JBReplaceFileContents(const cJBString& path, const std::string& bytes)
+{
+    return ReplaceFileContents(path, bytes);
+}
+
 // ---- Construction and the file object ---------------------------------------------------
 
 cJBIniFile::cJBIniFile()

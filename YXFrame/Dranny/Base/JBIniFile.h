@@ -29,6 +29,11 @@ namespace nPlatform {
 class Clock;
 }
 
+// Puts the bytes in place of the file at the path, or creates it, through a
+// new file beside it that is flushed to the disk and then takes the file's
+// name. False on any failure, which leaves the old file as it was.
+bool JBReplaceFileContents(const cJBString& path, const std::string& bytes);
+
 class cJBIniFile {
 public:
     // Called once per key line (EnumSection) or section (EnumSections; the
