@@ -48,11 +48,13 @@ constexpr uint8_t kImageTga = 3;
 constexpr uint8_t kImageRowChoices = 4;
 
 // PeopleRecords: the reader, the first byte modulo kPeopleReaders; an
-// inventory token's version follows as four bytes, high first.
+// inventory token's or an inventory's version follows as four bytes, high
+// first.
 constexpr uint8_t kPersonRecord = 0;
 constexpr uint8_t kRelationshipTable = 1;
 constexpr uint8_t kInventoryToken = 2;
-constexpr uint8_t kPeopleReaders = 3;
+constexpr uint8_t kInventory = 3;
+constexpr uint8_t kPeopleReaders = 4;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

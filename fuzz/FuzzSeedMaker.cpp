@@ -7,6 +7,7 @@
 // The seeds are small on purpose: each shows its reader one well-formed
 // input of a kind, and the fuzzer mutates from there.
 
+#include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
@@ -577,6 +578,16 @@ void MakePeopleSeeds()
     });
     tokenSeed.insert(tokenSeed.end(), written.begin(), written.end());
     WriteSeed("PeopleRecords", "inventory-token", WithChoice(nFuzz::kInventoryToken, tokenSeed));
+
+    const cJBAutoRefCount<cQVInventory> inventory(new cQVInventory());
+    inventory->AddCountedTokens(0x1000aa01, 2, 0, 12);
+    inventory->AddSingularToken(token);
+    tBytes inventorySeed = {0, 0, 0, 206};
+    const tBytes inventoryBytes = WrittenBytes<cQVInventory>(*inventory, [](cQVInventory& object, cIYXOStream& out) {
+        return object.Write(out);
+    });
+    inventorySeed.insert(inventorySeed.end(), inventoryBytes.begin(), inventoryBytes.end());
+    WriteSeed("PeopleRecords", "inventory", WithChoice(nFuzz::kInventory, inventorySeed));
 }
 
 // ---- Property lists --------------------------------------------------------------------------

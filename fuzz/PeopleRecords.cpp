@@ -3,10 +3,12 @@
 // chooses the reader):
 // - person records, in every older stored form;
 // - relationship tables, in the key-list and inline layouts;
-// - inventory tokens, whose version comes from the next four input bytes.
+// - inventory tokens and whole inventories, whose version comes from the
+//   next four input bytes.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, and whatever reads must write a form that reads back.
 
+#include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
@@ -95,6 +97,20 @@ bool WriteToken(cQVInventoryToken& token, cIYXOStream& stream)
     return token.Write(stream);
 }
 
+bool ReadInventory(cQVInventory& inventory, cIYXIStream& stream)
+{
+    cJBVariant* const version = new cJBVariant(gTokenVersion);
+    stream.SetUserData(version);
+    return inventory.Read(stream);
+}
+
+bool WriteInventory(cQVInventory& inventory, cIYXOStream& stream)
+{
+    // The written form carries its own version word and every token field.
+    gTokenVersion = kQVTokenVersionCategory;
+    return inventory.Write(stream);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -110,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const uint8_t byte : input.TakeBytes(4)) {
             gTokenVersion = gTokenVersion << 8 | byte;
         }
-        ReadWriteRead<cQVInventoryToken>(input.TakeRest(), ReadToken, WriteToken);
+        if (choice == nFuzz::kInventory) {
+            ReadWriteRead<cQVInventory>(input.TakeRest(), ReadInventory, WriteInventory);
+        } else {
+            ReadWriteRead<cQVInventoryToken>(input.TakeRest(), ReadToken, WriteToken);
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "QV/QVMirlD/QVMirlModule.h"
 
+#include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -17,6 +18,11 @@ cIYXUnknown* NewInventoryToken()
     return static_cast<cIQVInventoryToken*>(new cQVInventoryToken());
 }
 
+cIYXUnknown* NewInventory()
+{
+    return static_cast<cIQVInventory*>(new cQVInventory());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -30,4 +36,5 @@ void QVMirlInstallModule()
     cQVMirlCOMDirector* const director = QVMirlCOMDirector();
     director->BindCls(kCLSID_cQVNeighbor, NewNeighbor);
     director->BindCls(kCLSID_cQVInventoryToken, NewInventoryToken);
+    director->BindCls(kCLSID_cQVInventory, NewInventory);
 }
