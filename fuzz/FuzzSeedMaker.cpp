@@ -12,6 +12,7 @@
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
+#include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -1088,6 +1089,21 @@ void MakeGroupRecordSeeds()
     WriteSeed("GroupRecords", "name-text", WithChoice(1, TextBytes("Tables")));
 }
 
+// ---- Key lists ----------------------------------------------------------------------------------
+
+void MakeKeyListSeeds()
+{
+    const cJBAutoRefCount<cQVPersistResKeyList> list(new cQVPersistResKeyList());
+    list->GetKeys() = {{0xac506764, 0x7f000001, 1, 0}, {0x53545223, 0xffffffff, 0x80, 2}};
+    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    list->Write(*record->AsOStream());
+    WriteSeed("ResKeyList", "two-keys", tBytes(record->GetData(), record->GetData() + record->GetDataSize()));
+    list->Clear();
+    const cJBAutoRefCount<cQVPersistDBRecord> empty(new cQVPersistDBRecord());
+    list->Write(*empty->AsOStream());
+    WriteSeed("ResKeyList", "empty", tBytes(empty->GetData(), empty->GetData() + empty->GetDataSize()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1113,5 +1129,6 @@ int main(int argc, char** argv)
     MakeWorldSeeds();
 
     MakeGroupRecordSeeds();
+    MakeKeyListSeeds();
     return 0;
 }
