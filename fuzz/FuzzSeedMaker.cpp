@@ -986,6 +986,7 @@ void MakeShapeSeeds()
     tBytes sized = {19, 17};
     sized.insert(sized.end(), dct.begin(), dct.end());
     WriteSeed("ShapeFile", "stream.dct", WithChoice(nFuzz::kShapeDctStream, sized));
+}
 
 // What a world record writes, in front of it the byte that chooses its
 // reader.
