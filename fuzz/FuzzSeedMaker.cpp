@@ -13,6 +13,7 @@
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
+#include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -996,6 +997,7 @@ void MakeShapeSeeds()
     tBytes sized = {19, 17};
     sized.insert(sized.end(), dct.begin(), dct.end());
     WriteSeed("ShapeFile", "stream.dct", WithChoice(nFuzz::kShapeDctStream, sized));
+}
 
 // What a world record writes, in front of it the byte that chooses its
 // reader.
@@ -1230,6 +1232,21 @@ void MakeFontSeeds()
     WriteSeed("FontFile", "seed-sans-16.kvf", WithChoice(16, scrambled));
 }
 
+// ---- Key lists ----------------------------------------------------------------------------------
+
+void MakeKeyListSeeds()
+{
+    const cJBAutoRefCount<cQVPersistResKeyList> list(new cQVPersistResKeyList());
+    list->GetKeys() = {{0xac506764, 0x7f000001, 1, 0}, {0x53545223, 0xffffffff, 0x80, 2}};
+    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    list->Write(*record->AsOStream());
+    WriteSeed("ResKeyList", "two-keys", tBytes(record->GetData(), record->GetData() + record->GetDataSize()));
+    list->Clear();
+    const cJBAutoRefCount<cQVPersistDBRecord> empty(new cQVPersistDBRecord());
+    list->Write(*empty->AsOStream());
+    WriteSeed("ResKeyList", "empty", tBytes(empty->GetData(), empty->GetData() + empty->GetDataSize()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1257,5 +1274,7 @@ int main(int argc, char** argv)
     MakeGroupRecordSeeds();
 
     MakeFontSeeds();
+
+    MakeKeyListSeeds();
     return 0;
 }

@@ -1,8 +1,10 @@
+#include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentDirectoryFiles.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
 #include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
+#include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -43,6 +45,16 @@ cIYXUnknown* NewSerializableFactory()
     return new cQVResourceFactoryForIYXSerializable();
 }
 
+cIYXUnknown* NewPersistContext()
+{
+    return static_cast<cIQVPersistContext*>(new cQVPersistContext());
+}
+
+cIYXUnknown* NewResKeyList()
+{
+    return static_cast<cIQVPersistResKeyList*>(new cQVPersistResKeyList());
+}
+
 cIYXSystemService* BuildPersistSystem()
 {
     cQVPersistSystem* const system = new cQVPersistSystem();
@@ -61,5 +73,7 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVPersistDBSegmentInfo, NewSegmentInfo);
     director->BindCls(kCLSID_cQVPersistGroupIDTranslation, NewGroupIDTranslation);
     director->BindCls(kCLSID_cQVResourceFactoryForIYXSerializable, NewSerializableFactory);
+    director->BindCls(kCLSID_cQVPersistContext, NewPersistContext);
+    director->BindCls(kCLSID_cQVPersistResKeyList, NewResKeyList);
     director->SetServiceBuilder(BuildPersistSystem);
 }

@@ -804,6 +804,13 @@ bool cQVPersistSystem::UnregisterDBSegment(cIYXPersistDBSegment* segment)
             RemoveCachedResource(key);
         }
     }
+    {
+        // The contexts let go of what the file's group held.
+        std::string name;
+        std::string extension;
+        SegSplitName(SegPathOf(segment), name, extension);
+        TellContextsGroupGone(GetGroupIDFromName(name.c_str()));
+    }
     const cJBLock lock(&mSegmentLock);
     DropSegmentFromGroupIndex(segment);
     if (segment->IsOpen()) {

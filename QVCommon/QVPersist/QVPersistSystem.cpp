@@ -250,6 +250,7 @@ bool cQVPersistSystem::Shutdown()
 {
     WriteGroupCache();
     mFlushStopwatch.Stop();
+    ClearPersistContexts();
     StopSpeculativeLoader();
     RemoveCacheStrategies();
     {
@@ -470,12 +471,6 @@ uint32_t cQVPersistSystem::GetFlushInterval()
 
 void cQVPersistSystem::DisableRecordShadowing() {}
 
-bool cQVPersistSystem::CreatePersistRecord(uint32_t iid, void** out)
-{
-    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
-    return record->QueryInterface(iid, out);
-}
-
 // ---- The speculative loader ----------------------------------------------------------------------------
 
 bool cQVPersistSystem::RequestSpeculativeLoad(const cYXPersistResourceKey& key, uint32_t priority,
@@ -522,46 +517,9 @@ void cQVPersistSystem::WaitForBackgroundOpen()
     }
 }
 
-// ---- Saving and object files ------------------------------------------------------------------------
+// ---- Object files ------------------------------------------------------------------------------------
 //
 // Not built yet: these find nothing to work on and answer so.
-
-bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource*, cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::DeleteResource(const cYXPersistResourceKey&)
-{
-    return false;
-}
-
-int32_t cQVPersistSystem::RateSegmentForKey(cIYXPersistDBSegment*, const cYXPersistResourceKey&)
-{
-    return 0;
-}
-
-bool cQVPersistSystem::GetBestSegmentForKey(const cYXPersistResourceKey&, uint32_t, void**)
-{
-    return false;
-}
-
-bool cQVPersistSystem::GetBestGroupSegmentForKey(const cYXPersistResourceKey&, uint32_t, void**)
-{
-    return false;
-}
-
-bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey&, cIYXPersistDBSegment*, const cYXPersistResourceKey&,
-                                  cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::CopySegmentRecords(cIYXPersistDBSegment*, cIYXPersistDBSegment*, cIQVPersistKeyTranslation*,
-                                          cIYXPersistResourceKeyFilter*)
-{
-    return false;
-}
 
 bool cQVPersistSystem::TrimCaches()
 {
@@ -569,31 +527,6 @@ bool cQVPersistSystem::TrimCaches()
 }
 
 bool cQVPersistSystem::AgeCaches()
-{
-    return false;
-}
-
-bool cQVPersistSystem::BeginRollbacks(const tQVPersistSegmentList&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList&, bool)
-{
-    return false;
-}
-
-bool cQVPersistSystem::RollBackSegments(const tQVPersistSegmentList&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::LockSegments()
-{
-    return false;
-}
-
-bool cQVPersistSystem::UnlockSegments()
 {
     return false;
 }
@@ -628,13 +561,6 @@ bool cQVPersistSystem::AddProfiler(cIQVPersistSystemProfiler*)
 bool cQVPersistSystem::RemoveProfiler(cIQVPersistSystemProfiler*)
 {
     return false;
-}
-
-void cQVPersistSystem::SetPersistContext(uint32_t, cIQVPersistContext*) {}
-
-cIQVPersistContext* cQVPersistSystem::GetPersistContext(uint32_t)
-{
-    return nullptr;
 }
 
 bool cQVPersistSystem::OpenResourcesInBackground()

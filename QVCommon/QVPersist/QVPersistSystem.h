@@ -18,6 +18,7 @@
 // them. That lock is never held while the segment lock is taken.
 
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
+#include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
@@ -287,6 +288,14 @@ private:
     void AdoptSegment(cIYXPersistDBSegment* segment);
     bool IsOwnerThread() const;
 
+    // The best of the candidates for saving the key, asked for iid: the
+    // highest rating wins, a package beats a folder on a tie.
+    bool PickBestSegment(const std::vector<cIYXPersistDBSegment*>& candidates, const cYXPersistResourceKey& key,
+                         uint32_t iid, void** out);
+    // Every stored context lets go of the group's resources.
+    void TellContextsGroupGone(uint32_t groupID);
+    void ClearPersistContexts();
+
     // ---- The group index
     void LinkSegment(cIYXPersistDBSegment* segment);
     void RebuildSegmentGroups(cIYXPersistDBSegment* segment);
@@ -333,6 +342,9 @@ private:
     std::map<std::string, cIYXPersistDBSegment*> mKnownSegmentPaths;
     std::map<tDirType, std::vector<std::string>> mExcludedFolders;
     std::thread::id mOwnerThread;
+
+    cJBCriticalSection mPersistContextLock;
+    std::map<uint32_t, cJBAutoRefCount<cIQVPersistContext>> mPersistContexts;
 };
 
 // Binds the classes of the game resource module to the persist module's

@@ -559,6 +559,7 @@ TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
             {"description", kCLSID_cQVPersistDBSegmentInfo, kIID_cIQVPersistDBSegmentInfo},
             {"group translation", kCLSID_cQVPersistGroupIDTranslation, kIID_cIQVPersistKeyTranslation},
             {"serialisable factory", kCLSID_cQVResourceFactoryForIYXSerializable, kIID_cIYXPersistResourceFactory},
+            {"persist context", kCLSID_cQVPersistContext, kIID_cIQVPersistContext},
         };
         for (const auto& entry : classes) {
             void* object = nullptr;
@@ -589,7 +590,7 @@ TEST(PersistSystem, TheModuleBindsItsClassesAndBuildsTheService)
         static_cast<cQVPersistSystem*>(manager)->Shutdown();
     });
     EXPECT_EQ((Lines{"record made", "package made", "folder made", "description made", "group translation made",
-                     "serialisable factory made", "service found", "42484156 has a factory", "4f424a44 has a factory",
-                     "54544142 has none"}),
+                     "serialisable factory made", "persist context made", "service found", "42484156 has a factory",
+                     "4f424a44 has a factory", "54544142 has none"}),
               trace);
 }
