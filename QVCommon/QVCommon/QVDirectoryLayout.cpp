@@ -92,7 +92,7 @@ const sTableRow kFixedTable[] = {
     // the current neighbourhood folder, registered by the game state controller when a neighbourhood is loaded
     {0x6ced4870, 0x2ced4743, "Characters/", false},
     {0x6ced477c, 0x2ced4743, "Lots/", false},
-    // locale folder, registered by the application's pre-init hook, Part 7.101, in the override map
+    // locale folder, registered in the override map by the application's pre-init hook
     {0xec4f2a83, 0x6cd89f8d, "UI/Fonts/", true},
     {0xeceb24ed, 0x6cd89f8d, "Movies/", true},
     {0xcc4368f3, 0x6cd89f8d, "3D/", true},

@@ -13,10 +13,10 @@ using namespace nYXFontEngineTest;
 // A font of 300 empty glyphs with the given 'cmap'.
 Bytes FontWithCmap(const Bytes& cmap, int32_t glyphCount = 300)
 {
-    FontSpec spec;
-    spec.glyphs.assign(size_t(glyphCount), Bytes{});
-    spec.cmap = cmap;
-    return BuildFont(spec);
+    FontLayout layout;
+    layout.glyphs.assign(size_t(glyphCount), Bytes{});
+    layout.cmap = cmap;
+    return BuildFont(layout);
 }
 
 // Opens the font, asks for a map and answers the glyph of each code.
@@ -241,9 +241,9 @@ TEST(CharMapTest, DigitsAreKnownAndTheRequestIsReadOnce)
 
 TEST(CharMapTest, FaceWithoutCmapMapsEverythingToZero)
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, Bytes{}};
-    MappedFont font(BuildFont(spec));
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, Bytes{}};
+    MappedFont font(BuildFont(layout));
     ASSERT_EQ(font.error, 0);
     EXPECT_EQ(font.Map(), nullptr);
     EXPECT_EQ(font.Glyph('A'), 0);

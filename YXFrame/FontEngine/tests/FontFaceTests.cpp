@@ -17,13 +17,13 @@ Bytes Square()
     return SimpleGlyph({{{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}});
 }
 
-FontSpec TwoGlyphFont()
+FontLayout TwoGlyphFont()
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, Square()};
-    spec.advances = {500, 600};
-    spec.bearings = {0, 10};
-    return spec;
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, Square()};
+    layout.advances = {500, 600};
+    layout.bearings = {0, 10};
+    return layout;
 }
 
 int16_t Detect(const Bytes& bytes, int32_t* errorOut, uint32_t* positionAfter = nullptr)
@@ -45,13 +45,13 @@ int16_t Detect(const Bytes& bytes, int32_t* errorOut, uint32_t* positionAfter = 
 TEST(FontFormatTest, DataIsClassifiedByItsOwnBytesAndLeftRewound)
 {
     const Bytes trueType = BuildFont(TwoGlyphFont());
-    FontSpec signedSpec = TwoGlyphFont();
-    signedSpec.extraTables = {{MakeTag('D', 'S', 'I', 'G'), Bytes(8, 0)}};
-    FontSpec cffSpec = TwoGlyphFont();
-    cffSpec.omit = {MakeTag('l', 'o', 'c', 'a'), MakeTag('g', 'l', 'y', 'f')};
-    cffSpec.extraTables = {{MakeTag('C', 'F', 'F', ' '), Bytes(8, 0)}};
-    Bytes otto = BuildSfnt(BuildFontTables(cffSpec), MakeTag('O', 'T', 'T', 'O'));
-    FontSpec noLoca = TwoGlyphFont();
+    FontLayout signedLayout = TwoGlyphFont();
+    signedLayout.extraTables = {{MakeTag('D', 'S', 'I', 'G'), Bytes(8, 0)}};
+    FontLayout cffLayout = TwoGlyphFont();
+    cffLayout.omit = {MakeTag('l', 'o', 'c', 'a'), MakeTag('g', 'l', 'y', 'f')};
+    cffLayout.extraTables = {{MakeTag('C', 'F', 'F', ' '), Bytes(8, 0)}};
+    Bytes otto = BuildSfnt(BuildFontTables(cffLayout), MakeTag('O', 'T', 'T', 'O'));
+    FontLayout noLoca = TwoGlyphFont();
     noLoca.omit = {MakeTag('l', 'o', 'c', 'a')};
 
     // A CFF header of 4 bytes, then a Name INDEX of one 3-byte name.
@@ -68,7 +68,7 @@ TEST(FontFormatTest, DataIsClassifiedByItsOwnBytesAndLeftRewound)
         int16_t expected;
     } const cases[] = {
         {"TrueType with loca", trueType, 2},
-        {"TrueType with DSIG", BuildFont(signedSpec), 7},
+        {"TrueType with DSIG", BuildFont(signedLayout), 7},
         {"OTTO with CFF", otto, 7},
         {"sfnt without loca", BuildFont(noLoca), -1},
         {"collection", collectionTag, 2},
@@ -101,7 +101,7 @@ TEST(FontFormatTest, TruncatedDirectoryReports10025AndReleasesEverything)
 
 TEST(FontFaceTest, TrueTypeFaceReadsItsTablesAndFontWideValues)
 {
-    FontSpec spec = TwoGlyphFont();
+    FontLayout layout = TwoGlyphFont();
     Bytes post(32, 0);
     post[8] = 0xFF;  // underline position -100
     post[9] = 0x9C;
@@ -110,8 +110,8 @@ TEST(FontFaceTest, TrueTypeFaceReadsItsTablesAndFontWideValues)
     Bytes os2(78, 0);
     os2[65] = 0x20;  // first char 0x20
     os2[66] = 0x30;  // last char 0x3000
-    spec.extraTables = {{MakeTag('p', 'o', 's', 't'), post}, {MakeTag('O', 'S', '/', '2'), os2}};
-    const Bytes bytes = BuildFont(spec);
+    layout.extraTables = {{MakeTag('p', 'o', 's', 't'), post}, {MakeTag('O', 'S', '/', '2'), os2}};
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     FontFace* face = opened.face;
@@ -150,27 +150,27 @@ TEST(FontFaceTest, UnusableFontsReport10025AndReleaseTheMemoryObject)
 {
     struct Case {
         const char* what;
-        void (*change)(FontSpec&);
+        void (*change)(FontLayout&);
     } const cases[] = {
-        {"head magic number", [](FontSpec& s) { s.headMagic = 0x5F0F3CF4; }},
-        {"even head major version", [](FontSpec& s) { s.headVersion = 0x00020000; }},
-        {"loca format 2", [](FontSpec& s) { s.indexToLocFormat = 2; }},
-        {"loca format -1", [](FontSpec& s) { s.indexToLocFormat = -1; }},
-        {"no head", [](FontSpec& s) { s.omit = {MakeTag('h', 'e', 'a', 'd')}; }},
-        {"neither hhea nor vhea", [](FontSpec& s) { s.omit = {MakeTag('h', 'h', 'e', 'a')}; }},
-        {"no maxp", [](FontSpec& s) { s.omit = {MakeTag('m', 'a', 'x', 'p')}; }},
-        {"maxp version 2", [](FontSpec& s) { s.maxp = MaxpBytes(0x00020000, 2); }},
-        {"no glyphs for hmtx", [](FontSpec& s) { s.maxp = MaxpBytes(0x00010000, 0); }},
-        {"short hmtx", [](FontSpec& s) {
+        {"head magic number", [](FontLayout& s) { s.headMagic = 0x5F0F3CF4; }},
+        {"even head major version", [](FontLayout& s) { s.headVersion = 0x00020000; }},
+        {"loca format 2", [](FontLayout& s) { s.indexToLocFormat = 2; }},
+        {"loca format -1", [](FontLayout& s) { s.indexToLocFormat = -1; }},
+        {"no head", [](FontLayout& s) { s.omit = {MakeTag('h', 'e', 'a', 'd')}; }},
+        {"neither hhea nor vhea", [](FontLayout& s) { s.omit = {MakeTag('h', 'h', 'e', 'a')}; }},
+        {"no maxp", [](FontLayout& s) { s.omit = {MakeTag('m', 'a', 'x', 'p')}; }},
+        {"maxp version 2", [](FontLayout& s) { s.maxp = MaxpBytes(0x00020000, 2); }},
+        {"no glyphs for hmtx", [](FontLayout& s) { s.maxp = MaxpBytes(0x00010000, 0); }},
+        {"short hmtx", [](FontLayout& s) {
              s.omit = {MakeTag('h', 'm', 't', 'x')};
              s.extraTables = {{MakeTag('h', 'm', 't', 'x'), Bytes(6, 0)}};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FontSpec spec = TwoGlyphFont();
-        c.change(spec);
-        const Bytes bytes = BuildFont(spec);
+        FontLayout layout = TwoGlyphFont();
+        c.change(layout);
+        const Bytes bytes = BuildFont(layout);
         const OpenedFace opened = OpenFace(bytes);
         EXPECT_EQ(opened.error, 10025);
         EXPECT_EQ(opened.face, nullptr);
@@ -188,10 +188,10 @@ TEST(FontFaceTest, TablesOutsideTheFileAreRefused)
 
 TEST(FontFaceTest, VerticalMetricsAloneAreEnough)
 {
-    FontSpec spec = TwoGlyphFont();
-    spec.hasVhea = true;
-    spec.omit = {MakeTag('h', 'h', 'e', 'a'), MakeTag('h', 'm', 't', 'x')};
-    const Bytes bytes = BuildFont(spec);
+    FontLayout layout = TwoGlyphFont();
+    layout.hasVhea = true;
+    layout.omit = {MakeTag('h', 'h', 'e', 'a'), MakeTag('h', 'm', 't', 'x')};
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     EXPECT_EQ(opened.face->hhea, nullptr);
@@ -223,9 +223,9 @@ TEST(FontFaceTest, MaxpDefaultsAndLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FontSpec spec = TwoGlyphFont();
-        spec.maxp = c.maxp;
-        const Bytes bytes = BuildFont(spec);
+        FontLayout layout = TwoGlyphFont();
+        layout.maxp = c.maxp;
+        const Bytes bytes = BuildFont(layout);
         OpenedFace opened = OpenFace(bytes);
         ASSERT_EQ(opened.error, 0);
         const MaxpTable* maxp = opened.face->maxp;
@@ -240,12 +240,12 @@ TEST(FontFaceTest, MaxpDefaultsAndLimits)
 
 TEST(FontFaceTest, ShortHorizontalMetricsRepeatTheLastAdvance)
 {
-    FontSpec spec = TwoGlyphFont();
-    spec.glyphs.push_back(Square());
-    spec.advances = {700, 600, 500};
-    spec.bearings = {1, 2, 3};
-    spec.numberOfLongMetrics = 1;
-    const Bytes bytes = BuildFont(spec);
+    FontLayout layout = TwoGlyphFont();
+    layout.glyphs.push_back(Square());
+    layout.advances = {700, 600, 500};
+    layout.bearings = {1, 2, 3};
+    layout.numberOfLongMetrics = 1;
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     for (int32_t glyph = 0; glyph < 3; ++glyph) {
@@ -257,9 +257,9 @@ TEST(FontFaceTest, ShortHorizontalMetricsRepeatTheLastAdvance)
 
 TEST(FontFaceTest, ShortLocaLowersTheGlyphCount)
 {
-    FontSpec spec = TwoGlyphFont();
-    spec.numGlyphs = 5;
-    const Bytes bytes = BuildFont(spec);
+    FontLayout layout = TwoGlyphFont();
+    layout.numGlyphs = 5;
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     EXPECT_EQ(opened.face->maxp->numGlyphs, 5);
@@ -269,9 +269,9 @@ TEST(FontFaceTest, ShortLocaLowersTheGlyphCount)
 
 TEST(FontFaceTest, ZeroUnitsPerEmCountsAsAbsent)
 {
-    FontSpec spec = TwoGlyphFont();
-    spec.unitsPerEm = 0;
-    const Bytes bytes = BuildFont(spec);
+    FontLayout layout = TwoGlyphFont();
+    layout.unitsPerEm = 0;
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     EXPECT_EQ(GetUnitsPerEm(opened.face), 2048);
@@ -280,12 +280,12 @@ TEST(FontFaceTest, ZeroUnitsPerEmCountsAsAbsent)
 
 TEST(FontFaceTest, FormatsWithoutAReaderAreRefused)
 {
-    FontSpec cffSpec = TwoGlyphFont();
-    cffSpec.extraTables = {{MakeTag('C', 'F', 'F', ' '), Bytes(8, 0)}};
-    FontSpec signedSpec = TwoGlyphFont();
-    signedSpec.extraTables = {{MakeTag('D', 'S', 'I', 'G'), Bytes(8, 0)}};
-    const Bytes withCff = BuildFont(cffSpec);
-    const Bytes withSignature = BuildFont(signedSpec);
+    FontLayout cffLayout = TwoGlyphFont();
+    cffLayout.extraTables = {{MakeTag('C', 'F', 'F', ' '), Bytes(8, 0)}};
+    FontLayout signedLayout = TwoGlyphFont();
+    signedLayout.extraTables = {{MakeTag('D', 'S', 'I', 'G'), Bytes(8, 0)}};
+    const Bytes withCff = BuildFont(cffLayout);
+    const Bytes withSignature = BuildFont(signedLayout);
     struct Case {
         const char* what;
         const Bytes* bytes;
@@ -318,7 +318,7 @@ TEST(FontFaceTest, FormatsWithoutAReaderAreRefused)
 
 TEST(FontFaceTest, CollectionMembersAreChosenByIndexWithinTheCollection)
 {
-    FontSpec second = TwoGlyphFont();
+    FontLayout second = TwoGlyphFont();
     second.glyphs.push_back(Square());
     const Bytes bytes = BuildCollection({BuildFontTables(TwoGlyphFont()), BuildFontTables(second)});
     struct Case {
@@ -348,12 +348,12 @@ TEST(FontFaceTest, NamesAreReadForTheRequestedPlatformAndEncoding)
     const Bytes wide{0, 'Q', 0, 'u', 0, 'i', 0, 'l', 0, 'l'};
     const Bytes narrowEven{'A', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 0, 'k'};
     const Bytes odd{'O', 'd', 'd'};
-    FontSpec spec = TwoGlyphFont();
-    spec.extraTables = {{MakeTag('n', 'a', 'm', 'e'), NameBytes({{3, 1, 0x409, 1, wide},
+    FontLayout layout = TwoGlyphFont();
+    layout.extraTables = {{MakeTag('n', 'a', 'm', 'e'), NameBytes({{3, 1, 0x409, 1, wide},
                                                                  {3, 1, 0x409, 2, narrowEven},
                                                                  {3, 0, 0x409, 1, odd},
                                                                  {1, 0, 0, 1, odd}})}};
-    const Bytes bytes = BuildFont(spec);
+    const Bytes bytes = BuildFont(layout);
     OpenedFace opened = OpenFace(bytes);
     ASSERT_EQ(opened.error, 0);
     FontFace* face = opened.face;

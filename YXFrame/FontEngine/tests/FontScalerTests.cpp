@@ -20,9 +20,9 @@ Bytes Square(int16_t size)
 
 // A 1000-unit font: glyph 1 a 100-unit square with advance 700, glyph 2
 // a 530-unit square with advance 530, the rest composites.
-FontSpec HandMadeFont(std::vector<Bytes> composites)
+FontLayout HandMadeFont(std::vector<Bytes> composites)
 {
-    FontSpec font;
+    FontLayout font;
     font.glyphs = {Square(0), Square(100), Square(530)};
     font.advances = {500, 700, 530};
     for (Bytes& composite : composites) {
@@ -500,7 +500,7 @@ TEST_F(FontScalerTest, ScanCacheRemembersUselessDropoutPassesPerPpem)
 
 TEST_F(FontScalerTest, VerticalMetricsAndTheCaretOfAHandMadeFont)
 {
-    FontSpec font = HandMadeFont({});
+    FontLayout font = HandMadeFont({});
     font.hasVhea = true;
     Open(BuildFont(font));
     ASSERT_EQ(Transform(16 * kOne, 0, 0, 16 * kOne), 0);
@@ -522,7 +522,7 @@ TEST_F(FontScalerTest, DropoutStopsAbove255PixelsPerEm)
 {
     // A bar one unit wide: at these sizes it covers no pixel centre and
     // shows only through dropout control.
-    FontSpec font = HandMadeFont({});
+    FontLayout font = HandMadeFont({});
     font.glyphs.push_back(SimpleGlyph({{{0, 0, true}, {1, 0, true}, {1, 1000, true}, {0, 1000, true}}}));
     font.advances.push_back(100);
     const struct {

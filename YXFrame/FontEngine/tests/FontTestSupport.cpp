@@ -151,12 +151,12 @@ Bytes SimpleGlyph(const std::vector<std::vector<GlyphPoint>>& contours, const By
     return writer.Get();
 }
 
-Bytes CompositeGlyph(const std::vector<ComponentSpec>& components, const Bytes& instructions)
+Bytes CompositeGlyph(const std::vector<ComponentLayout>& components, const Bytes& instructions)
 {
     ByteWriter writer;
     writer.I16(-1).I16(0).I16(0).I16(0).I16(0);
     for (size_t index = 0; index < components.size(); ++index) {
-        const ComponentSpec& component = components[index];
+        const ComponentLayout& component = components[index];
         uint16_t flags = component.flags;
         if (index + 1 < components.size()) {
             flags |= 0x0020;
@@ -307,26 +307,26 @@ Bytes NameBytes(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint1
     return writer.Get();
 }
 
-std::vector<TableData> BuildFontTables(const FontSpec& spec)
+std::vector<TableData> BuildFontTables(const FontLayout& layout)
 {
-    const size_t glyphCount = spec.glyphs.size();
-    const uint16_t numGlyphs = spec.numGlyphs.value_or(uint16_t(glyphCount));
-    const uint16_t longMetrics = spec.numberOfLongMetrics != 0 ? spec.numberOfLongMetrics : uint16_t(glyphCount);
+    const size_t glyphCount = layout.glyphs.size();
+    const uint16_t numGlyphs = layout.numGlyphs.value_or(uint16_t(glyphCount));
+    const uint16_t longMetrics = layout.numberOfLongMetrics != 0 ? layout.numberOfLongMetrics : uint16_t(glyphCount);
 
     ByteWriter glyf;
     std::vector<uint32_t> offsets;
-    for (const Bytes& glyph : spec.glyphs) {
+    for (const Bytes& glyph : layout.glyphs) {
         offsets.push_back(uint32_t(glyf.Size()));
         glyf.Append(glyph);
         glyf.Zeros(AlignFour(glyf.Size()) - glyf.Size());
     }
     offsets.push_back(uint32_t(glyf.Size()));
-    if (!spec.locaOffsets.empty()) {
-        offsets = spec.locaOffsets;
+    if (!layout.locaOffsets.empty()) {
+        offsets = layout.locaOffsets;
     }
     ByteWriter loca;
     for (const uint32_t offset : offsets) {
-        if (spec.indexToLocFormat == 0) {
+        if (layout.indexToLocFormat == 0) {
             loca.U16(offset / 2);
         } else {
             loca.U32(offset);
@@ -334,18 +334,18 @@ std::vector<TableData> BuildFontTables(const FontSpec& spec)
     }
 
     ByteWriter head;
-    head.U32(spec.headVersion).U32(0x00010000).U32(0).U32(spec.headMagic).U16(0).U16(spec.unitsPerEm);
+    head.U32(layout.headVersion).U32(0x00010000).U32(0).U32(layout.headMagic).U16(0).U16(layout.unitsPerEm);
     head.U32(0).U32(0).U32(0).U32(0).I16(0).I16(0).I16(0).I16(0).U16(0).U16(8).I16(2);
-    head.I16(spec.indexToLocFormat).I16(spec.glyphDataFormat);
+    head.I16(layout.indexToLocFormat).I16(layout.glyphDataFormat);
 
     const auto lineMetrics = [&](uint16_t advanceMax) {
         ByteWriter table;
-        table.U32(0x00010000).I16(spec.ascender).I16(spec.descender).I16(spec.lineGap).U16(advanceMax);
+        table.U32(0x00010000).I16(layout.ascender).I16(layout.descender).I16(layout.lineGap).U16(advanceMax);
         table.I16(0).I16(0).I16(0).I16(1).I16(0).I16(0).I16(0).I16(0).I16(0).I16(0).I16(0).U16(longMetrics);
         return table.Get();
     };
-    const auto advanceOf = [&](size_t glyph) { return glyph < spec.advances.size() ? spec.advances[glyph] : 500; };
-    const auto bearingOf = [&](size_t glyph) { return glyph < spec.bearings.size() ? spec.bearings[glyph] : 0; };
+    const auto advanceOf = [&](size_t glyph) { return glyph < layout.advances.size() ? layout.advances[glyph] : 500; };
+    const auto bearingOf = [&](size_t glyph) { return glyph < layout.bearings.size() ? layout.bearings[glyph] : 0; };
     ByteWriter hmtx;
     ByteWriter vmtx;
     for (size_t glyph = 0; glyph < glyphCount; ++glyph) {
@@ -360,28 +360,28 @@ std::vector<TableData> BuildFontTables(const FontSpec& spec)
     std::vector<TableData> tables{
         {MakeTag('h', 'e', 'a', 'd'), head.Get()},
         {MakeTag('h', 'h', 'e', 'a'), lineMetrics(500)},
-        {MakeTag('m', 'a', 'x', 'p'), spec.maxp.value_or(MaxpBytes(0x00010000, numGlyphs))},
+        {MakeTag('m', 'a', 'x', 'p'), layout.maxp.value_or(MaxpBytes(0x00010000, numGlyphs))},
         {MakeTag('l', 'o', 'c', 'a'), loca.Get()},
         {MakeTag('g', 'l', 'y', 'f'), glyf.Get()},
         {MakeTag('h', 'm', 't', 'x'), hmtx.Get()},
     };
-    if (spec.hasVhea) {
+    if (layout.hasVhea) {
         tables.push_back({MakeTag('v', 'h', 'e', 'a'), lineMetrics(1000)});
         tables.push_back({MakeTag('v', 'm', 't', 'x'), vmtx.Get()});
     }
-    if (spec.cmap) {
-        tables.push_back({MakeTag('c', 'm', 'a', 'p'), *spec.cmap});
+    if (layout.cmap) {
+        tables.push_back({MakeTag('c', 'm', 'a', 'p'), *layout.cmap});
     }
     tables.erase(std::remove_if(tables.begin(), tables.end(),
-                                [&](const TableData& table) { return spec.omit.count(table.tag) != 0; }),
+                                [&](const TableData& table) { return layout.omit.count(table.tag) != 0; }),
                  tables.end());
-    tables.insert(tables.end(), spec.extraTables.begin(), spec.extraTables.end());
+    tables.insert(tables.end(), layout.extraTables.begin(), layout.extraTables.end());
     return tables;
 }
 
-Bytes BuildFont(const FontSpec& spec)
+Bytes BuildFont(const FontLayout& layout)
 {
-    return BuildSfnt(BuildFontTables(spec));
+    return BuildSfnt(BuildFontTables(layout));
 }
 
 Bytes ReadSystemFont()

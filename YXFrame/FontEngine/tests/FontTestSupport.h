@@ -51,7 +51,7 @@ struct GlyphPoint {
 // A simple 'glyf' entry with 16-bit coordinate deltas; the box is computed.
 Bytes SimpleGlyph(const std::vector<std::vector<GlyphPoint>>& contours, const Bytes& instructions = {});
 
-struct ComponentSpec {
+struct ComponentLayout {
     uint16_t flags;
     uint16_t glyph;
     int16_t arg1;
@@ -60,7 +60,7 @@ struct ComponentSpec {
 };
 // A composite 'glyf' entry; kComponentMoreComponents is set on all but the
 // last record, kComponentArgsAreWords is honoured as given.
-Bytes CompositeGlyph(const std::vector<ComponentSpec>& components, const Bytes& instructions = {});
+Bytes CompositeGlyph(const std::vector<ComponentLayout>& components, const Bytes& instructions = {});
 
 struct Format4Segment {
     uint16_t startCode;
@@ -91,7 +91,7 @@ Bytes CmapTable(const std::vector<CmapEncoding>& encodings);
 
 // A whole TrueType font. Glyph 0 and the glyphs given; every table can be
 // left out or replaced.
-struct FontSpec {
+struct FontLayout {
     uint16_t unitsPerEm = 1000;
     uint32_t headVersion = 0x00010000;
     uint32_t headMagic = nYXFontEngine::kHeadMagicNumber;
@@ -112,8 +112,8 @@ struct FontSpec {
     std::set<uint32_t> omit;             // tables left out
     std::vector<TableData> extraTables;  // added after the omissions
 };
-std::vector<TableData> BuildFontTables(const FontSpec& spec);
-Bytes BuildFont(const FontSpec& spec);
+std::vector<TableData> BuildFontTables(const FontLayout& layout);
+Bytes BuildFont(const FontLayout& layout);
 Bytes MaxpBytes(uint32_t version, uint16_t numGlyphs, const std::vector<uint16_t>& fields = {});
 Bytes NameBytes(const std::vector<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, Bytes>>& records);
 

@@ -26,9 +26,9 @@ protected:
         CloseFace(opened);
     }
 
-    const LoadedGlyph& Load(const FontSpec& spec, int32_t glyph, bool loadInstructions = false)
+    const LoadedGlyph& Load(const FontLayout& layout, int32_t glyph, bool loadInstructions = false)
     {
-        bytes = BuildFont(spec);
+        bytes = BuildFont(layout);
         opened = OpenFace(bytes);
         EXPECT_EQ(opened.error, 0);
         if (opened.error == 0) {
@@ -55,13 +55,13 @@ protected:
     LoadedGlyph loaded;
 };
 
-FontSpec SpecWith(const Bytes& glyph)
+FontLayout LayoutWith(const Bytes& glyph)
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, glyph};
-    spec.advances = {500, 700};
-    spec.bearings = {0, 5};
-    return spec;
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, glyph};
+    layout.advances = {500, 700};
+    layout.bearings = {0, 5};
+    return layout;
 }
 
 TEST_F(GlyphLoaderTest, SimpleGlyphReadsPackedFlagsAndCoordinates)
@@ -76,7 +76,7 @@ TEST_F(GlyphLoaderTest, SimpleGlyphReadsPackedFlagsAndCoordinates)
     glyph.U8(0x13 | 0x08).U8(2).U8(0x10).U8(0x02).U8(0x01);
     glyph.U8(20).U8(20).U8(20).U8(5).I16(-25);  // x: 20, 40, 60, 60, 55, 30
     glyph.I16(10).I16(10).I16(10).I16(0).I16(-30).I16(30);  // y: 10, 20, 30, 30, 0, 30
-    const LoadedGlyph& result = Load(SpecWith(glyph.Get()), 1, true);
+    const LoadedGlyph& result = Load(LayoutWith(glyph.Get()), 1, true);
     ASSERT_EQ(result.error, 0);
     const GlyphOutline* outline = result.outline;
     EXPECT_EQ(outline->contourCount, 2);
@@ -101,7 +101,7 @@ TEST_F(GlyphLoaderTest, RepeatCountPastTheLastPointStopsThere)
     ByteWriter glyph;
     glyph.I16(1).I16(0).I16(0).I16(0).I16(0).U16(2).U16(0);
     glyph.U8(0x01 | 0x08 | 0x10 | 0x20).U8(200);  // one flag for all three points and more
-    const LoadedGlyph& result = Load(SpecWith(glyph.Get()), 1);
+    const LoadedGlyph& result = Load(LayoutWith(glyph.Get()), 1);
     ASSERT_EQ(result.error, 0);
     EXPECT_EQ(result.outline->pointCount, 3);
     EXPECT_EQ(result.outline->onCurve[2], 1);
@@ -109,7 +109,7 @@ TEST_F(GlyphLoaderTest, RepeatCountPastTheLastPointStopsThere)
 
 TEST_F(GlyphLoaderTest, InstructionsAreSkippedWhenNotWanted)
 {
-    const LoadedGlyph& result = Load(SpecWith(SimpleGlyph({{{0, 0, true}, {9, 9, true}}}, {1, 2, 3})), 1, false);
+    const LoadedGlyph& result = Load(LayoutWith(SimpleGlyph({{{0, 0, true}, {9, 9, true}}}, {1, 2, 3})), 1, false);
     ASSERT_EQ(result.error, 0);
     EXPECT_EQ(result.outline->instructionLength, 0);
     EXPECT_EQ(result.outline->x[1], 9);
@@ -121,7 +121,7 @@ TEST_F(GlyphLoaderTest, NineContoursUseAllocatedContourArrays)
     for (int16_t contour = 0; contour < 9; ++contour) {
         contours.push_back({{contour, 0, true}});
     }
-    const LoadedGlyph& result = Load(SpecWith(SimpleGlyph(contours)), 1);
+    const LoadedGlyph& result = Load(LayoutWith(SimpleGlyph(contours)), 1);
     ASSERT_EQ(result.error, 0);
     EXPECT_EQ(result.outline->contourCount, 9);
     EXPECT_NE(result.outline->contourStart, result.outline->inlineContourStart);
@@ -130,13 +130,13 @@ TEST_F(GlyphLoaderTest, NineContoursUseAllocatedContourArrays)
 
 TEST_F(GlyphLoaderTest, CompositeKeepsEveryComponentRecord)
 {
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentLayout> components;
     for (uint16_t index = 0; index < 300; ++index) {
         const uint16_t flags = index % 2 == 0 ? 0x0003 : 0x0002 | 0x0080;
         components.push_back({flags, uint16_t(index % 2), int16_t(index), int16_t(-index),
                               index % 2 == 0 ? std::vector<int16_t>{} : std::vector<int16_t>{1, 2, 3, 4}});
     }
-    const LoadedGlyph& result = Load(SpecWith(CompositeGlyph(components, {7, 8})), 1, true);
+    const LoadedGlyph& result = Load(LayoutWith(CompositeGlyph(components, {7, 8})), 1, true);
     ASSERT_EQ(result.error, 0);
     const GlyphOutline* outline = result.outline;
     EXPECT_EQ(outline->contourCount, -1);
@@ -162,11 +162,11 @@ TEST_F(GlyphLoaderTest, CompositeKeepsEveryComponentRecord)
 
 TEST_F(GlyphLoaderTest, GlyphsWithoutDataGetEmptyOutlines)
 {
-    FontSpec spec = SpecWith(SimpleGlyph({{{0, 0, true}}}));
-    spec.hasVhea = true;  // advance height 1000, top bearing 100
+    FontLayout layout = LayoutWith(SimpleGlyph({{{0, 0, true}}}));
+    layout.hasVhea = true;  // advance height 1000, top bearing 100
     {
         SCOPED_TRACE("equal loca offsets");
-        const LoadedGlyph& result = Load(spec, 0);
+        const LoadedGlyph& result = Load(layout, 0);
         ASSERT_EQ(result.error, 0);
         EXPECT_EQ(result.outline->pointCount, 0);
         EXPECT_EQ(result.advance, 500);
@@ -177,7 +177,7 @@ TEST_F(GlyphLoaderTest, GlyphsWithoutDataGetEmptyOutlines)
     }
     {
         SCOPED_TRACE("index equal to the glyph count");
-        const LoadedGlyph& result = Load(spec, 2);
+        const LoadedGlyph& result = Load(layout, 2);
         ASSERT_EQ(result.error, 0);
         EXPECT_EQ(result.advance, 0);
         EXPECT_EQ(result.advanceHeight, 0);
@@ -190,7 +190,7 @@ TEST_F(GlyphLoaderTest, GlyphsWithoutDataGetEmptyOutlines)
         SCOPED_TRACE("data without contours");
         ByteWriter glyph;
         glyph.I16(0).I16(0).I16(0).I16(0).I16(0);
-        const LoadedGlyph& result = Load(SpecWith(glyph.Get()), 1);
+        const LoadedGlyph& result = Load(LayoutWith(glyph.Get()), 1);
         ASSERT_EQ(result.error, 0);
         EXPECT_EQ(result.outline->pointCount, 0);
         ExpectPhantoms({{0, 0}, {700, 0}, {0, 100}, {0, -900}});
@@ -201,10 +201,10 @@ TEST_F(GlyphLoaderTest, MissingMetricsTablesGiveTheDefaults)
 {
     {
         SCOPED_TRACE("no hmtx: advance 2048");
-        FontSpec spec = SpecWith(SimpleGlyph({{{0, 0, true}}}));
-        spec.hasVhea = true;
-        spec.omit = {MakeTag('h', 'm', 't', 'x')};
-        const LoadedGlyph& result = Load(spec, 1);
+        FontLayout layout = LayoutWith(SimpleGlyph({{{0, 0, true}}}));
+        layout.hasVhea = true;
+        layout.omit = {MakeTag('h', 'm', 't', 'x')};
+        const LoadedGlyph& result = Load(layout, 1);
         ASSERT_EQ(result.error, 0);
         EXPECT_EQ(result.advance, 2048);
         EXPECT_EQ(result.outline->x[2], 2048);
@@ -213,10 +213,10 @@ TEST_F(GlyphLoaderTest, MissingMetricsTablesGiveTheDefaults)
     }
     {
         SCOPED_TRACE("no vmtx: height from hhea");
-        FontSpec spec = SpecWith(SimpleGlyph({{{0, 0, true}}}));
-        spec.ascender = 1900;
-        spec.descender = -500;
-        const LoadedGlyph& result = Load(spec, 0);
+        FontLayout layout = LayoutWith(SimpleGlyph({{{0, 0, true}}}));
+        layout.ascender = 1900;
+        layout.descender = -500;
+        const LoadedGlyph& result = Load(layout, 0);
         ASSERT_EQ(result.error, 0);
         EXPECT_EQ(result.advanceHeight, 2400);
         EXPECT_EQ(result.outline->y[2], 240);
@@ -235,21 +235,21 @@ TEST_F(GlyphLoaderTest, DamagedGlyphDataReports10025AndReleasesTheMemoryObject)
     truncated.resize(truncated.size() - 7);
     struct Case {
         const char* what;
-        FontSpec spec;
+        FontLayout layout;
     };
     std::vector<Case> cases{
-        {"contour ends 5 then 3", SpecWith(decreasing.Get())},
-        {"contour ends 5 then 5", SpecWith(repeated.Get())},
-        {"more than 32767 points", SpecWith(tooManyPoints.Get())},
-        {"truncated coordinates", SpecWith(truncated)},
-        {"loca past the end of glyf", SpecWith(SimpleGlyph({{{0, 0, true}}}))},
-        {"glyph data format 1", SpecWith(SimpleGlyph({{{0, 0, true}}}))},
+        {"contour ends 5 then 3", LayoutWith(decreasing.Get())},
+        {"contour ends 5 then 5", LayoutWith(repeated.Get())},
+        {"more than 32767 points", LayoutWith(tooManyPoints.Get())},
+        {"truncated coordinates", LayoutWith(truncated)},
+        {"loca past the end of glyf", LayoutWith(SimpleGlyph({{{0, 0, true}}}))},
+        {"glyph data format 1", LayoutWith(SimpleGlyph({{{0, 0, true}}}))},
     };
-    cases[4].spec.locaOffsets = {0, 0, 4000};
-    cases[5].spec.glyphDataFormat = 1;
+    cases[4].layout.locaOffsets = {0, 0, 4000};
+    cases[5].layout.glyphDataFormat = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const LoadedGlyph& result = Load(c.spec, 1);
+        const LoadedGlyph& result = Load(c.layout, 1);
         EXPECT_EQ(result.error, 10025);
         EXPECT_EQ(opened.memory, nullptr);
         loaded = LoadedGlyph{};
@@ -260,9 +260,9 @@ TEST_F(GlyphLoaderTest, CompactGlyphDataIsDecodedThroughTheLoader)
 {
     ByteWriter glyph;
     glyph.I16(1).U8(1).U16(0).I16(10).I16(20).U16(0).I16(30).I16(0);
-    FontSpec spec = SpecWith(glyph.Get());
-    spec.glyphDataFormat = 2000;
-    const LoadedGlyph& result = Load(spec, 1);
+    FontLayout layout = LayoutWith(glyph.Get());
+    layout.glyphDataFormat = 2000;
+    const LoadedGlyph& result = Load(layout, 1);
     ASSERT_EQ(result.error, 0);
     EXPECT_EQ(result.outline->pointCount, 2);
     EXPECT_EQ(result.outline->x[1], 40);

@@ -132,12 +132,12 @@ TEST(FontCheckTest, EveryGlyphOfTheSystemFontLoads)
 
 TEST(FontCheckTest, DamagedSmallFontsFailCleanly)
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, SimpleGlyph({{{0, 0, true}, {0, 100, false}, {100, 100, true}}}),
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, SimpleGlyph({{{0, 0, true}, {0, 100, false}, {100, 100, true}}}),
                    CompositeGlyph({{0x0002, 1, 10, 10, {}}, {0x0000, 1, 0, 2, {}}})};
-    spec.cmap = CmapTable({{3, 1, Format4Subtable({{0x41, 0x42, -0x40, false, 0}, {0xFFFF, 0xFFFF, 1, false, 0}})}});
-    spec.extraTables = {{MakeTag('n', 'a', 'm', 'e'), NameBytes({{3, 1, 0x409, 1, Bytes{0, 'a'}}})}};
-    const Bytes font = BuildFont(spec);
+    layout.cmap = CmapTable({{3, 1, Format4Subtable({{0x41, 0x42, -0x40, false, 0}, {0xFFFF, 0xFFFF, 1, false, 0}})}});
+    layout.extraTables = {{MakeTag('n', 'a', 'm', 'e'), NameBytes({{3, 1, 0x409, 1, Bytes{0, 'a'}}})}};
+    const Bytes font = BuildFont(layout);
     ASSERT_EQ(OpenFaceAndLoadEveryGlyph(font.data(), font.size()), 0);
 
     // Every prefix, and every byte replaced by 0xFF and by 0x80: each ends

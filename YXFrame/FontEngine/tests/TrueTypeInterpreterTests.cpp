@@ -55,12 +55,12 @@ protected:
         if (opened.memory != nullptr) {
             CloseFace(opened);
         }
-        FontSpec spec;
-        spec.glyphs = {Bytes{}};
-        spec.maxp = std::move(maxp);
-        spec.extraTables = std::move(extraTables);
-        spec.extraTables.push_back({MakeTag('c', 'v', 't', ' '), CvtTable({100, -200, 300, 400})});
-        bytes = BuildFont(spec);
+        FontLayout layout;
+        layout.glyphs = {Bytes{}};
+        layout.maxp = std::move(maxp);
+        layout.extraTables = std::move(extraTables);
+        layout.extraTables.push_back({MakeTag('c', 'v', 't', ' '), CvtTable({100, -200, 300, 400})});
+        bytes = BuildFont(layout);
         opened = OpenFace(bytes);
         ASSERT_EQ(opened.error, 0);
         instance = opened.face->hinting;
@@ -384,13 +384,13 @@ TEST_F(InterpreterTest, InterpolationBetweenEqualUnscaledCoordinatesShiftsRigidl
 // A font whose glyph 1 is a square with the given instructions.
 Bytes HintedFont(const Bytes& instructions, Bytes maxp = SmallMaxp())
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, SimpleGlyph({{{10, 0, true}, {400, 0, true}, {400, 400, true}, {10, 400, true}}},
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, SimpleGlyph({{{10, 0, true}, {400, 0, true}, {400, 400, true}, {10, 400, true}}},
                                          instructions)};
-    spec.advances = {500, 520};
-    spec.bearings = {0, -5};
-    spec.maxp = std::move(maxp);
-    return BuildFont(spec);
+    layout.advances = {500, 520};
+    layout.bearings = {0, -5};
+    layout.maxp = std::move(maxp);
+    return BuildFont(layout);
 }
 
 struct HintedScaler {
@@ -465,14 +465,14 @@ TEST(HintGlyphTest, GlyphProgramMovesTheRenderedOutline)
 
 TEST(HintGlyphTest, CompositeInstructionsRunOnTheMergedOutline)
 {
-    FontSpec spec;
-    spec.glyphs = {Bytes{}, SimpleGlyph({{{10, 0, true}, {400, 0, true}, {400, 400, true}, {10, 400, true}}}),
+    FontLayout layout;
+    layout.glyphs = {Bytes{}, SimpleGlyph({{{10, 0, true}, {400, 0, true}, {400, 400, true}, {10, 400, true}}}),
                    CompositeGlyph({{kComponentArgsAreOffsets | kComponentHasInstructions, 1, 0, 0, {}}},
                                   {0xB1, 0, 64, 0x38})};
-    spec.advances = {500, 520, 520};
-    spec.bearings = {0, 10, 10};
-    spec.maxp = MaxpBytes(0x00010000, 3, {16, 4, 16, 4, 2, 4, 8, 4, 2, 32, 0, 1, 1});
-    HintedScaler hinted(BuildFont(spec));
+    layout.advances = {500, 520, 520};
+    layout.bearings = {0, 10, 10};
+    layout.maxp = MaxpBytes(0x00010000, 3, {16, 4, 16, 4, 2, 4, 8, 4, 2, 32, 0, 1, 1});
+    HintedScaler hinted(BuildFont(layout));
     ASSERT_EQ(hinted.Render(20, 2, kRenderGlyphIndex | kRenderKeepOutline | kRenderHint), 0);
     EXPECT_EQ(hinted.scaler->currentOutline->scaledX[0], 13 + 64);
 }
