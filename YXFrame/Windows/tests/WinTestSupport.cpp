@@ -81,7 +81,16 @@ bool cTraceWin::DoMessage(cYXMessage* message)
     if (onMessage) {
         onMessage(message);
     }
+    if (message && swallow.count(message->type) != 0) {
+        return Record(message->type, "swallow " + std::to_string(message->type)) || true;
+    }
     return cYXWin::DoMessage(message);
+}
+
+bool cTraceWin::UpdateCursor()
+{
+    Record(0, "Cursor");
+    return false;
 }
 
 namespace {

@@ -86,6 +86,7 @@ public:
     bool OnTick(uint32_t milliseconds) override;
     bool OnCommand(uint32_t code, uint32_t senderId) override;
     bool DoMessage(cYXMessage* message) override;
+    bool UpdateCursor() override;
 
     // The name of a window for the trace: a trace window's own, "null", or
     // "?".
@@ -94,6 +95,8 @@ public:
     std::string name;
     std::vector<std::string>* trace;
     std::set<uint32_t> consume;
+    // Message types that DoMessage takes at once, recording "swallow".
+    std::set<uint32_t> swallow;
     // Runs at the start of every DoMessage, before the window handles it.
     std::function<void(cYXMessage*)> onMessage;
     // Set by the destructor when given.
