@@ -67,6 +67,23 @@ private:
     std::vector<std::string>* mTrace;
 };
 
+// Refuses to start.
+class cFailingInitWin : public cTraceWin {
+public:
+    using cTraceWin::cTraceWin;
+    bool Init() override { return false; }
+};
+
+// Accepts windows whose trace name starts with a given letter.
+class cNameFilter : public cIYXWinFilter {
+public:
+    explicit cNameFilter(char letter) : mLetter(letter) {}
+    bool Accept(cIYXWin* window) override { return cTraceWin::NameOf(window)[0] == mLetter; }
+
+private:
+    char mLetter;
+};
+
 } // namespace
 
 TEST_F(WinTree, NewWindowsAreRegisteredVisibleEnabledAndSerialFromOne)
@@ -388,4 +405,61 @@ TEST_F(WinTree, ProceduresSeeMessagesFirstAndLeaveOnlyAfterTheDispatch)
     trace.clear();
     window->DoMessage(&message);
     EXPECT_EQ((std::vector<std::string>{"W Command 1 2"}), trace);
+}
+
+TEST_F(WinTree, AChildThatFailsToStartIsNotAdded)
+{
+    const auto parent = Make("P");
+    const cJBAutoRefCount<cFailingInitWin> child(new cFailingInitWin(manager, "F", &trace));
+    EXPECT_FALSE(parent->AddChild(child));
+    EXPECT_EQ(nullptr, child->GetParentWin());
+    EXPECT_EQ(0u, parent->GetChildCount());
+}
+
+TEST_F(WinTree, EnumChildrenVisitsEveryChildThatHasTheInterface)
+{
+    const auto parent = Make("P");
+    ASSERT_TRUE(parent->AddChild(Make("A")));
+    ASSERT_TRUE(parent->AddChild(Make("B")));
+    struct sVisits {
+        std::vector<std::string> names;
+        bool answer;
+    } visits{{}, true};
+    const tYXEnumChildrenCallback callback = [](cIYXWin*, uint32_t, void* child, void* context) {
+        sVisits* const out = static_cast<sVisits*>(context);
+        out->names.push_back(cTraceWin::NameOf(static_cast<cIYXWin*>(child)));
+        return out->answer;
+    };
+    EXPECT_TRUE(parent->EnumChildren(kIID_cIYXWin, callback, &visits));
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), visits.names);
+    // Every child is visited even when the callback says false.
+    visits = {{}, false};
+    EXPECT_FALSE(parent->EnumChildren(kIID_cIYXWin, callback, &visits));
+    EXPECT_EQ(2u, visits.names.size());
+    // Children without the interface are skipped.
+    visits = {{}, true};
+    EXPECT_TRUE(parent->EnumChildren(kIID_cIYXWinMgr, callback, &visits));
+    EXPECT_TRUE(visits.names.empty());
+    EXPECT_FALSE(parent->EnumChildren(kIID_cIYXWin, nullptr, nullptr));
+}
+
+TEST_F(WinTree, FilterLookupsAndVisibilityInTheTree)
+{
+    const auto root = Make("R");
+    const auto child = Make("A");
+    const auto grandchild = Make("B");
+    ASSERT_TRUE(root->AddChild(child));
+    ASSERT_TRUE(child->AddChild(grandchild));
+    cNameFilter byB('B');
+    cNameFilter byR('R');
+    EXPECT_EQ(static_cast<cIYXWin*>(grandchild), root->GetDescendantByFilter(&byB));
+    EXPECT_EQ(nullptr, root->GetChildByFilter(&byB));
+    EXPECT_EQ(static_cast<cIYXWin*>(root), root->GetDescendantByFilter(&byR));
+    EXPECT_EQ(1u, root->GetDescendantCountByFilter(&byR));
+    EXPECT_EQ(0u, root->GetChildCountByFilter(&byR));
+
+    EXPECT_TRUE(grandchild->IsShownInTree());
+    child->Hide();
+    EXPECT_TRUE(grandchild->IsVisible());
+    EXPECT_FALSE(grandchild->IsShownInTree());
 }
