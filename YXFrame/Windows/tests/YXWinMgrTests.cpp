@@ -237,6 +237,23 @@ TEST_F(WinMgr, DestroyingASubtreeQueuesItsRootOnce)
     EXPECT_EQ(0, manager->EndMessageProcessing());
 }
 
+TEST_F(WinMgr, AChildWaitingForDestructionForgetsAParentThatWentFirst)
+{
+    const auto child = Make("C");
+    EXPECT_EQ(1, manager->BeginMessageProcessing());
+    {
+        const auto parent = Make("P");
+        parent->Init();
+        ASSERT_TRUE(parent->AddChild(child));
+        EXPECT_TRUE(manager->DestroyWin(child));
+    }
+    // The parent is gone; the child, still held here, waits in the queue.
+    EXPECT_EQ(nullptr, child->GetParentWin());
+    EXPECT_TRUE(child->IsInitialized());
+    EXPECT_EQ(0, manager->EndMessageProcessing());
+    EXPECT_FALSE(child->IsInitialized());
+}
+
 TEST_F(WinMgr, APostToADestroyedWindowIsDroppedEvenAtAReusedAddress)
 {
     cSlotWin* const dead = new cSlotWin(manager, "old", &trace);
