@@ -16,7 +16,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,14 @@ typedef uint32_t (*tRasDial)(void* extensions, const char* phoneBook, void* para
                              void* notifier, uintptr_t* connection);
 typedef uint32_t (*tRasGetConnectStatus)(uintptr_t connection, void* status);
 typedef uint32_t (*tRasHangUp)(uintptr_t connection);
+
+// An entry point of the library as its own type, through the function type
+// that stands for any.
+template <class Function>
+Function NetEntryPoint(HMODULE library, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
 
 // The manager that started the last dial, for the dial callback.
 cJBNetManager* gNetDialingManager = nullptr;
@@ -157,16 +167,16 @@ cJBNetManager::cJBNetManager()
     DialTable& table = *mDialTable;
     table.library = LoadLibraryA("rasapi32.dll");
     if (table.library) {
-        table.enumConnections = reinterpret_cast<tRasEnumConnections>(GetProcAddress(table.library, "RasEnumConnectionsA"));
-        table.enumEntries = reinterpret_cast<tRasEnumEntries>(GetProcAddress(table.library, "RasEnumEntriesA"));
+        table.enumConnections = NetEntryPoint<tRasEnumConnections>(table.library, "RasEnumConnectionsA");
+        table.enumEntries = NetEntryPoint<tRasEnumEntries>(table.library, "RasEnumEntriesA");
         table.getProjectionInfo =
-            reinterpret_cast<tRasGetProjectionInfo>(GetProcAddress(table.library, "RasGetProjectionInfoA"));
+            NetEntryPoint<tRasGetProjectionInfo>(table.library, "RasGetProjectionInfoA");
         table.getEntryDialParams =
-            reinterpret_cast<tRasGetEntryDialParams>(GetProcAddress(table.library, "RasGetEntryDialParamsA"));
-        table.dial = reinterpret_cast<tRasDial>(GetProcAddress(table.library, "RasDialA"));
+            NetEntryPoint<tRasGetEntryDialParams>(table.library, "RasGetEntryDialParamsA");
+        table.dial = NetEntryPoint<tRasDial>(table.library, "RasDialA");
         table.getConnectStatus =
-            reinterpret_cast<tRasGetConnectStatus>(GetProcAddress(table.library, "RasGetConnectStatusA"));
-        table.hangUp = reinterpret_cast<tRasHangUp>(GetProcAddress(table.library, "RasHangUpA"));
+            NetEntryPoint<tRasGetConnectStatus>(table.library, "RasGetConnectStatusA");
+        table.hangUp = NetEntryPoint<tRasHangUp>(table.library, "RasHangUpA");
     }
 }
 
