@@ -341,3 +341,20 @@ TEST(JBNetSocket, EventsReachTheTargetForTheirOwnDescriptorOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JBNetSocket, AsyncSelectIsRefusedButKeepsItsMaskAndWindow)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    cHeldStream socket;
+    ASSERT_TRUE(socket->Open());
+    EXPECT_FALSE(socket->SelectAcceptEvents());
+    EXPECT_EQ(socket->GetEventMask(), 8u);
+    EXPECT_TRUE(socket->HasNotifyWindow());
+    EXPECT_EQ(socket->GetError().GetCode(), 10050);
+    EXPECT_TRUE(socket->DestroyNotifyWindow());
+    EXPECT_FALSE(socket->HasNotifyWindow());
+}
+
+} // namespace
