@@ -1,3 +1,4 @@
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
@@ -7,6 +8,7 @@
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 namespace {
@@ -55,6 +57,36 @@ cIYXUnknown* NewResKeyList()
     return static_cast<cIQVPersistResKeyList*>(new cQVPersistResKeyList());
 }
 
+cIYXUnknown* NewObjectFileRef()
+{
+    return static_cast<cIQVObjectFileRef*>(new cQVObjectFileRef());
+}
+
+cIYXUnknown* NewStringSet()
+{
+    return static_cast<cIQVStringSet*>(new cQVStringSet());
+}
+
+cIYXUnknown* NewStringSetFactory()
+{
+    return new cQVResourceFactoryStringSet();
+}
+
+cIYXUnknown* NewStringFactory()
+{
+    return static_cast<cIQVPersistResourceFactory*>(new cQVResourceFactoryString());
+}
+
+cIYXUnknown* NewStringDescriptionFactory()
+{
+    return static_cast<cIQVPersistResourceFactory*>(new cQVResourceFactoryStringDescription());
+}
+
+cIYXUnknown* NewAnimTable()
+{
+    return static_cast<cIQVAnimTable*>(new cQVAnimTable());
+}
+
 cIYXSystemService* BuildPersistSystem()
 {
     cQVPersistSystem* const system = new cQVPersistSystem();
@@ -75,5 +107,11 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVResourceFactoryForIYXSerializable, NewSerializableFactory);
     director->BindCls(kCLSID_cQVPersistContext, NewPersistContext);
     director->BindCls(kCLSID_cQVPersistResKeyList, NewResKeyList);
+    director->BindCls(kCLSID_cQVObjectFileRef, NewObjectFileRef);
+    director->BindCls(kCLSID_cQVStringSet, NewStringSet);
+    director->BindCls(kCLSID_cQVResourceFactoryStringSet, NewStringSetFactory);
+    director->BindCls(kCLSID_cQVResourceFactoryString, NewStringFactory);
+    director->BindCls(kCLSID_cQVResourceFactoryStringDescription, NewStringDescriptionFactory);
+    director->BindCls(kCLSID_cQVAnimTable, NewAnimTable);
     director->SetServiceBuilder(BuildPersistSystem);
 }

@@ -4,10 +4,12 @@
 // in-memory copy of the package files should one commit fail), the segment
 // lock for callers that work in several steps, and the persist contexts.
 
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
@@ -32,6 +34,16 @@ bool SaveIsPackage(cIYXPersistDBSegment* segment)
 {
     return SaveQuery<cIYXDBSegmentPackedFile>(segment, kIID_cIYXDBSegmentPackedFile);
 }
+
+// Answers of the object operations.
+constexpr int32_t kQVObjectOK = 0;
+// Not written, or the key is there but its resource could not be made.
+constexpr int32_t kQVObjectFailed = -1;
+constexpr int32_t kQVObjectNotRead = -91;
+constexpr int32_t kQVObjectNoInterface = -92;
+// No object file or no output.
+constexpr int32_t kQVObjectNoFile = -97;
+constexpr int32_t kQVObjectNoRecord = -98;
 
 // Records below this size are copied through a buffer on the stack.
 constexpr uint32_t kInlineCopySize = 2048;
@@ -410,8 +422,112 @@ void cQVPersistSystem::ClearPersistContexts()
     }
 }
 
+// ---- Objects in object files ------------------------------------------------------------------------
+
 bool cQVPersistSystem::CreatePersistRecord(uint32_t iid, void** out)
 {
     const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    record->SetUserFlag(true);
     return record->QueryInterface(iid, out);
+}
+
+bool cQVPersistSystem::OpenObjectRecord(cIQVObjectFileRef* fileRef, uint32_t type, uint16_t id, uint32_t iid,
+                                        void** out, int32_t* outCode)
+{
+    int32_t code = kQVObjectNoFile;
+    bool opened = false;
+    if (fileRef && out) {
+        cIQVPersistDBRecord* record = nullptr;
+        if (!fileRef->OpenRecord(type, id, &record)) {
+            code = kQVObjectNoRecord;
+        } else {
+            opened = record->QueryInterface(iid, out);
+            record->Release();
+            code = opened ? kQVObjectOK : kQVObjectNoInterface;
+        }
+    }
+    if (outCode) {
+        *outCode = code;
+    }
+    return opened;
+}
+
+bool cQVPersistSystem::WriteObjectRecord(cIQVObjectFileRef* fileRef, cIQVPersistDBRecord* record, uint32_t type,
+                                         uint16_t id, const char* name)
+{
+    if (!fileRef || !record) {
+        return false;
+    }
+    const std::string copied(name ? name : "");
+    if (fileRef->WriteRecord(record, type, id, copied.c_str(), 1) != 0) {
+        return false;
+    }
+    // A second save that fails leaves the record the first one stored:
+    // deleting it would lose the object that was just written.
+    return fileRef->SaveRecord(record) == 0;
+}
+
+int32_t cQVPersistSystem::GetObjectResource(uint32_t type, cIQVObjectFileRef* fileRef, uint16_t id, uint32_t iid,
+                                            void** out)
+{
+    if (!fileRef) {
+        return kQVObjectNoFile;
+    }
+    const cYXPersistResourceKey key(type, fileRef->GetGroup(), id, 0);
+    if (GetResource(key, iid, out, 0, 0)) {
+        return kQVObjectOK;
+    }
+    return FindDBSegment(key, nullptr) ? kQVObjectFailed : kQVObjectNoRecord;
+}
+
+int32_t cQVPersistSystem::SaveObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id)
+{
+    if (!object || !fileRef) {
+        return kQVObjectFailed;
+    }
+    cIQVPersistDBRecord* made = nullptr;
+    if (!CreatePersistRecord(kIID_cIQVPersistDBRecord, reinterpret_cast<void**>(&made))) {
+        return kQVObjectFailed;
+    }
+    const cJBAutoRefCount<cIQVPersistDBRecord> record(made);
+    made->Release();
+    const uint32_t type = object->GetClassID();
+    record->SetKey(cYXPersistResourceKey(type, fileRef->GetGroup(), id, 0));
+    if (!object->Write(*record->AsOStream())) {
+        return kQVObjectFailed;
+    }
+    return WriteObjectRecord(fileRef, record, type, id, nullptr) ? kQVObjectOK : kQVObjectFailed;
+}
+
+int32_t cQVPersistSystem::LoadObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id,
+                                     cIYXUnknown* userData)
+{
+    if (!object) {
+        return kQVObjectNoFile;
+    }
+    cIQVPersistDBRecord* opened = nullptr;
+    int32_t code = kQVObjectNoRecord;
+    if (!OpenObjectRecord(fileRef, object->GetClassID(), id, kIID_cIQVPersistDBRecord,
+                          reinterpret_cast<void**>(&opened), &code)) {
+        return code;
+    }
+    const cJBAutoRefCount<cIQVPersistDBRecord> record(opened);
+    opened->Release();
+    if (userData) {
+        record->AsIStream()->SetUserData(userData);
+    }
+    return object->Read(*record->AsIStream()) ? kQVObjectOK : kQVObjectNotRead;
+}
+
+bool cQVPersistSystem::GetAnimTable(const cYXPersistResourceKey& key, uint32_t iid, void** out)
+{
+    if (IsResourceCached(key)) {
+        return cYXPersistResourceManager::GetResource(key, iid, out, 0, 0);
+    }
+    const cJBAutoRefCount<cQVAnimTable> table(new cQVAnimTable());
+    if (table->LoadFromGroup(key.mGroup, int16_t(key.mInstance)) != 0) {
+        return false;
+    }
+    AddToCaches(key, table->AsPersistResource());
+    return table->QueryInterface(iid, out);
 }
