@@ -24,14 +24,6 @@ constexpr uint32_t kTypeOBJD = 0x4f424a44;
 // A type whose names the directory cache does not list.
 constexpr uint32_t kTypeUnlisted = 0x7e5700e1;
 
-// A stored record: the name field, then the body.
-std::string Named(const std::string& name, const std::string& body)
-{
-    std::string field = name.substr(0, kStringSetNameSize);
-    field.resize(kStringSetNameSize, '\0');
-    return field + body;
-}
-
 std::string BodyOf(cIQVPersistDBRecord* record)
 {
     return std::string(reinterpret_cast<const char*>(record->GetData()), record->GetDataSize());
@@ -95,10 +87,10 @@ TEST(ObjectFileRef, OpensByFileOrGroupAndFindsRecordsByExactName)
     const Lines trace = InSavingChild([](nQVCommonTest::cFrameworkScope& frame) {
         cSavingScope scope(frame);
         const uint32_t group = scope.mSystem->GetGroupIDFromName("Chair");
-        scope.Package("Chair.package", {{{kTypeBHAV, group, 0x1000}, Named("Main", "main body")},
-                                        {{kTypeBHAV, group, 0x1001}, Named("  Helper ", "helper body")},
-                                        {{kTypeOBJD, group, 0x80}, Named("", "nameless")},
-                                        {{kTypeUnlisted, group, 1}, Named("Hidden", "h")}});
+        scope.Package("Chair.package", {{{kTypeBHAV, group, 0x1000}, NamedRecord("Main", "main body")},
+                                        {{kTypeBHAV, group, 0x1001}, NamedRecord("  Helper ", "helper body")},
+                                        {{kTypeOBJD, group, 0x80}, NamedRecord("", "nameless")},
+                                        {{kTypeUnlisted, group, 1}, NamedRecord("Hidden", "h")}});
 
         const cJBAutoRefCount<cQVObjectFileRef> file = OpenedFile(scope.mFolder + "Chair.package");
         Trace(std::string(file->IsOpen() ? "open" : "closed") + (file->GetGroup() == group ? " on its group" : ""));
@@ -163,7 +155,7 @@ TEST(ObjectFileRef, WritingStoresTheNameFieldAndKeepsTheOldRecordWhenTheWriteFai
         const uint32_t group = scope.mSystem->GetGroupIDFromName("Lamp");
         const cYXPersistResourceKey oldKey(kTypeBHAV, group, 0x1000);
         const cJBAutoRefCount<cRefusingPackage> package =
-            RefusingPackage(scope, "Lamp.package", {{oldKey, Named("Old", "old body")}});
+            RefusingPackage(scope, "Lamp.package", {{oldKey, NamedRecord("Old", "old body")}});
         const cJBAutoRefCount<cQVObjectFileRef> file = OpenedFile(scope.mFolder + "Lamp.package");
         uint16_t id = 0;
         file->FindResourceID(kTypeBHAV, "Old", id);
@@ -177,14 +169,14 @@ TEST(ObjectFileRef, WritingStoresTheNameFieldAndKeepsTheOldRecordWhenTheWriteFai
         const std::string stored = Get(*package, {kTypeBHAV, group, 0x1002});
         const bool found = file->FindResourceID(kTypeBHAV, longName.substr(0, kStringSetNameSize).c_str(), id);
         Trace("written " + std::to_string(written) + ", stored " +
-              (stored == Named(longName, "new body") ? "name field and body" : "'" + stored + "'") + ", found " +
+              (stored == NamedRecord(longName, "new body") ? "name field and body" : "'" + stored + "'") + ", found " +
               (found ? std::to_string(id) : "none"));
 
         // Rewriting a key replaces its record.
         const cJBAutoRefCount<cQVPersistDBRecord> again(new cQVPersistDBRecord());
         again->Write("again", 5);
         Trace("rewritten " + std::to_string(file->WriteRecord(again, kTypeBHAV, 0x1000, "Again", 1)) + ", " +
-              (Get(*package, oldKey) == Named("Again", "again") ? "replaced" : "kept"));
+              (Get(*package, oldKey) == NamedRecord("Again", "again") ? "replaced" : "kept"));
 
         // A segment that cannot open the key for writing keeps the record it
         // had, byte for byte.
@@ -242,7 +234,7 @@ TEST(ObjectFileRef, ObjectsAreSavedAndLoadedThroughTheirFile)
         cQVPersistSystem& system = *scope.mSystem;
         const uint32_t group = system.GetGroupIDFromName("Desk");
         const cJBAutoRefCount<cRefusingPackage> package = RefusingPackage(
-            scope, "Desk.package", {{{kCLSID_TestNumber, group, 9}, Named("", "ab")}, {{kTypeBHAV, group, 1}, "x"}});
+            scope, "Desk.package", {{{kCLSID_TestNumber, group, 9}, NamedRecord("", "ab")}, {{kTypeBHAV, group, 1}, "x"}});
         const cJBAutoRefCount<cQVObjectFileRef> file = OpenedFile(scope.mFolder + "Desk.package");
 
         const cJBAutoRefCount<cTestNumber> number(new cTestNumber());

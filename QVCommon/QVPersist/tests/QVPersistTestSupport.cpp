@@ -1,5 +1,6 @@
 #include "QVCommon/QVPersist/tests/QVPersistTestSupport.h"
 
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Dranny/Framework/tests/FrameworkTestSupport.h"
@@ -124,6 +125,13 @@ void AttachTestClasses()
     static cTestClasses director;
     static const bool attached = (YXRootCOMDirector()->AddDirector(&director), true);
     (void)attached;
+}
+
+std::string NamedRecord(const std::string& name, const std::string& body)
+{
+    std::string field = name.substr(0, kStringSetNameSize);
+    field.resize(kStringSetNameSize, '\0');
+    return field + body;
 }
 
 std::vector<std::string> InSavingChild(const std::function<void(nQVCommonTest::cFrameworkScope&)>& body)

@@ -32,6 +32,9 @@ std::vector<cYXPersistResourceKey> StoredKeys(const std::string& path);
 
 // The game's package segment over the file, initialised and not open.
 cJBAutoRefCount<tQVPersistPackageSegment> NewPackageSegment(const std::string& path);
+// A stored record of an object file: the name cut or padded with zeros to
+// the name field's size, then the body.
+std::string NamedRecord(const std::string& name, const std::string& body);
 // Writes the text as the key's record through the segment; false when the
 // segment refused.
 bool Put(cIYXPersistDBSegment& segment, const cYXPersistResourceKey& key, const std::string& text);
