@@ -1,3 +1,4 @@
+#include "QVCommon/QVPersist/QVCatalogResource.h"
 #include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
@@ -87,6 +88,11 @@ cIYXUnknown* NewAnimTable()
     return static_cast<cIQVAnimTable*>(new cQVAnimTable());
 }
 
+cIYXUnknown* NewCatalogResource()
+{
+    return static_cast<cIQVCatalogResource*>(new cQVCatalogResource());
+}
+
 cIYXSystemService* BuildPersistSystem()
 {
     cQVPersistSystem* const system = new cQVPersistSystem();
@@ -113,5 +119,6 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVResourceFactoryString, NewStringFactory);
     director->BindCls(kCLSID_cQVResourceFactoryStringDescription, NewStringDescriptionFactory);
     director->BindCls(kCLSID_cQVAnimTable, NewAnimTable);
+    director->BindCls(kCLSID_cQVCatalogResource, NewCatalogResource);
     director->SetServiceBuilder(BuildPersistSystem);
 }
