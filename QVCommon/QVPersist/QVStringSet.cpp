@@ -221,6 +221,15 @@ const cJBString& SharedEmptyString()
     return empty;
 }
 
+// The layout ends every string at a zero byte, so a string read from a
+// layout that counts its bytes ends at its first NUL when written: the rest
+// would be taken for the next field and shift every entry after it.
+void WriteTerminated(cIYXOStream& stream, const cJBString& text)
+{
+    stream.SetVoid(text.Data(), uint32_t(std::strlen(text.ToChar())));
+    stream.SetUint8(0);
+}
+
 template <class T>
 cJBAutoRefCount<T> SetQuery(cIYXUnknown* object, uint32_t iid)
 {
@@ -682,13 +691,9 @@ bool cQVStringSet::WriteRecord(cIYXOStream& stream)
         for (size_t index = 0; index < language.second.size(); ++index) {
             const cJBString& value = language.second[index];
             stream.SetUint8(uint8_t(language.first + 1));
-            stream.SetVoid(value.Data(), value.Strlen());
-            stream.SetUint8(0);
-            if (descriptions && index < descriptions->size()) {
-                const cJBString& description = (*descriptions)[index];
-                stream.SetVoid(description.Data(), description.Strlen());
-            }
-            stream.SetUint8(0);
+            WriteTerminated(stream, value);
+            WriteTerminated(stream, descriptions && index < descriptions->size() ? (*descriptions)[index]
+                                                                                 : SharedEmptyString());
         }
     }
     return !stream.HasError();
