@@ -1,12 +1,17 @@
 #include "QVCommon/QVPersist/QVStringSet.h"
 
+#include "QVCommon/QVCommon/QVAppCommon.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Base/JBCodePage.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Dranny/Base/JBLanguageManager.h"
+#include "YXFrame/Dranny/Base/JBTextStream.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySetXml.h"
+#include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -228,6 +233,23 @@ void WriteTerminated(cIYXOStream& stream, const cJBString& text)
 {
     stream.SetVoid(text.Data(), uint32_t(std::strlen(text.ToChar())));
     stream.SetUint8(0);
+}
+
+const char kLocalizationFile[] = "Localization.xml";
+const char kLocalizationTagProperty[] = "LocalizationTag";
+const char kDefaultLocalizationTag[] = "Pelkin";
+constexpr int64_t kLocalizationTagSeconds = 60;
+
+struct cLocalizationTag {
+    std::string text = kDefaultLocalizationTag;
+    bool read = false;
+    int64_t readAt = 0;
+};
+
+cLocalizationTag& LocalizationTag()
+{
+    static cLocalizationTag tag;
+    return tag;
 }
 
 template <class T>
@@ -838,7 +860,48 @@ bool cQVStringSet::GetDebugDecoration()
     return mDecorate;
 }
 
-void cQVStringSet::RefreshLocalizationTag() {}
+void cQVStringSet::RefreshLocalizationTag()
+{
+    cLocalizationTag& tag = LocalizationTag();
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (tag.read && now - tag.readAt < kLocalizationTagSeconds && now >= tag.readAt) {
+        return;
+    }
+    tag.read = true;
+    tag.readAt = now;
+    tag.text = kDefaultLocalizationTag;
+    cJBString path;
+    if (!QVGetDirectory(kQVDirDataConfig, path)) {
+        return;
+    }
+    cJBFile::NormalizeDirectoryPath(path, '/');
+    path.Append(kLocalizationFile);
+    if (!cJBFile::Exists(path)) {
+        return;
+    }
+    cJBIFStream stream(path, true);
+    // Held by a reference of this frame: the serializer may count it.
+    stream.AddRef();
+    if (stream.HasError()) {
+        return;
+    }
+    const cJBAutoRefCount<cYXPropertySetSerializerXmlT<cKeyStringTraitsT>> serializer(
+        new cYXPropertySetSerializerXmlT<cKeyStringTraitsT>());
+    cYXPropertySetString properties;
+    properties.AddRef();
+    AnyString value;
+    if (serializer->Read(stream, properties) &&
+        properties.GetProperty(ibasic_string(kLocalizationTagProperty), value)) {
+        tag.text = value.Text();
+    }
+}
+
+std::string QVStringSetLocalizationTag()
+{
+    return LocalizationTag().text;
+}
 
 void cQVStringSet::CopyFrom(cIYXUnknown* other)
 {

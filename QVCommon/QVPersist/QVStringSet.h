@@ -94,6 +94,9 @@ public:
     // their source, set and index.
     virtual void SetDebugDecoration(bool on) = 0;
     virtual bool GetDebugDecoration() = 0;
+    // Reads the "LocalizationTag" property of the configuration folder's
+    // "Localization.xml", at most once a minute for the whole process;
+    // "Pelkin" when the file is missing or unreadable.
     virtual void RefreshLocalizationTag() = 0;
     virtual cYXPersistResourceKey GetKey() = 0;
     virtual uint32_t GetGroup() = 0;
@@ -205,6 +208,9 @@ private:
 // language manager's id minus 1, with ids 0 and 255 (and no manager) giving
 // English.
 int32_t QVStringSetCurrentLanguage();
+
+// The tag RefreshLocalizationTag last read.
+std::string QVStringSetLocalizationTag();
 
 // Decodes language code's values from a stored body (the bytes after the
 // name field). False when the body cannot give that language; the list is

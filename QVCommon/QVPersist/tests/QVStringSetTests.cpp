@@ -6,7 +6,14 @@
 #include "QVCommon/QVPersist/QVStringSetResources.h"
 
 #include "QVCommon/QVPersist/tests/QVPersistTestSupport.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Framework/tests/FrameworkTestSupport.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+#include "YXFrame/Dranny/PropertySets/YXXmlParser.h"
+#include "YXFrame/Dranny/PropertySets/YXXmlWriter.h"
+
+#include <cstdio>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -323,5 +330,45 @@ TEST(StringSet, SingleStringsAnimationTablesAndTheFactoryWriter)
                      "table 2 Sit-Down, lowered sit-down flagged, reloaded unflagged, again flagged, cached yes, key "
                      "instance 40",
                      "factory wrote the record, read no"}),
+              trace);
+}
+
+TEST(StringSet, DecorationNamesTheSourceAndTheTagComesFromTheConfigurationFolder)
+{
+    const Lines trace = InSavingChild([](nQVCommonTest::cFrameworkScope& frame) {
+        YXRootCOMDirector()->AddDirector(YXExpatCOMDirector());
+        YXRootCOMDirector()->AddDirector(YXXmlUtilsCOMDirector());
+        cSavingScope scope(frame);
+        const uint32_t group = scope.mSystem->GetGroupIDFromName("Labels");
+        const cYXPersistResourceKey key(kQVStringSetType, group, 7);
+        scope.Package("Labels.en.package", {{key, NamedRecord("", LanguagesBody({{1, "Open", ""}}))}});
+
+        const cJBAutoRefCount<cQVStringSet> set(new cQVStringSet());
+        set->SetKey(key);
+        set->SetDebugDecoration(true);
+        cJBString text;
+        set->GetString(&text, 1, kQVCurrentLanguage);
+        std::string line = "decorated " + Text(text);
+        set->GetString(&text, 1, kEnglish);
+        line += ", named language " + Text(text);
+        set->SetDebugDecoration(false);
+        set->GetString(&text, 1, kQVCurrentLanguage);
+        Trace(line + ", off " + Text(text));
+
+        const std::string config = scope.mFolder + "Config/";
+        cJBDirectory::Create(cJBString(config.c_str()));
+        std::ofstream(config + "Localization.xml")
+            << "<?xml version=\"1.0\"?><cYXPropertySetString><AnyString key=\"LocalizationTag\" "
+               "type=\"0x0b8bea18\">Harbour</AnyString></cYXPropertySetString>";
+        scope.mApplication->RegisterDirectory(kQVDirDataConfig, 0, config.c_str(), false, kQVAllProducts);
+        std::string tags = "tag before " + QVStringSetLocalizationTag();
+        set->RefreshLocalizationTag();
+        tags += ", read " + QVStringSetLocalizationTag();
+        // The file is read at most once a minute.
+        std::remove((config + "Localization.xml").c_str());
+        set->RefreshLocalizationTag();
+        Trace(tags + ", within the minute " + QVStringSetLocalizationTag());
+    });
+    EXPECT_EQ((Lines{"decorated Open(Labels:7:1), named language Open, off Open", "tag before Pelkin, read Harbour, within the minute Harbour"}),
               trace);
 }
