@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace nQVPersistTest;
@@ -57,16 +58,19 @@ TEST(CatalogResource, TheOlderRecordWinsAndSavingMovesTheTextsIntoTheStringSet)
         file->OpenGroup(group, 0);
 
         const cJBAutoRefCount<cQVCatalogResource> catalog(new cQVCatalogResource());
-        Trace("text only " + std::to_string(catalog->Load(file, 1)) + " " + CatalogTexts(*catalog));
-        Trace("both " + std::to_string(catalog->Load(file, 2)) + " " + CatalogTexts(*catalog));
-        Trace("neither " + std::to_string(catalog->Load(file, 3)) + " " + CatalogTexts(*catalog));
+        for (const auto& load : {std::make_pair("text only", 1), std::make_pair("both", 2), std::make_pair("neither", 3)}) {
+            const int32_t result = catalog->Load(file, int16_t(load.second));
+            Trace(std::string(load.first) + " " + std::to_string(result) + " " + CatalogTexts(*catalog));
+        }
 
         catalog->Load(file, 1);
         cJBString third("Third");
         catalog->SetText3(&third);
-        Trace("saved " + std::to_string(catalog->Save(file, 1)) + ", older record " + Get(*package, onlyText2));
+        const int32_t saved = catalog->Save(file, 1);
+        Trace("saved " + std::to_string(saved) + ", older record " + Get(*package, onlyText2));
         const cJBAutoRefCount<cQVCatalogResource> reread(new cQVCatalogResource());
-        Trace("reread " + std::to_string(reread->Load(file, 1)) + " " + CatalogTexts(*reread));
+        const int32_t rereadResult = reread->Load(file, 1);
+        Trace("reread " + std::to_string(rereadResult) + " " + CatalogTexts(*reread));
 
         cIYXString* name = nullptr;
         const bool handed = reread->GetText2(&name);

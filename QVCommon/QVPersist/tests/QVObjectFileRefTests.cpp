@@ -135,11 +135,12 @@ TEST(ObjectFileRef, OpensByFileOrGroupAndFindsRecordsByExactName)
         // flags 0 do not.
         const std::string missing = scope.mFolder + "Missing.package";
         const cJBAutoRefCount<cQVObjectFileRef> anyway = OpenedFile(missing, kQVObjectFileOpenAnyway);
+        const bool made = cJBFile::Exists(cJBString(missing.c_str()));
         const cJBAutoRefCount<cQVObjectFileRef> refused(new cQVObjectFileRef());
+        const int8_t byFile = refused->OpenFile(missing.c_str(), 0);
+        const int8_t byGroup = refused->OpenGroup(0x7e5700ff, 0);
         Trace(std::string("missing file: flags 2 ") + (anyway->IsOpen() ? "open" : "closed") + ", exists " +
-              (cJBFile::Exists(cJBString(missing.c_str())) ? "yes" : "no") + ", flags 0 " +
-              std::to_string(refused->OpenFile(missing.c_str(), 0)) + ", group " +
-              std::to_string(refused->OpenGroup(0x7e5700ff, 0)));
+              (made ? "yes" : "no") + ", flags 0 " + std::to_string(byFile) + ", group " + std::to_string(byGroup));
     });
     EXPECT_EQ((Lines{"open on its group", "'Main' 4096", "'main' none", "'Helper' 4097", "'' none", "'Main' none",
                      "'Hidden' none", "by name Main 4096 'main body'; name of 0x1001 Helper",
@@ -175,7 +176,8 @@ TEST(ObjectFileRef, WritingStoresTheNameFieldAndKeepsTheOldRecordWhenTheWriteFai
         // Rewriting a key replaces its record.
         const cJBAutoRefCount<cQVPersistDBRecord> again(new cQVPersistDBRecord());
         again->Write("again", 5);
-        Trace("rewritten " + std::to_string(file->WriteRecord(again, kTypeBHAV, 0x1000, "Again", 1)) + ", " +
+        const int8_t rewritten = file->WriteRecord(again, kTypeBHAV, 0x1000, "Again", 1);
+        Trace("rewritten " + std::to_string(rewritten) + ", " +
               (Get(*package, oldKey) == NamedRecord("Again", "again") ? "replaced" : "kept"));
 
         // A segment that cannot open the key for writing keeps the record it
@@ -184,7 +186,8 @@ TEST(ObjectFileRef, WritingStoresTheNameFieldAndKeepsTheOldRecordWhenTheWriteFai
         package->mWritesLeft = 0;
         const cJBAutoRefCount<cQVPersistDBRecord> refused(new cQVPersistDBRecord());
         refused->Write("lost", 4);
-        Trace("refused " + std::to_string(file->WriteRecord(refused, kTypeBHAV, 0x1000, "Lost", 1)) + ", old record " +
+        const int8_t refusal = file->WriteRecord(refused, kTypeBHAV, 0x1000, "Lost", 1);
+        Trace("refused " + std::to_string(refusal) + ", old record " +
               (Get(*package, oldKey) == before ? "intact" : "changed"));
         package->mWritesLeft = -1;
 
@@ -193,9 +196,11 @@ TEST(ObjectFileRef, WritingStoresTheNameFieldAndKeepsTheOldRecordWhenTheWriteFai
         file->OpenRecord(kTypeBHAV, 0x1000, &opened);
         const int8_t deleted = file->DeleteRecord(opened);
         opened->Release();
+        const bool named = file->FindResourceID(kTypeBHAV, "Again", id);
+        const int8_t other = file->DeleteRecord(record);
+        const int8_t none = file->DeleteRecord(nullptr);
         Trace("deleted " + std::to_string(deleted) + ", record " + Get(*package, oldKey) + ", name " +
-              (file->FindResourceID(kTypeBHAV, "Again", id) ? "found" : "gone") + ", again " +
-              std::to_string(file->DeleteRecord(record)) + " " + std::to_string(file->DeleteRecord(nullptr)));
+              (named ? "found" : "gone") + ", again " + std::to_string(other) + " " + std::to_string(none));
     });
     EXPECT_EQ((Lines{"written 0, stored name field and body, found 4098", "rewritten 0, replaced",
                      "refused -96, old record intact", "deleted 0, record -, name gone, again 0 -96"}),
@@ -218,10 +223,11 @@ TEST(ObjectFileRef, CreatingAndDeletingFiles)
               std::to_string(opened) + ", written " + std::to_string(written) + ", writable " +
               (file->IsWritable() ? "yes" : "no"));
         const int8_t deleted = file->DeleteFile(path.c_str());
-        Trace("deleted " + std::to_string(deleted) + ", exists " +
-              (cJBFile::Exists(cJBString(path.c_str())) ? "yes" : "no") + ", again " +
-              std::to_string(file->DeleteFile(path.c_str())) + ", reopened " +
-              std::to_string(file->OpenFile(path.c_str(), 0)));
+        const bool exists = cJBFile::Exists(cJBString(path.c_str()));
+        const int8_t deletedAgain = file->DeleteFile(path.c_str());
+        const int8_t reopened = file->OpenFile(path.c_str(), 0);
+        Trace("deleted " + std::to_string(deleted) + ", exists " + (exists ? "yes" : "no") + ", again " +
+              std::to_string(deletedAgain) + ", reopened " + std::to_string(reopened));
     });
     EXPECT_EQ((Lines{"created 0 then -1, opened 0, written 0, writable yes", "deleted 0, exists no, again -98, reopened -98"}),
               trace);
@@ -242,15 +248,19 @@ TEST(ObjectFileRef, ObjectsAreSavedAndLoadedThroughTheirFile)
         const int32_t saved = system.SaveObject(number, file, 7);
         const cJBAutoRefCount<cTestNumber> loaded(new cTestNumber());
         const int32_t load = system.LoadObject(loaded, file, 7, nullptr);
+        const uint32_t loadedNumber = loaded->mNumber;
+        const int32_t missing = system.LoadObject(loaded, file, 8, nullptr);
+        const int32_t rejected = system.LoadObject(loaded, file, 9, nullptr);
         Trace("saved " + std::to_string(saved) + ", loaded " + std::to_string(load) + " " +
-              std::to_string(loaded->mNumber) + ", missing " + std::to_string(system.LoadObject(loaded, file, 8, nullptr)) +
-              ", rejected " + std::to_string(system.LoadObject(loaded, file, 9, nullptr)));
+              std::to_string(loadedNumber) + ", missing " + std::to_string(missing) + ", rejected " +
+              std::to_string(rejected));
 
         void* out = nullptr;
         int32_t code = 0;
         const bool noFile = system.OpenObjectRecord(nullptr, kTypeBHAV, 1, kIID_cIQVPersistDBRecord, &out, &code);
-        Trace(std::string("no file ") + (noFile ? "opened" : "refused") + " " + std::to_string(code) +
-              ", no record " + std::to_string(system.GetObjectResource(kTypeBHAV, file, 2, kIID_cIYXPersistResource, &out)));
+        const int32_t noRecord = system.GetObjectResource(kTypeBHAV, file, 2, kIID_cIYXPersistResource, &out);
+        Trace(std::string("no file ") + (noFile ? "opened" : "refused") + " " + std::to_string(code) + ", no record " +
+              std::to_string(noRecord));
 
         // The second write of an object failing leaves what the first one
         // stored.

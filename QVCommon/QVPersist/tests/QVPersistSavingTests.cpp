@@ -388,8 +388,13 @@ TEST(PersistSaving, AFailedCommitLeavesEveryPackageAsItWas)
         const tQVPersistSegmentList one = {first};
         system.BeginRollbacks(one);
         Put(*first, newKey, "kept");
-        Trace(std::string("committed alone ") + (system.CommitSegments(one, true) ? "yes" : "no") + ", rolled back " +
-              (system.RollBackSegments(one) ? "nothing open" : "failed"));
+        // Each call is made in its own statement: the operands of one
+        // expression may run in any order, and a rollback run before the
+        // commit would throw the write away.
+        const bool committedAlone = system.CommitSegments(one, true);
+        const bool rolledBack = system.RollBackSegments(one);
+        Trace(std::string("committed alone ") + (committedAlone ? "yes" : "no") + ", rolled back " +
+              (rolledBack ? "nothing open" : "failed"));
         // What was committed is in the file: another segment over it reads
         // the record.
         const cJBAutoRefCount<tQVPersistPackageSegment> reader = NewPackageSegment(scope.mFolder + "first.package");

@@ -179,13 +179,16 @@ TEST(StringSet, LoadsOnDemandFallsBackToEnglishAndSavesInOneLayout)
         Trace(line + ", German count " + std::to_string(set->GetStringCount(kGerman)) + ", French count " +
               std::to_string(set->GetStringCount(kFrench)));
         set->GetDescription(&text, 1);
-        Trace("description " + Text(text) + ", exact German 3 " +
-              (set->GetStringExact(&text, 3, kGerman) ? "found" : "none"));
+        const std::string description = Text(text);
+        const bool exactGerman = set->GetStringExact(&text, 3, kGerman);
+        Trace("description " + description + ", exact German 3 " + (exactGerman ? "found" : "none"));
 
         const cJBAutoRefCount<cQVStringSet> plain(new cQVStringSet());
         plain->SetKey(plainKey);
         plain->GetString(&text, 2, kFrench);
-        Trace("plain in French " + Text(text) + ", exact " + (plain->GetStringExact(&text, 2, kFrench) ? "found" : "none"));
+        const std::string plainFrench = Text(text);
+        const bool exactFrench = plain->GetStringExact(&text, 2, kFrench);
+        Trace("plain in French " + plainFrench + ", exact " + (exactFrench ? "found" : "none"));
 
         // A language without strings starts from English; past the end it
         // is padded.
@@ -218,8 +221,9 @@ TEST(StringSet, LoadsOnDemandFallsBackToEnglishAndSavesInOneLayout)
         const cJBAutoRefCount<cQVStringSet> copy(new cQVStringSet());
         copy->CopyFrom(static_cast<cIQVStringSet*>(set));
         copy->GetString(&text, 2, kEnglish);
+        const int32_t copySaved = copy->Save();
         Trace("copy " + Text(text) + ", group " + std::to_string(copy->GetGroup()) + ", saved " +
-              std::to_string(copy->Save()) + ", can save " + (copy->CanSave() ? "yes" : "no") + ", original " +
+              std::to_string(copySaved) + ", can save " + (copy->CanSave() ? "yes" : "no") + ", original " +
               (set->CanSave() ? "yes" : "no"));
     });
     EXPECT_EQ((Lines{"Greetings: none 'Hallo' 'World' '' none, German count 2, French count 0",
@@ -322,9 +326,10 @@ TEST(StringSet, SingleStringsAnimationTablesAndTheFactoryWriter)
         const cJBAutoRefCount<cQVResourceFactoryStringSet> factory(new cQVResourceFactoryStringSet());
         const bool written = factory->Write(set->AsPersistResource(), record);
         const std::string bytes(reinterpret_cast<const char*>(record->GetData()), record->GetDataSize());
+        const bool read = factory->Read(set->AsPersistResource(), record);
         Trace(std::string("factory ") + (written ? "wrote" : "refused") + " " +
               (bytes == NamedRecord(std::string(70, 'n'), LanguagesBody({{1, "x", ""}})) ? "the record" : "other bytes") +
-              ", read " + (factory->Read(set->AsPersistResource(), record) ? "yes" : "no"));
+              ", read " + (read ? "yes" : "no"));
     });
     EXPECT_EQ((Lines{"strings Run none none, description slow",
                      "table 2 Sit-Down, lowered sit-down flagged, reloaded unflagged, again flagged, cached yes, key "
