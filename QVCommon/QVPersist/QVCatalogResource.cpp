@@ -85,11 +85,9 @@ cQVCatalogResource::cQVCatalogResource() : mName(new cJBString()), mText3(new cJ
 
 int32_t cQVCatalogResource::Load(cIQVObjectFileRef* object, int16_t id)
 {
-    // Step 1.
     mName->FromChar("");
     mText2->FromChar("");
     mText3->FromChar("");
-    // Step 2.
     if (const cJBAutoRefCount<cIQVPersistDBRecord> record = OpenCatalogRecord(object, id)) {
         const uint8_t* const data = record->GetData();
         const uint32_t size = record->GetDataSize();
@@ -102,12 +100,10 @@ int32_t cQVCatalogResource::Load(cIQVObjectFileRef* object, int16_t id)
         }
         return 0;
     }
-    // Step 3.
     const cJBAutoRefCount<cIQVStringSet> set = CatalogStrings(object, id);
     if (!set) {
         return -1;
     }
-    // Step 4.
     set->GetString(mName, kNameEntry, kQVCurrentLanguage);
     set->GetString(mText2, kText2Entry, kQVCurrentLanguage);
     set->GetString(mText3, kText3Entry, kQVCurrentLanguage);
@@ -116,13 +112,11 @@ int32_t cQVCatalogResource::Load(cIQVObjectFileRef* object, int16_t id)
 
 int32_t cQVCatalogResource::Save(cIQVObjectFileRef* object, int16_t id)
 {
-    // Step 1.
     cJBAutoRefCount<cIQVStringSet> set = CatalogStrings(object, id);
     if (!set) {
         set = new cQVStringSet();
         set->SetKey(cYXPersistResourceKey(kQVCatalogStringType, object ? object->GetGroup() : 0, uint16_t(id), 0));
     }
-    // Step 2.
     cJBString oldName;
     cJBString oldText2;
     cJBString oldText3;
@@ -132,7 +126,7 @@ int32_t cQVCatalogResource::Save(cIQVObjectFileRef* object, int16_t id)
     set->SetString(*mName, kNameEntry, kQVCurrentLanguage);
     set->SetString(*mText2, kText2Entry, kQVCurrentLanguage);
     set->SetString(*mText3, kText3Entry, kQVCurrentLanguage);
-    // Step 3: a change made in another language is English's text too.
+    // A change made in another language is English's text too.
     cIYXLanguageManager* const languages = JBLanguageManager();
     const uint32_t language = languages ? languages->GetCurrentLanguage() : kEnglishLanguageID;
     const bool changed = !oldName.IsEqual(*mName, true) || !oldText2.IsEqual(*mText2, true) ||
@@ -142,7 +136,6 @@ int32_t cQVCatalogResource::Save(cIQVObjectFileRef* object, int16_t id)
         set->SetString(*mText2, kText2Entry, 0);
         set->SetString(*mText3, kText3Entry, 0);
     }
-    // Step 4.
     const int32_t result = set->Save();
     if (result == 0) {
         if (const cJBAutoRefCount<cIQVPersistDBRecord> record = OpenCatalogRecord(object, id)) {

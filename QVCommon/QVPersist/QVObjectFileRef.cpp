@@ -191,17 +191,13 @@ tTypeMaps* CachedGroup(cIQVObjectFileRef& file, uint32_t group)
     if (found != cache->groups.end()) {
         return &found->second;
     }
-    // Step 1.
     tYXPersistResourceKeyList keys;
     system->GetKeysOfGroup(keys, group);
-    // Step 2.
     tTypeMaps& entry = cache->groups[group];
     for (const cYXPersistResourceKey& key : keys) {
-        // Step 3.
         if (!IsNamedKey(key)) {
             continue;
         }
-        // Step 4.
         cIQVPersistDBRecord* record = nullptr;
         if (!file.OpenRecord(key.mType, uint16_t(key.mInstance), &record)) {
             continue;
@@ -238,10 +234,8 @@ cQVObjectFileRef::~cQVObjectFileRef()
 
 bool cQVObjectFileRef::BindGroup(uint32_t group, uint32_t flags)
 {
-    // Step 2.
     mGroup = group;
     mState = uint8_t((mState & ~kStateFlagsMask) | ((flags & 0xf) << 1));
-    // Step 3.
     cIQVPersistSystem* const system = QVPersistSystem();
     if (!system) {
         return false;
@@ -264,15 +258,11 @@ int8_t cQVObjectFileRef::OpenFile(const char* path, uint32_t flags)
     if (!system || !path) {
         return kQVObjectFileNotFound;
     }
-    // Step 1.
     const uint32_t group = system->GetGroupIDFromName(OfrBaseName(path).c_str());
-    // Steps 2 and 3.
     const bool found = BindGroup(group, flags);
-    // Step 4.
     if (!found && (flags & kQVObjectFileCreate) != 0) {
         CreateFile(path);
     }
-    // Step 5.
     if ((flags & 3) == 0 && !found) {
         mState &= uint8_t(~kStateOpen);
         return kQVObjectFileNotFound;
@@ -481,13 +471,11 @@ bool cQVObjectFileRef::OpenRecordByKey(const cYXPersistResourceKey& key, cIQVPer
     if (!system || !out) {
         return false;
     }
-    // Step 1.
     cIYXPersistResourceManager* const manager = system->GetResourceManager();
     cIYXPersistDBRecord* opened = nullptr;
     if (!manager->OpenDBRecord(key, &opened, false) || !opened) {
         return false;
     }
-    // Step 2.
     cIQVPersistDBRecord* game = nullptr;
     if (opened->QueryInterface(kIID_cIQVPersistDBRecord, reinterpret_cast<void**>(&game))) {
         opened->Release();
@@ -498,7 +486,7 @@ bool cQVObjectFileRef::OpenRecordByKey(const cYXPersistResourceKey& key, cIQVPer
         *out = game;
         return true;
     }
-    // Step 3: the bytes into an in-memory record.
+    // The bytes into an in-memory record.
     const cJBAutoRefCount<cQVPersistDBRecord> copy(new cQVPersistDBRecord());
     const uint32_t size = opened->GetSize();
     bool read = size != kYXPersistDBNoRecordSize;
@@ -616,22 +604,19 @@ int8_t cQVObjectFileRef::WriteRecord(cIQVPersistDBRecord* record, uint32_t type,
                                      uint32_t)
 {
     cIQVPersistSystem* const system = QVPersistSystem();
-    // Step 1.
     if (!record || !system || !IsWritable()) {
         return kQVObjectFileNotWritable;
     }
-    // Step 2.
     const uint32_t recordType = type != 0 ? type : record->GetKey().mType;
     const cYXPersistResourceKey key(recordType, mGroup, id, 0);
     record->SetKey(key);
     const cJBString recordName(name ? name : "");
     record->SetName(&recordName);
-    // Step 3.
     const cJBAutoRefCount<cIYXPersistDBSegment> segment = SegmentForKey(system, key);
     if (!segment || !system->IsSegmentWritable(segment)) {
         return kQVObjectFileNoSegment;
     }
-    // Steps 4 and 5: the record is written over the key, so the old one
+    // The record is written over the key, so the old one
     // stays until the new one is stored; deleting it first would lose it
     // whenever the write then failed.
     cIYXPersistDBRecord* target = nullptr;
@@ -643,7 +628,6 @@ int8_t cQVObjectFileRef::WriteRecord(cIQVPersistDBRecord* record, uint32_t type,
     }
     const cJBAutoRefCount<cIYXPersistDBRecord> held(target);
     target->Release();
-    // Step 6.
     uint8_t field[kStringSetNameSize];
     NameField(recordName, field);
     const uint32_t bodySize = record->GetDataSize();
@@ -655,7 +639,6 @@ int8_t cQVObjectFileRef::WriteRecord(cIQVPersistDBRecord* record, uint32_t type,
         segment->AbortRecord(held);
         return kQVObjectFileNotWritable;
     }
-    // Step 7.
     if (!segment->CloseRecord(held)) {
         return kQVObjectFileNotWritable;
     }

@@ -174,10 +174,8 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYX
     if (!resource) {
         return false;
     }
-    // Step 1.
     const cYXPersistResourceKey key = resource->GetKey();
     RemoveCachedResource(key);
-    // Step 2.
     cJBAutoRefCount<cIYXPersistDBSegment> target(segment);
     if (!target) {
         cIYXPersistDBSegment* chosen = nullptr;
@@ -187,11 +185,9 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYX
         target = chosen;
         chosen->Release();
     }
-    // Step 3.
     if (!IsSegmentWritable(target)) {
         return false;
     }
-    // Step 4.
     const bool saved = SaveResource(resource, key, target);
     NoteRecordWritten(target, key, true);
     return saved;
@@ -216,7 +212,7 @@ bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey& fromKey, cIYXPers
     if (!fromSegment || !toSegment) {
         return false;
     }
-    // Step 1: between packages the stored bytes move as they are.
+    // Between packages the stored bytes move as they are.
     const cJBAutoRefCount<cIYXDBSegmentPackedFile> fromPackage =
         SaveQuery<cIYXDBSegmentPackedFile>(fromSegment, kIID_cIYXDBSegmentPackedFile);
     const cJBAutoRefCount<cIYXDBSegmentPackedFile> toPackage =
@@ -237,7 +233,7 @@ bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey& fromKey, cIYXPers
         toPackage->SetRecordDecompressedSize(toKey, compressed, plainSize);
         return true;
     }
-    // Step 2: otherwise through records.
+    // Otherwise through records.
     cIYXPersistDBRecord* source = nullptr;
     if (!fromSegment->OpenRecord(fromKey, &source, kYXPersistDBRecordRead)) {
         return false;
@@ -313,13 +309,11 @@ bool cQVPersistSystem::BeginRollbacks(const tQVPersistSegmentList& segments)
 
 bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, bool backUpFiles)
 {
-    // Step 1.
     ClearSpeculativeLoads();
-    // Step 2: every package with unflushed changes is backed up, whatever
+    // Every package with unflushed changes is backed up, whatever
     // the free space; committing some segments and rolling back the rest
     // would leave a save of mixed generations.
     std::vector<tSegFileInfo> backups;
-    // Step 3.
     bool ok = true;
     for (const auto& segment : segments) {
         if (!ok) {
@@ -341,7 +335,6 @@ bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, boo
         }
         ok = rollback->CommitRollback();
     }
-    // Step 4.
     if (!ok) {
         RollBackSegments(segments);
         for (const tSegFileInfo& backup : backups) {
@@ -350,7 +343,7 @@ bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, boo
             backup.segment->Open(true, true);
         }
     }
-    // Step 5: the backups go with the vector.
+    // The backups go with the vector.
     return ok;
 }
 

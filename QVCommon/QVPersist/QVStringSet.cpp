@@ -110,7 +110,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// Step 8 of loading a language.
+// A value as a language's list keeps it.
 std::string PreparedValue(std::string text, int16_t format, int32_t code)
 {
     const bool lengthPrefixed = format != kQVStringFormatLanguages && format != kQVStringFormatDescribed &&
@@ -368,11 +368,10 @@ uint32_t cQVStringSet::GetGroup()
 
 bool cQVStringSet::ReadStoredBody(std::vector<uint8_t>& body)
 {
-    // Step 1: a set never bound to a file has nothing to read.
+    // A set never bound to a file has nothing to read.
     if (mKey.mGroup == 0) {
         return false;
     }
-    // Step 2.
     const cJBAutoRefCount<cQVObjectFileRef> file(new cQVObjectFileRef());
     cIQVPersistDBRecord* record = nullptr;
     bool found = file->OpenGroup(mKey.mGroup, 4) == kQVObjectFileOK &&
@@ -380,13 +379,11 @@ bool cQVStringSet::ReadStoredBody(std::vector<uint8_t>& body)
     if (!found && mKey.mInstance >= 0x10000) {
         found = file->OpenRecordByKey(mKey, &record);
     }
-    // Step 3.
     if (!found) {
         return false;
     }
     const cJBAutoRefCount<cIQVPersistDBRecord> held(record);
     record->Release();
-    // Step 4.
     if (!held->GetName(&mName)) {
         mName.FromChar("");
     }
@@ -515,11 +512,9 @@ void cQVStringSet::ApplyPlaceholder(int32_t index)
 
 void cQVStringSet::SetString(const cIYXString& text, int32_t index, int32_t language)
 {
-    // Step 1.
     if (index <= 0) {
         return;
     }
-    // Step 2.
     const int32_t code = LanguageCode(language);
     if (code < 0 || code >= kStringLanguageCount) {
         return;
@@ -530,12 +525,10 @@ void cQVStringSet::SetString(const cIYXString& text, int32_t index, int32_t lang
         tStrings copy = english ? *english : tStrings();
         list = &(mValues[code] = std::move(copy));
     }
-    // Step 3.
     if (list->size() >= size_t(index)) {
         (*list)[size_t(index) - 1] = cJBString(text);
         return;
     }
-    // Step 4.
     list->resize(size_t(index) - 1);
     list->emplace_back(text);
     ApplyPlaceholder(index);
@@ -559,15 +552,12 @@ void cQVStringSet::InsertString(const cIYXString& text, int32_t index)
     if (index <= 0) {
         return;
     }
-    // Step 1.
     LoadAllLanguages();
-    // Step 2.
     tStrings& english = mValues[0];
     if (english.size() < size_t(index) - 1) {
         english.resize(size_t(index) - 1);
     }
     english.insert(english.begin() + (index - 1), cJBString(text));
-    // Step 3.
     for (auto& language : mValues) {
         if (language.first == 0) {
             continue;
@@ -578,14 +568,12 @@ void cQVStringSet::InsertString(const cIYXString& text, int32_t index)
         }
         list.insert(list.begin() + (index - 1), cJBString(text));
     }
-    // Step 4.
     if (tStrings* const descriptions = Descriptions()) {
         if (descriptions->size() < size_t(index) - 1) {
             descriptions->resize(size_t(index) - 1);
         }
         descriptions->insert(descriptions->begin() + (index - 1), cJBString());
     }
-    // Step 5.
     ApplyPlaceholder(index);
 }
 
@@ -723,9 +711,7 @@ bool cQVStringSet::WriteRecord(cIYXOStream& stream)
 
 int32_t cQVStringSet::Save()
 {
-    // Step 1.
     LoadAll();
-    // Step 2.
     cIQVPersistSystem* const system = QVPersistSystem();
     cIYXPersistDBSegment* segment = nullptr;
     if (!system || !system->GetBestGroupSegmentForKey(mKey, kIID_cIYXPersistDBSegment,
@@ -733,12 +719,11 @@ int32_t cQVStringSet::Save()
         return kQVObjectFileNoSegment;
     }
     segment->Release();
-    // Step 3: the body alone; the object file puts the name field in front.
+    // The body alone; the object file puts the name field in front.
     const cJBAutoRefCount<cQVPersistDBRecord> body(new cQVPersistDBRecord());
     const cJBAutoRefCount<cQVPersistDBRecord> whole(new cQVPersistDBRecord());
     WriteRecord(*whole->AsOStream());
     body->Write(whole->GetData() + kStringSetNameSize, whole->GetDataSize() - kStringSetNameSize);
-    // Step 4.
     const cJBAutoRefCount<cQVObjectFileRef> file(new cQVObjectFileRef());
     file->OpenGroup(mKey.mGroup, 0);
     const int8_t result = file->WriteRecord(body, mKey.mType, uint16_t(mKey.mInstance), mName.ToChar(), 1);
@@ -829,12 +814,11 @@ void cQVStringSet::Unload()
 
 void cQVStringSet::SetDebugDecoration(bool on)
 {
-    // Step 1.
     mDecorate = on;
     if (!on) {
         return;
     }
-    // Step 2: the label is the file name of the segment that holds the set.
+    // The label is the file name of the segment that holds the set.
     cIQVPersistSystem* const system = QVPersistSystem();
     cIYXPersistDBSegment* segment = nullptr;
     if (!system || !system->GetResourceManager()->FindDBSegment(mKey, &segment)) {
@@ -905,7 +889,6 @@ std::string QVStringSetLocalizationTag()
 
 void cQVStringSet::CopyFrom(cIYXUnknown* other)
 {
-    // Step 1.
     const cJBAutoRefCount<cIQVStringSet> source = SetQuery<cIQVStringSet>(other, kIID_cIQVStringSetAny);
     if (!source) {
         return;
@@ -914,12 +897,10 @@ void cQVStringSet::CopyFrom(cIYXUnknown* other)
     if (!set) {
         return;
     }
-    // Step 2.
     set->LoadAll();
     mName = set->mName;
     mValues = set->mValues;
     mDescriptions = set->mDescriptions;
-    // Step 3.
     mKey.mType = 0;
     mKey.mGroup = 0;
     mKey.mInstance = 0;

@@ -78,9 +78,7 @@ bool cQVResourceFactorySingleString::Write(cIYXPersistResource*, cIYXPersistDBRe
 bool cQVResourceFactorySingleString::GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out,
                                                  uint32_t language, uint32_t)
 {
-    // Step 1.
     const cYXPersistResourceKey setKey(kQVStringSetType, key.mGroup, key.mInstance >> 16, key.mInstanceHigh);
-    // Step 2.
     cIYXPersistResourceManager* const manager = YXPersistResourceManager();
     cIQVStringSet* found = nullptr;
     if (!manager || !manager->GetResource(setKey, kIID_cIQVStringSet, reinterpret_cast<void**>(&found), 0, 0)) {
@@ -88,13 +86,10 @@ bool cQVResourceFactorySingleString::GetResource(const cYXPersistResourceKey& ke
     }
     const cJBAutoRefCount<cIQVStringSet> set(found);
     found->Release();
-    // Step 3.
     const cJBAutoRefCount<cJBStringResource> text(new cJBStringResource());
-    // Step 4.
     const int32_t index = int32_t(key.mInstance & 0xffff);
     const bool present = mDescriptions ? set->GetDescription(text, index)
                                        : set->GetString(text, index, int32_t(language) - 1);
-    // Step 5.
     return present && text->QueryInterface(iid, out);
 }
 
