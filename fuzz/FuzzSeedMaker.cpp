@@ -14,6 +14,7 @@
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -1329,6 +1330,25 @@ void MakeNetworkSeeds()
     rmdir(folder.c_str());
 }
 
+// ---- String sets ---------------------------------------------------------------------------------
+
+void MakeStringSetSeeds()
+{
+    const cJBAutoRefCount<cQVStringSet> set(new cQVStringSet());
+    set->SetName(cJBString("Greetings"));
+    set->SetString(cJBString("Hello"), 1, 0);
+    set->SetString(cJBString("two\r\nlines"), 2, 0);
+    set->SetString(cJBString("Hallo"), 1, 3);
+    set->SetString(cJBString("\xe2\x80\xa2 point"), 1, 18);
+    set->SetDescription(cJBString("a greeting"), 1);
+    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    set->WriteRecord(*record->AsOStream());
+    // The reader takes the body after the name field.
+    const uint8_t* const body = record->GetData() + kStringSetNameSize;
+    const uint8_t* const end = record->GetData() + record->GetDataSize();
+    WriteSeed("StringSets", "languages", tBytes(body, end));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1360,5 +1380,7 @@ int main(int argc, char** argv)
     MakeKeyListSeeds();
 
     MakeNetworkSeeds();
+
+    MakeStringSetSeeds();
     return 0;
 }
