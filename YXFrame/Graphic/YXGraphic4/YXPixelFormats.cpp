@@ -1,5 +1,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 
+#include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
+
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 #include <algorithm>
@@ -563,7 +565,10 @@ cIYXUnknown* NewPixelFormatIterator()
 
 bool BindGraphic4Classes()
 {
-    return GetDllCOMDirector()->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
+    cDllCOMDirector* const director = GetDllCOMDirector();
+    const bool canvas = director->BindCls(kCLSID_cCanvasW32, &cCanvasW32::Create);
+    const bool iterator = director->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
+    return canvas && iterator;
 }
 
 } // namespace nYXGraphic4
