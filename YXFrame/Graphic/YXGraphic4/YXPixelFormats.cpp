@@ -1,6 +1,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -567,8 +568,9 @@ bool BindGraphic4Classes()
 {
     cDllCOMDirector* const director = GetDllCOMDirector();
     const bool canvas = director->BindCls(kCLSID_cCanvasW32, &cCanvasW32::Create);
+    const bool monitor = director->BindCls(kCLSID_cDisplayMonitorW32, &cDisplayMonitorW32::Create);
     const bool iterator = director->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
-    return canvas && iterator;
+    return canvas && monitor && iterator;
 }
 
 } // namespace nYXGraphic4

@@ -1,4 +1,5 @@
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
 #include "YXFrame/Graphic/YXGraphic4/tests/YXGraphic4TestSupport.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -313,6 +315,37 @@ TEST_F(CanvasW32, FiltersSeeMessagesFirstAndAreHeldOnce)
     EXPECT_TRUE(mCanvas->SetMessageFilter(filter, false));
     EXPECT_FALSE(mCanvas->SetMessageFilter(filter, false));
     EXPECT_EQ(filter->Release(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasW32, MonitorsDescribeTheirDisplayOrAnUnknownOne)
+{
+    cDisplayMonitorW32* const monitor =
+        static_cast<cDisplayMonitorW32*>(static_cast<cIDisplayMonitorW32*>(cDisplayMonitorW32::Create()));
+    monitor->AddRef();
+    monitor->Init(nullptr);
+    EXPECT_STREQ(monitor->GetName(), "UNKNOWN");
+    const RECT unknown = monitor->GetRect();
+    EXPECT_EQ(unknown.right, 800);
+    EXPECT_EQ(unknown.bottom, 600);
+    EXPECT_EQ(monitor->GetPixelAspect(), 0.0f);
+
+    const HMONITOR main = MonitorFromWindow(mCanvas->GetHWND(), 1);
+    ASSERT_NE(main, nullptr);
+    monitor->Init(main);
+    EXPECT_EQ(monitor->GetHandle(), main);
+    EXPECT_EQ(std::string(monitor->GetName()).rfind("Disp#", 0), 0u) << monitor->GetName();
+    const RECT display = monitor->GetRect();
+    EXPECT_GT(display.right, display.left);
+    for (const uint32_t iid : {kIID_cIYXUnknown, kIID_cIDisplayMonitor, kIID_cIDisplayMonitorW32}) {
+        void* out = nullptr;
+        ASSERT_TRUE(monitor->QueryInterface(iid, &out)) << iid;
+        monitor->Release();
+    }
+    EXPECT_EQ(monitor->Release(), 0u);
 }
 
 } // namespace
