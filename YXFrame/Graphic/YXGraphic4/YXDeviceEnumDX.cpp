@@ -130,7 +130,7 @@ bool EnumIsDXT(const cIPixelFormat* format)
 }
 
 // The stretch class of a usage kind: 0 texture, 1 render-target texture, 2
-// render-target surface, 3 plain surface; -1 for kinds that cannot take part.
+// render-target surface, 3 plain surface; -1 for kinds that cannot be copied this way.
 int32_t EnumStretchClass(uint32_t kind)
 {
     switch (kind) {

@@ -442,4 +442,73 @@ bool ChangeDeviceSettings(int32_t deviceIndex, const cIPixelFormat* backBufferFo
                                 multisampleType, multisampleQuality, behaviorFlags);
 }
 
+// ---- The 2-D drawer's images ----------------------------------------------------------------
+
+namespace {
+
+void HelperAddImageReference(int32_t id)
+{
+    if (id == -1) {
+        return;
+    }
+    if (cIDraw2D* const drawer = GetDraw2DManager()) {
+        drawer->AddRefImage(id);
+    }
+}
+
+void HelperReleaseImage(int32_t id)
+{
+    if (id == -1) {
+        return;
+    }
+    if (cIDraw2D* const drawer = GetDraw2DManager()) {
+        drawer->ReleaseImage(id);
+    }
+}
+
+} // namespace
+
+cIDraw2D* GetDraw2DManager()
+{
+    static std::atomic<cIDraw2D*> kept{nullptr};
+    if (cIDraw2D* const drawer = kept.load(std::memory_order_acquire)) {
+        return drawer;
+    }
+    cYXServicePtr<cIDraw2DSystemService, kServiceID_cDraw2DSystemService, kIID_cIDraw2DSystemService> service;
+    cIDraw2D* const drawer = service ? service->GetDraw2D() : nullptr;
+    if (drawer) {
+        kept.store(drawer, std::memory_order_release);
+    }
+    return drawer;
+}
+
+cDraw2DResourceHandle::cDraw2DResourceHandle(const cDraw2DResourceHandle& other) : mID(other.mID)
+{
+    HelperAddImageReference(mID);
+}
+
+cDraw2DResourceHandle& cDraw2DResourceHandle::operator=(const cDraw2DResourceHandle& other)
+{
+    const int32_t id = other.mID;
+    HelperAddImageReference(id);
+    HelperReleaseImage(mID);
+    mID = id;
+    return *this;
+}
+
+void cDraw2DResourceHandle::Set(int32_t id)
+{
+    // The image held before is let go too: keeping its reference would keep
+    // it in its texture page for the rest of the run.
+    HelperAddImageReference(id);
+    HelperReleaseImage(mID);
+    mID = id;
+}
+
+void cDraw2DResourceHandle::Clear()
+{
+    HelperReleaseImage(mID);
+    mID = -1;
+}
+
 } // namespace nYXGraphic4

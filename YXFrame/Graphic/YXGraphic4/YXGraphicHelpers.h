@@ -7,6 +7,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDevice.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnum.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDisplayMode.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDraw2D.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormat.h"
 
 #include <cstdint>
@@ -89,5 +90,32 @@ bool ChangeDeviceSettings(int32_t deviceIndex, const cDisplayMode& mode, const c
 bool ChangeDeviceSettings(int32_t deviceIndex, const cIPixelFormat* backBufferFormat,
                           const cIPixelFormat* depthStencilFormat, uint32_t backBufferCount,
                           uint32_t multisampleType, uint32_t multisampleQuality, uint32_t behaviorFlags);
+
+// ---- The 2-D drawer's images ----------------------------------------------------------------
+
+// The 2-D drawing service's drawer (service 0x89027355), kept once found;
+// null while there is none.
+cIDraw2D* GetDraw2DManager();
+
+// A counted reference to one image of the 2-D drawer; -1 is no image.
+// Without a drawer nothing is counted.
+class cDraw2DResourceHandle {
+public:
+    cDraw2DResourceHandle() = default;
+    cDraw2DResourceHandle(const cDraw2DResourceHandle& other);
+    // The new reference is added before the old one goes, so assigning a
+    // handle to itself keeps its image.
+    cDraw2DResourceHandle& operator=(const cDraw2DResourceHandle& other);
+    ~cDraw2DResourceHandle() { Clear(); }
+
+    // Takes a reference to id and lets the image held before go.
+    void Set(int32_t id);
+    bool IsNull() const { return mID == -1; }
+    void Clear();
+    int32_t GetID() const { return mID; }
+
+private:
+    int32_t mID = -1;
+};
 
 } // namespace nYXGraphic4

@@ -220,3 +220,37 @@ TEST(DeviceHelperTypes, SequenceCopiesWalkOnTheirOwnAndColoursAdd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceHelpers, ImageHandlesCountTheirImageAtTheDrawer)
+{
+    ASSERT_EQ(GetDraw2DManager(), &Draw2D());
+    {
+        cDraw2DResourceHandle handle;
+        EXPECT_TRUE(handle.IsNull());
+        handle.Set(5);
+        EXPECT_EQ(Draw2D().references[5], 1);
+        // Assigned to itself: a reference is added, then one released, and
+        // the image stays.
+        cDraw2DResourceHandle& same = handle;
+        handle = same;
+        EXPECT_EQ(Draw2D().calls, (std::vector<int32_t>{5, 5, -105}));
+        EXPECT_EQ(handle.GetID(), 5);
+        EXPECT_EQ(Draw2D().references[5], 1);
+
+        cDraw2DResourceHandle copy(handle);
+        EXPECT_EQ(Draw2D().references[5], 2);
+        // Taking another image lets the first one go.
+        copy.Set(8);
+        EXPECT_EQ(Draw2D().references[5], 1);
+        EXPECT_EQ(Draw2D().references[8], 1);
+        handle.Clear();
+        EXPECT_TRUE(handle.IsNull());
+        EXPECT_EQ(Draw2D().references[5], 0);
+    }
+    // The copy released its image when it went.
+    EXPECT_EQ(Draw2D().references[8], 0);
+}
+
+} // namespace

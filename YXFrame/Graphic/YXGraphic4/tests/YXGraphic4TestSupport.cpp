@@ -58,6 +58,44 @@ bool cTestDevice::SetParameters(const cDeviceParameters& requested)
 
 namespace {
 
+// The 2-D drawing service: its drawer and nothing more.
+class cTestDraw2DService final : public cIDraw2DSystemService {
+public:
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (!out || (iid != kIID_cIYXUnknown && iid != kIID_cIYXSystemService && iid != kIID_cIDraw2DSystemService)) {
+            return false;
+        }
+        *out = static_cast<cIDraw2DSystemService*>(this);
+        return true;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    uint32_t GetServiceID() override { return kServiceID_cDraw2DSystemService; }
+    void SetServiceID(uint32_t) override {}
+    int32_t GetServicePriority() override { return 1499999; }
+    bool IsServiceRunning() override { return true; }
+    void SetServiceRunning(bool) override {}
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    bool OnTick(uint32_t) override { return true; }
+    bool OnIdle(int32_t) override { return true; }
+    int32_t GetServiceTickPriority() override { return 1499999; }
+    cIDraw2D* GetDraw2D() override { return &drawer; }
+
+    cTestDraw2D drawer;
+};
+
+cTestDraw2DService& Draw2DService()
+{
+    static cTestDraw2DService* const service = [] {
+        auto* const made = new cTestDraw2DService;
+        made->drawer.AddRef();
+        return made;
+    }();
+    return *service;
+}
+
 // Made once and kept for the whole run: the behaviour template and the
 // helpers keep what they found in it.
 cYXFramework& Graphic4FrameWork()
@@ -66,7 +104,7 @@ cYXFramework& Graphic4FrameWork()
     static const bool servicesAdded = [] {
         static cTestGraphicSystem* const system = new cTestGraphicSystem;
         return frameWork.AddSystemService(new nYXEvent::cEventSystemService) &&
-               frameWork.AddSystemService(system);
+               frameWork.AddSystemService(system) && frameWork.AddSystemService(&Draw2DService());
     }();
     EXPECT_TRUE(servicesAdded);
     return frameWork;
@@ -81,6 +119,8 @@ void cGraphic4Test::SetUp()
     system.direct3D = nullptr;
     system.devices.clear();
     system.currentDevice = -1;
+    Draw2D().references.clear();
+    Draw2D().calls.clear();
 }
 
 void cGraphic4Test::TearDown()
@@ -99,6 +139,11 @@ cTestGraphicSystem& cGraphic4Test::GraphicSystem()
     auto* const system = static_cast<cTestGraphicSystem*>(static_cast<cIGraphicSystemDX*>(service));
     system->Release();
     return *system;
+}
+
+cTestDraw2D& cGraphic4Test::Draw2D()
+{
+    return Draw2DService().drawer;
 }
 
 } // namespace nGraphic4Test

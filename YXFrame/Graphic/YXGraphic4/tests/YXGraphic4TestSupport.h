@@ -7,11 +7,13 @@
 #include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Dranny/Events/YXBehavior.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDevice.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDraw2D.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace nGraphic4Test {
@@ -127,6 +129,60 @@ private:
     bool NextAnswer();
 };
 
+// A 2-D drawer that only counts the references of its images.
+class cTestDraw2D final
+    : public nYXEvent::cAbstractBehaviorTypeT<nYXGraphic4::cIDraw2D, nYXEvent::cRefSingleThreaded> {
+public:
+    void SetBrush(nYXGraphic4::cIBrush*) override {}
+    void PushCoordSpace(int32_t, int32_t, const RECT&, bool, float) override {}
+    void PushOrigin(int32_t, int32_t, bool, float) override {}
+    void PushClipRect(const RECT&, bool, float) override {}
+    void PopCoordSpace() override {}
+    void DrawLine(int32_t, int32_t, int32_t, int32_t, float) override {}
+    void FillRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void FillTriangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void FillQuad(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void SetImageBlendMode(uint32_t, float) override {}
+    void DrawImage(int32_t, int32_t, int32_t) override {}
+    void DrawImagePart(int32_t, int32_t, int32_t, const RECT&) override {}
+    void DrawImageStretched(const RECT&, int32_t) override {}
+    void DrawImagePartStretched(const RECT&, int32_t, const RECT&) override {}
+    int32_t CreateImage(uint32_t, uint32_t, uint32_t, uint32_t) override { return -1; }
+    void SetImagePixels(int32_t, const void*, const nYXGraphic4::cIPixelFormat*, uint32_t, uint32_t, uint32_t,
+                        const nYXGraphic4::cColorARGBPacked*) override
+    {
+    }
+    void RepackImages() override {}
+    void Update() override {}
+    void AddRefImage(int32_t image) override
+    {
+        ++references[image];
+        calls.push_back(image);
+    }
+    void ReleaseImage(int32_t image) override
+    {
+        --references[image];
+        calls.push_back(-image - 100);
+    }
+    void SetBaseState() override {}
+    bool LockGeometry(uint32_t, uint32_t, float**, uint32_t**, float**, uint16_t**) override { return false; }
+    void DrawGeometry() override {}
+    uint32_t GetCoordSpaceDepth() override { return 0; }
+    POINT GetOrigin() override { return POINT{}; }
+    RECT GetClipRect() override { return RECT{}; }
+    nYXGraphic4::cIBrush* GetBrush() override { return nullptr; }
+    void GetImageInfo(int32_t, uint32_t& width, uint32_t& height, const nYXGraphic4::cIPixelFormat*& format) override
+    {
+        width = height = 0;
+        format = nullptr;
+    }
+
+    // Image to its count of references.
+    std::map<int32_t, int32_t> references;
+    // AddRefImage (id) and ReleaseImage (as -id - 100), in order.
+    std::vector<int32_t> calls;
+};
+
 // The process's framework holds the event system service and the graphic
 // system double for each test; the double starts empty.
 class cGraphic4Test : public ::testing::Test {
@@ -135,6 +191,8 @@ protected:
     void TearDown() override;
 
     static cTestGraphicSystem& GraphicSystem();
+    // The drawer of the 2-D drawing service double; emptied for each test.
+    static cTestDraw2D& Draw2D();
 };
 
 } // namespace nGraphic4Test
