@@ -188,6 +188,38 @@ protected:
     ~cIGraphicSystemDX() = default;
 };
 
+// A failure of the device layer itself.
+class cError : public cIYXExceptionBase {
+public:
+    enum eCode : uint32_t {
+        kInternalDriverError = 0,
+        kDirect3DCreateFailure = 1,
+        kNoAdapters = 2,
+    };
+
+    explicit cError(uint32_t code) : mCode(code) {}
+
+    uint32_t GetCode() const { return mCode; }
+
+    // The code's name; "UNKNOWN" for a code without one.
+    const char* GetText() const override
+    {
+        switch (mCode) {
+        case kInternalDriverError:
+            return "kInternalDriverError";
+        case kDirect3DCreateFailure:
+            return "kDirect3DCreateFailure";
+        case kNoAdapters:
+            return "kNoAdapters";
+        default:
+            return "UNKNOWN";
+        }
+    }
+
+private:
+    uint32_t mCode;
+};
+
 JB_INTERFACE_ID(cIDisplayMonitor);
 JB_INTERFACE_ID(cIDisplayMonitorW32);
 JB_INTERFACE_ID(cIDevice);

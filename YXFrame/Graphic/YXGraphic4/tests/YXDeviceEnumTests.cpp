@@ -293,3 +293,107 @@ TEST(DisplayModeOrder, FormatThenSizeThenRefreshThenAspect)
 }
 
 } // namespace
+
+#include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
+#include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
+
+namespace {
+
+// Lists the notifications that reach it, by id, leaving out the
+// connection manager's own.
+class cSystemListener final
+    : public nYXEvent::cAbstractBehaviorTypeT<nYXEvent::cIAbstractBehaviorType, nYXEvent::cRefSingleThreaded> {
+public:
+    void HandleNotification(uint32_t id, uint32_t index, const nYXEvent::cIEventHeader& event,
+                            nYXEvent::cIAbstractBehaviorType* source) override
+    {
+        cAbstractBehaviorTypeT::HandleNotification(id, index, event, source);
+        if (id != nYXEvent::kEventID_ConnectionChanged) {
+            ids.push_back(id);
+        }
+    }
+
+    std::vector<uint32_t> ids;
+};
+
+cIDevice* MakeTestDevice(uint32_t)
+{
+    return new cTestDevice;
+}
+
+// The graphic system over the emulation's Direct3D object, its devices made
+// as doubles.
+class GraphicSystemDX : public DeviceEnum {
+protected:
+    void SetUp() override
+    {
+        DeviceEnum::SetUp();
+        cGraphicSystemDX::SetDeviceMaker(&MakeTestDevice);
+        mSystem = static_cast<cGraphicSystemDX*>(static_cast<cIGraphicSystemDX*>(cGraphicSystemDX::Create()));
+        mSystem->AddRef();
+        mListener.AddRef();
+        for (const uint32_t id : {kNotifyDevicesChanged, kNotifyCurrentDeviceEvent}) {
+            mSystem->ConnectTarget(id, &mListener, id);
+        }
+    }
+
+    void TearDown() override
+    {
+        mSystem->Shutdown();
+        mSystem->Release();
+        cGraphicSystemDX::SetDeviceMaker(nullptr);
+        DeviceEnum::TearDown();
+    }
+
+    cGraphicSystemDX* mSystem = nullptr;
+    cSystemListener mListener;
+};
+
+TEST_F(GraphicSystemDX, InitMakesADevicePerAdapterAndPassesOnTheCurrentOnesEvents)
+{
+    ASSERT_TRUE(mSystem->Init());
+    ASSERT_EQ(mSystem->GetDeviceCount(), 1u);
+    EXPECT_EQ(mSystem->GetCurrentDeviceIndex(), 0);
+    EXPECT_EQ(mListener.ids, (std::vector<uint32_t>{kNotifyDevicesChanged}));
+    EXPECT_NE(mSystem->GetD3D(D3DDEVTYPE_HAL), nullptr);
+    EXPECT_EQ(mSystem->GetD3D(D3DDEVTYPE_SW), nullptr);
+    EXPECT_FALSE(mSystem->SupportsDeviceType(D3DDEVTYPE_SW));
+    EXPECT_EQ(mSystem->GetAlphaPalette()[7].peFlags, 7);
+    EXPECT_EQ(mSystem->GetAlphaPalette()[7].peRed, 0);
+    // An index outside the devices answers null instead of reading past them.
+    EXPECT_EQ(mSystem->GetDevice(5), nullptr);
+
+    cIDevice* const device = mSystem->GetDevice(0);
+    ASSERT_NE(device, nullptr);
+    device->AddRef();
+    const cDeviceEvent created(kDeviceCreatedOrReset);
+    device->SendNotification(kNotifyDeviceEvent, 0, created);
+    EXPECT_EQ(mListener.ids.back(), kNotifyCurrentDeviceEvent);
+    // A device that is not current is not passed on.
+    mSystem->SetCurrentDevice(3);
+    device->SendNotification(kNotifyDeviceEvent, 0, created);
+    EXPECT_EQ(mListener.ids.size(), 2u);
+
+    EXPECT_TRUE(mSystem->Shutdown());
+    EXPECT_EQ(mSystem->GetDeviceCount(), 0u);
+    EXPECT_EQ(mSystem->GetCurrentDeviceIndex(), -1);
+    EXPECT_EQ(static_cast<cTestDevice*>(static_cast<nYXGraphic4::cIDeviceDX*>(device))->releases, 1u);
+    device->Release();
+}
+
+TEST_F(GraphicSystemDX, WithoutAUsableAdapterInitThrowsNoAdapters)
+{
+    cGraphicSystemDX::SetDeviceMaker(nullptr);
+    try {
+        mSystem->Init();
+        FAIL() << "Init answered";
+    } catch (const cError& error) {
+        EXPECT_EQ(error.GetCode(), uint32_t{cError::kNoAdapters});
+        EXPECT_STREQ(error.GetText(), "kNoAdapters");
+    }
+    EXPECT_TRUE(mListener.ids.empty());
+    EXPECT_STREQ(cError(7).GetText(), "UNKNOWN");
+    EXPECT_STREQ(cError(0).GetText(), "kInternalDriverError");
+}
+
+} // namespace
