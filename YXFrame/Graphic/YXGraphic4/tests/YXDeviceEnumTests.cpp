@@ -396,4 +396,34 @@ TEST_F(GraphicSystemDX, WithoutAUsableAdapterInitThrowsNoAdapters)
     EXPECT_STREQ(cError(0).GetText(), "kInternalDriverError");
 }
 
+TEST_F(GraphicSystemDX, ADisplayChangeWithOtherAdaptersMakesTheDevicesAgain)
+{
+    ASSERT_TRUE(mSystem->Init());
+    cIDevice* const before = mSystem->GetDevice(0);
+    before->AddRef();
+    auto* const old = static_cast<cTestDevice*>(static_cast<nYXGraphic4::cIDeviceDX*>(before));
+    old->parameters.displayMode = cDisplayMode{1024, 768, 1.0f, 59, Format(D3DFMT_X8R8G8B8)};
+
+    // The doubles keep no adapter identifier, so the adapters look new.
+    const cCanvasEvent changed(kCanvasDisplayChanged);
+    mSystem->HandleNotification(kNotifyCanvasEvent, 0, changed, nullptr);
+    EXPECT_EQ(old->releases, 1u);
+    ASSERT_EQ(mSystem->GetDeviceCount(), 1u);
+    cIDevice* const after = mSystem->GetDevice(0);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(mListener.ids, (std::vector<uint32_t>{kNotifyDevicesChanged, kNotifyDevicesChanged}));
+    // The full-screen parameters carry over to the new current device,
+    // which is then marked lost so that it is made again with them.
+    auto* const made = static_cast<cTestDevice*>(static_cast<nYXGraphic4::cIDeviceDX*>(after));
+    EXPECT_EQ(made->parameters.displayMode.width, 1024u);
+    EXPECT_EQ(made->resets, 1u);
+
+    // Moves during an interactive size-move are left alone.
+    const uint32_t releases = made->releases;
+    const cCanvasSizeMoveEvent moving(0, 0, 10, 10, kSizeMoveInteractive | kSizeMoveMoved);
+    mSystem->HandleNotification(kNotifyCanvasSizeMoveEvent, 0, moving, nullptr);
+    EXPECT_EQ(made->releases, releases);
+    before->Release();
+}
+
 } // namespace
