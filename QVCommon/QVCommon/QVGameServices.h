@@ -11,6 +11,7 @@
 
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Graphic/YXGraphic4/YXCanvas.h"
 
 #include <cstdint>
 #include <vector>
@@ -142,22 +143,8 @@ JB_INTERFACE_ID(cIQVSGSystem);
 
 namespace nYXGraphic4 {
 
-constexpr uint32_t kServiceID_cCanvasW32 = 0xfb6372ee;
-constexpr uint32_t kIID_cICanvas = 0x5b637209;
 // The canvas option that holds painting back.
 constexpr uint32_t kCanvasOptionPaintingSuspended = 8;
-
-class cICanvas : public cIYXUnknown {
-public:
-    virtual uint32_t GetOptions() = 0;
-    // Asks for a repaint of the game window.
-    virtual void Invalidate() = 0;
-
-protected:
-    ~cICanvas() = default;
-};
-
-JB_INTERFACE_ID(cICanvas);
 
 } // namespace nYXGraphic4
 

@@ -34,9 +34,14 @@ struct Window;
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SETTINGCHANGE 0x001A
 #define WM_SETCURSOR 0x0020
+#define WM_GETMINMAXINFO 0x0024
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
+#define WM_INPUTLANGCHANGE 0x0051
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_NCDESTROY 0x0082
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -45,6 +50,30 @@ struct Window;
 #define WM_SYSKEYUP 0x0105
 #define WM_TIMER 0x0113
 #define WM_MOUSEMOVE 0x0200
+#define WM_SIZING 0x0214
+#define WM_CAPTURECHANGED 0x0215
+#define WM_ENTERSIZEMOVE 0x0231
+#define WM_EXITSIZEMOVE 0x0232
+#define WM_MOUSELEAVE 0x02A3
+
+// The edge WM_SIZING drags.
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
+
+// What WM_GETMINMAXINFO fills.
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO;
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
@@ -168,7 +197,14 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass)
 #define WS_CHILD 0x40000000u
 #define WS_VISIBLE 0x10000000u
 #define WS_DISABLED 0x08000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_SYSMENU 0x00080000u
 #define WS_THICKFRAME 0x00040000u
+#define WS_MINIMIZEBOX 0x00020000u
+#define WS_MAXIMIZEBOX 0x00010000u
+#define WS_EX_WINDOWEDGE 0x00000100u
+#define WS_EX_CLIENTEDGE 0x00000200u
+#define CS_DBLCLKS 0x0008
 #define CW_USEDEFAULT ((int)0x80000000)
 
 #define GWL_WNDPROC (-4)
@@ -242,6 +278,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
+// Shown on the screen (a hidden window, or one without a platform window, is not).
+BOOL IsWindowVisible(HWND window);
 
 // A word of the window data: a byte offset into the class's extra bytes, or
 // one of the GWL_ indexes. Anything else, and a window that is not live,
@@ -287,6 +325,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
+#define SWP_FRAMECHANGED 0x0020
 #define HWND_TOP ((HWND)(intptr_t)0)
 #define HWND_BOTTOM ((HWND)(intptr_t)1)
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)

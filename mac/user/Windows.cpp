@@ -572,6 +572,12 @@ BOOL IsWindow(HWND window)
     return IsLive(Record(window)) ? 1 : 0;
 }
 
+BOOL IsWindowVisible(HWND window)
+{
+    HWND_Mac* record = LiveWithPlatformWindow(window);
+    return record && nPlatform::IsWindowVisible(record->platformWindow) ? 1 : 0;
+}
+
 LONG_PTR GetWindowLongA(HWND window, int index)
 {
     HWND_Mac* record = Record(window);

@@ -148,12 +148,48 @@ public:
     bool mHeld = false;
 };
 
+// Answers its options and records repaints; every other call does nothing.
 class cTestCanvas : public cJBUnknownT<cJBCountOf<cJBSystemService>, nYXGraphic4::cICanvas> {
 public:
     cTestCanvas();
 
     uint32_t GetOptions() override { return mOptions; }
     void Invalidate() override;
+
+    void HandleNotification(uint32_t, uint32_t, const nYXEvent::cIEventHeader&,
+                            nYXEvent::cIAbstractBehaviorType*) override
+    {
+    }
+    bool HandleRequest(uint32_t, uint32_t, const nYXEvent::cIEventHeader&) override { return false; }
+    void SendNotification(uint32_t, uint32_t, const nYXEvent::cIEventHeader&) override {}
+    bool ForwardRequest(uint32_t, uint32_t, const nYXEvent::cIEventHeader&) override { return false; }
+    void WriteAttribute(uint32_t, uint32_t, const nYXEvent::cIEventHeader&) override {}
+    void ConnectTarget(uint32_t, nYXEvent::cIAbstractBehaviorType*, uint32_t) override {}
+    void DisconnectTarget(uint32_t, nYXEvent::cIAbstractBehaviorType*, uint32_t) override {}
+    void ReadAttribute(nYXEvent::cIEventHeader*, uint32_t, uint32_t) const override {}
+    bool HasOutputConnections() const override { return false; }
+    uint32_t NumAttributes() const override { return 0; }
+    nYXEvent::tAttributeIDSequence AttributeIDs() const override { return nYXEvent::MakeAttributeIDSequence({}); }
+    nYXEvent::cAttributeInfo AttributeInfo(uint32_t) const override { return nYXEvent::cAttributeInfo(); }
+
+    void SetStyle(uint32_t) override {}
+    void SetTitle(const char*) override {}
+    void SetClientSize(uint32_t, uint32_t) override {}
+    void SetMinimumClientSize(uint32_t, uint32_t) override {}
+    void CenterOnMonitor(nYXGraphic4::cIDisplayMonitor*) override {}
+    void SetOptions(uint32_t bits) override { mOptions = bits; }
+    HWND Activate(bool) override { return nullptr; }
+    uint32_t BeginPaintSuspend() override { return 0; }
+    uint32_t EndPaintSuspend() override { return 0; }
+    void FillBackground() override {}
+    uint32_t GetStyle() override { return 0; }
+    void GetTitle(cIYXString&) override {}
+    RECT GetClientScreenRect() override { return RECT{}; }
+    void GetMinimumClientSize(uint32_t& width, uint32_t& height) override { width = height = 0; }
+    bool IsForeground() override { return true; }
+    bool IsMinimized() override { return false; }
+    bool IsMaximized() override { return false; }
+    bool IsPaintEnabled() override { return true; }
 
     uint32_t mOptions = 0;
 };

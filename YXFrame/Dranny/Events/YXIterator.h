@@ -85,7 +85,7 @@ struct cIYXIteratorTraits {
 
 // A range of three counted iterator references: the cursor, the begin and
 // the end. The cursor starts as a clone of the begin and is the only one that
-// moves. A sequence is handed out by value and can be moved but not copied.
+// moves. A sequence is handed out by value; a copy has a cursor of its own.
 template <class Traits>
 class cYXSequence {
 public:
@@ -107,7 +107,15 @@ public:
         other.mEnd = nullptr;
     }
 
-    cYXSequence(const cYXSequence&) = delete;
+    // A copy walks on its own: the cursor is cloned at its position, the
+    // begin and the end are shared, each gaining a reference.
+    cYXSequence(const cYXSequence& other) : mCursor(other.mCursor->Clone()), mBegin(other.mBegin), mEnd(other.mEnd)
+    {
+        mCursor->AddRef();
+        mBegin->AddRef();
+        mEnd->AddRef();
+    }
+
     cYXSequence& operator=(const cYXSequence&) = delete;
     cYXSequence& operator=(cYXSequence&&) = delete;
 

@@ -687,6 +687,16 @@ cIYXExceptionNotification* cYXFramework::ExceptionNotification()
     return mExceptionNotification;
 }
 
+void cYXFramework::SetApplicationActive(bool active)
+{
+    mApplicationActive.store(active);
+}
+
+bool cYXFramework::IsApplicationActive()
+{
+    return mApplicationActive.load();
+}
+
 cIYXFrameWork* cYXFramework::GetFrameWork()
 {
     return this;

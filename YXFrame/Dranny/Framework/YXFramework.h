@@ -19,6 +19,7 @@
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXIFrameWork.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -117,6 +118,8 @@ public:
     // Shows the text in a message box, with ticking held off meanwhile.
     void ReportException(const char* text) override;
     cIYXExceptionNotification* ExceptionNotification() override;
+    void SetApplicationActive(bool active) override;
+    bool IsApplicationActive() override;
 
     // The bands, called by Init and Shutdown.
     virtual bool InitFrameWorkServices();
@@ -196,6 +199,8 @@ protected:
     int32_t mDebugLevel = 2;
     cJBAutoRefCount<cJBExceptionNotification> mExceptionNotification;
     bool mQuitRequested = false;
+    // Active until the canvas finds otherwise.
+    std::atomic<bool> mApplicationActive{true};
     int32_t mRequestedExitCode = 0;
     HINSTANCE mInstance = nullptr;
     HWND mMainWindow = nullptr;

@@ -107,6 +107,10 @@ public:
     virtual cIYXApp* Application() = 0;
     virtual void ReportException(const char* text) = 0;
     virtual cIYXExceptionNotification* ExceptionNotification() = 0;
+    // Whether the application is active (in front, shown, usable), as the
+    // game window's canvas last found; the framework paints only then.
+    virtual void SetApplicationActive(bool active) = 0;
+    virtual bool IsApplicationActive() = 0;
 
 protected:
     ~cIYXFrameWork() = default;

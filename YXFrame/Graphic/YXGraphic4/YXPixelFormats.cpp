@@ -1,5 +1,9 @@
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 
+#include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
+#include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
+
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 #include <algorithm>
@@ -563,7 +567,12 @@ cIYXUnknown* NewPixelFormatIterator()
 
 bool BindGraphic4Classes()
 {
-    return GetDllCOMDirector()->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
+    cDllCOMDirector* const director = GetDllCOMDirector();
+    const bool canvas = director->BindCls(kCLSID_cCanvasW32, &cCanvasW32::Create);
+    const bool monitor = director->BindCls(kCLSID_cDisplayMonitorW32, &cDisplayMonitorW32::Create);
+    const bool system = director->BindCls(kCLSID_cGraphicSystemDX, &cGraphicSystemDX::Create);
+    const bool iterator = director->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
+    return canvas && monitor && system && iterator;
 }
 
 } // namespace nYXGraphic4
