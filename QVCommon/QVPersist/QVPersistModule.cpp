@@ -3,6 +3,7 @@
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentDirectoryFiles.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
+#include "QVCommon/QVPersist/QVPersistGroupLinks.h"
 #include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
@@ -76,4 +77,5 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVPersistContext, NewPersistContext);
     director->BindCls(kCLSID_cQVPersistResKeyList, NewResKeyList);
     director->SetServiceBuilder(BuildPersistSystem);
+    QVPersistInstallGroupLinks();
 }
