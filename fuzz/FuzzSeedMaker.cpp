@@ -328,6 +328,15 @@ void MakeScriptSeeds()
               WithChoice(nFuzz::kExpression, TextBytes("(1 + 2 * 3, -4.5, 2 / 3, $lamps)")));
 }
 
+// ---- UI layout conditions ---------------------------------------------------------------------
+
+void MakeUIConditionSeeds()
+{
+    WriteSeed("UICondition", "condition",
+              WithChoice(0, TextBytes("count=3 or size!=7 and ratio=0.5 and shown=1 or mode=live and zz=1")));
+    WriteSeed("UICondition", "vector", WithChoice(nFuzz::kVectorText, TextBytes("(1, 2.5 * 2, -3)")));
+}
+
 // ---- Resource records ------------------------------------------------------------------------
 
 tBytes WriteTokens(bool text)
@@ -1276,5 +1285,7 @@ int main(int argc, char** argv)
     MakeFontSeeds();
 
     MakeKeyListSeeds();
+
+    MakeUIConditionSeeds();
     return 0;
 }
