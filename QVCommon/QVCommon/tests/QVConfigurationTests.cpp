@@ -31,7 +31,7 @@ namespace {
 
 constexpr uint32_t kDirDefaultConfigurationFile = 0x4be75253;
 constexpr uint32_t kTracedSegmentClass = 0x0c0ffee1;
-constexpr uint32_t kEditionBit = 0x80;
+constexpr uint32_t kConfigEditionBit = 0x80;
 
 // The scratch root every traced path is shown relative to.
 std::string gConfigRoot;
@@ -101,7 +101,7 @@ TEST(ResourceConfiguration, FactoriesAreRegisteredAndDataDirectorySegmentsOpenIn
             const char* name;
             uint32_t mask;
             bool hasShared;
-        } products[] = {{"base", 0x1, true}, {"edition", kEditionBit, true}, {"second", 0x2, false},
+        } products[] = {{"base", 0x1, true}, {"edition", kConfigEditionBit, true}, {"second", 0x2, false},
                         {"third", 0x4, true}};
         for (const auto& product : products) {
             const std::string data = gConfigRoot + "/" + product.name + "/QVData/";

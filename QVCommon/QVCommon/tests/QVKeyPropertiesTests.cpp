@@ -11,14 +11,14 @@ using namespace nQVCommonTest;
 
 namespace {
 
-constexpr uint32_t kLocalGroup = 0x6f000003;
-constexpr uint32_t kPortableGroup = 0x7f123456;
+constexpr uint32_t kKeyPropsLocalGroup = 0x6f000003;
+constexpr uint32_t kKeyPropsPortableGroup = 0x7f123456;
 
 // The game resource system's answers for one package: its local group
 // 0x6f000003 is portable group 0x7f123456.
 uint32_t TestPortableGroupOf(uint32_t localGroup)
 {
-    return localGroup == kLocalGroup ? kPortableGroup : localGroup;
+    return localGroup == kKeyPropsLocalGroup ? kKeyPropsPortableGroup : localGroup;
 }
 
 int gPackageLookups = 0;
@@ -26,14 +26,14 @@ int gPackageLookups = 0;
 bool TestPackageLocalGroup(cIYXUnknown* owner, uint32_t storedGroup, uint32_t& localGroup)
 {
     ++gPackageLookups;
-    if (!owner || (storedGroup != kPortableGroup && storedGroup != 0xffffffff)) {
+    if (!owner || (storedGroup != kKeyPropsPortableGroup && storedGroup != 0xffffffff)) {
         return false;
     }
-    localGroup = kLocalGroup;
+    localGroup = kKeyPropsLocalGroup;
     return true;
 }
 
-uint32_t StoredValue(cIYXPropertySetString& properties, const char* name)
+uint32_t StoredKeyField(cIYXPropertySetString& properties, const char* name)
 {
     AnyUint32 value(0xdeadbeef);
     properties.GetProperty(ibasic_string(name), value);
@@ -48,20 +48,20 @@ TEST(KeyProperties, LocalGroupIsWrittenAsItsPortableGroup)
     const cJBAutoRefCount<cYXPropertySetString> properties(new cYXPropertySetString());
 
     // Without the game resource system the group is written as it is.
-    EXPECT_TRUE(QVWriteKeyProperties(cYXPersistResourceKey(0x11, kLocalGroup, 0x22), "thumb", *properties));
-    EXPECT_EQ(kLocalGroup, StoredValue(*properties, "thumbgroupid"));
+    EXPECT_TRUE(QVWriteKeyProperties(cYXPersistResourceKey(0x11, kKeyPropsLocalGroup, 0x22), "thumb", *properties));
+    EXPECT_EQ(kKeyPropsLocalGroup, StoredKeyField(*properties, "thumbgroupid"));
 
     QVAppFWLinks().portableGroupOf = TestPortableGroupOf;
-    EXPECT_TRUE(QVWriteKeyProperties(cYXPersistResourceKey(0x11, kLocalGroup, 0x22, 0x33), "thumb", *properties));
-    EXPECT_EQ(0x11u, StoredValue(*properties, "thumbrestypeid"));
-    EXPECT_EQ(kPortableGroup, StoredValue(*properties, "THUMBGROUPID"));
-    EXPECT_EQ(0x22u, StoredValue(*properties, "thumbid"));
+    EXPECT_TRUE(QVWriteKeyProperties(cYXPersistResourceKey(0x11, kKeyPropsLocalGroup, 0x22, 0x33), "thumb", *properties));
+    EXPECT_EQ(0x11u, StoredKeyField(*properties, "thumbrestypeid"));
+    EXPECT_EQ(kKeyPropsPortableGroup, StoredKeyField(*properties, "THUMBGROUPID"));
+    EXPECT_EQ(0x22u, StoredKeyField(*properties, "thumbid"));
     EXPECT_EQ(3u, properties->GetPropertyCount());
 
     const uint32_t unchanged[] = {0x6effffff, 0x70000000, 0x7f000001, 0xffffffff};
     for (const uint32_t group : unchanged) {
         EXPECT_TRUE(QVWriteKeyProperties(cYXPersistResourceKey(1, group, 2), "", *properties));
-        EXPECT_EQ(group, StoredValue(*properties, "groupid"));
+        EXPECT_EQ(group, StoredKeyField(*properties, "groupid"));
     }
 }
 
@@ -84,10 +84,10 @@ TEST(KeyProperties, ReadSetsThePresentFieldsAndTurnsTheOwnersPortableGroupBack)
         bool withOwner;
         uint32_t expected;
     } cases[] = {
-        {kPortableGroup, true, kLocalGroup},
-        {0xffffffff, true, kLocalGroup},
+        {kKeyPropsPortableGroup, true, kKeyPropsLocalGroup},
+        {0xffffffff, true, kKeyPropsLocalGroup},
         {0x7f999999, true, 0x7f999999},  // another package's group
-        {kPortableGroup, false, kPortableGroup},
+        {kKeyPropsPortableGroup, false, kKeyPropsPortableGroup},
         {0x7effffff, true, 0x7effffff},  // not portable: never looked up
         {0x00001234, true, 0x00001234},
     };
