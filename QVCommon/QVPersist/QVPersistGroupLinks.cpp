@@ -3,10 +3,9 @@
 #include "QVCommon/QVCommon/QVAppFWLinks.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
+#include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
 
 namespace {
-
-constexpr uint32_t kGroupLinkNoGroup = 0xffffffff;
 
 // The package among the group's segments that owns the group: the portable
 // group is the one of its file name. A group no open package owns stays.
@@ -43,10 +42,11 @@ bool LocalGroupOfPackage(cIYXUnknown* owner, uint32_t storedGroup, uint32_t& loc
     package->Release();
     cIYXPersistDBSegment* const segment = package->GetDBSegment();
     const uint32_t ownGroup = package->GetGroupID();
-    if (!segment || ownGroup == kGroupLinkNoGroup) {
+    // A package whose group is still the placeholder has none to give back.
+    if (!segment || ownGroup == kQVPersistOwnGroup) {
         return false;
     }
-    if (storedGroup != kGroupLinkNoGroup && storedGroup != system->GetGroupIDForSegment(segment)) {
+    if (storedGroup != kQVPersistOwnGroup && storedGroup != system->GetGroupIDForSegment(segment)) {
         return false;
     }
     localGroup = ownGroup;
