@@ -6,6 +6,7 @@
 #include "YXFrame/Graphic/Font/YXBufferFontRenderer.h"
 #include "YXFrame/Graphic/Font/YXFontAlpha.h"
 #include "YXFrame/Graphic/Font/YXFontColor.h"
+#include "YXFrame/Graphic/Font/YXFontGlyphNames.h"
 #include "YXFrame/Graphic/Font/YXFontText.h"
 
 #include <algorithm>
@@ -603,19 +604,18 @@ uint16_t cYXFont::LookupGlyphByName(uint32_t character)
     if (known != mEngine.glyphsByCharacter.end()) {
         return known->second;
     }
-    char name[16];
-    std::snprintf(name, sizeof(name), "uni%04X", static_cast<unsigned>(character & 0xFFFF));
-    int32_t error = 0;
-    const uint16_t code = GetCodeForGlyphName(mEngine.scaler, name, &error);
-    if (error != 0) {
-        EngineFailed();
-        return 0;
-    }
+    // The standard name first, then the "uniXXXX" form that fonts use for
+    // characters without one.
     uint16_t glyph = 0;
-    if (code != 0) {
-        glyph = GetGlyphIndex(mEngine.scaler, code, &error);
-        if (error != 0) {
-            EngineFailed();
+    if (const char* standard = YXFontGlyphNames::NameForCharacter(character)) {
+        if (!GlyphForName(standard, &glyph)) {
+            return 0;
+        }
+    }
+    if (glyph == 0) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "uni%04X", static_cast<unsigned>(character & 0xFFFF));
+        if (!GlyphForName(name, &glyph)) {
             return 0;
         }
     }
@@ -623,6 +623,27 @@ uint16_t cYXFont::LookupGlyphByName(uint32_t character)
         mEngine.glyphsByCharacter[static_cast<uint16_t>(character)] = glyph;
     }
     return glyph;
+}
+
+bool cYXFont::GlyphForName(const char* name, uint16_t* glyph)
+{
+    *glyph = 0;
+    int32_t error = 0;
+    const uint16_t code = GetCodeForGlyphName(mEngine.scaler, name, &error);
+    if (error != 0) {
+        EngineFailed();
+        return false;
+    }
+    if (code == 0) {
+        return true;
+    }
+    *glyph = GetGlyphIndex(mEngine.scaler, code, &error);
+    if (error != 0) {
+        EngineFailed();
+        *glyph = 0;
+        return false;
+    }
+    return true;
 }
 
 cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCache* cache)

@@ -146,6 +146,10 @@ private:
     void FreeRamps();
     CachedBitmapDataDetail* StoreMissingGlyph(uint32_t character, GlyphCache* cache);
     uint16_t LookupGlyphByName(uint32_t character);
+    // The glyph of a glyph name through the engine: false after an engine
+    // error (the font is then closed to the engine), otherwise true with
+    // glyph 0 when the face has no such name.
+    bool GlyphForName(const char* name, uint16_t* glyph);
     uint32_t CountLinesWith(const void* text, uint32_t length, uint32_t width, bool wrap, bool* overflow);
 
     bool mOpen = false;

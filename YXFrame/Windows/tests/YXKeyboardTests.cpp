@@ -1,0 +1,38 @@
+#include "YXFrame/Windows/YXKeyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(Keyboard, RecordsKeysInPressOrder)
+{
+    cJBKeyboard keyboard;
+    keyboard.KeyDown('A');
+    keyboard.KeyDown('B');
+    keyboard.KeyDown('C');
+    keyboard.KeyUp('B');
+    EXPECT_EQ((std::vector<uint32_t>{'A', 'C'}), keyboard.GetKeysDown());
+    EXPECT_TRUE(keyboard.IsKeyDown('A'));
+    EXPECT_FALSE(keyboard.IsKeyDown('B'));
+
+    keyboard.Reset();
+    EXPECT_TRUE(keyboard.GetKeysDown().empty());
+    EXPECT_FALSE(keyboard.IsKeyDown('A'));
+}
+
+TEST(Keyboard, RepeatedDownsNeedOneUpAndOutOfRangeCodesAreIgnored)
+{
+    cJBKeyboard keyboard;
+    keyboard.KeyDown(16);
+    keyboard.KeyDown(16);
+    EXPECT_EQ(1u, keyboard.GetKeysDown().size());
+    keyboard.KeyUp(16);
+    EXPECT_FALSE(keyboard.IsKeyDown(16));
+    EXPECT_TRUE(keyboard.GetKeysDown().empty());
+
+    keyboard.KeyDown(256);
+    keyboard.KeyDown(0xffffffff);
+    EXPECT_FALSE(keyboard.IsKeyDown(256));
+    EXPECT_TRUE(keyboard.GetKeysDown().empty());
+    keyboard.KeyUp(300);
+}
