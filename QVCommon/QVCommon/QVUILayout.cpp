@@ -9,7 +9,11 @@
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
+#include "YXFrame/Windows/YXWinInterfaces.h"
+#include "YXFrame/Windows/YXWinMessage.h"
+#include "YXFrame/Windows/YXWinMgr.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -156,10 +160,120 @@ bool CompareUIProperty(const sUIComparison& comparison, bool& truth)
     return true;
 }
 
+// The window's attachment under the key as text; false when there is none
+// or it is no string.
+bool UIAttachmentText(cIYXWin* window, uint32_t key, cJBString& text)
+{
+    cIYXUnknown* attached = nullptr;
+    if (!window || !window->GetAttachment(key, &attached) || !attached) {
+        return false;
+    }
+    const cJBAutoRefCount<cIYXUnknown> object(attached);
+    attached->Release();
+    void* answer = nullptr;
+    if (!object->QueryInterface(kIID_cIYXString, &answer) || !answer) {
+        return false;
+    }
+    cIYXString* const string = static_cast<cIYXString*>(answer);
+    text = cJBString(string->ToChar());
+    string->Release();
+    return true;
+}
+
+bool SendUIAnnouncement(cIYXWin* window, const cJBString& text)
+{
+    const cJBAutoRefCount<cIYXMessageServer2> server =
+        QVFindService<cIYXMessageServer2>(kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2);
+    void* made = nullptr;
+    if (!server || !server->CreateMessage(kCLSID_cJBMessage2Standard, kIID_cIYXMessage2Standard, &made) || !made) {
+        return false;
+    }
+    const cJBAutoRefCount<cIYXMessage2Standard> message(static_cast<cIYXMessage2Standard*>(made));
+    message->Release();
+    message->SetType(kQVMsgRunWindowScript);
+    const cJBAutoRefCount<cJBString> script(new cJBString(text));
+    message->SetString(script);
+    message->SetIYXUnknown(window);
+    return server->MessageSend(message);
+}
+
+// The measured size, width in the high half; 0 until a main window was
+// measured.
+std::atomic<uint64_t> gUILayoutSize{0};
+
 } // namespace
+
+bool QVEvaluateUICondition(uint32_t propertyId, cIYXWin* window, bool& result)
+{
+    cJBString text;
+    if (!UIAttachmentText(window, propertyId, text)) {
+        return false;
+    }
+    return QVEvaluateUIConditionText(text.ToChar(), result);
+}
+
+bool QVApplyUIConditions(cIYXWin* window)
+{
+    if (!window) {
+        return false;
+    }
+    bool applied = false;
+    // One result runs through both conditions, so an enabled condition that
+    // compares nothing takes the visible result.
+    bool result = false;
+    if (QVEvaluateUICondition(kQVUIConditionVisible, window, result)) {
+        window->SetFlag(winflag_visible, result);
+        applied = true;
+    }
+    if (QVEvaluateUICondition(kQVUIConditionEnabled, window, result)) {
+        window->SetFlag(winflag_enabled, result);
+        applied = true;
+    }
+    cJBString announcement;
+    if (UIAttachmentText(window, kQVUIAnnouncement, announcement) && SendUIAnnouncement(window, announcement)) {
+        applied = true;
+    }
+    return applied;
+}
+
+void QVGetUILayoutSize(uint32_t& width, uint32_t& height)
+{
+    const uint64_t kept = gUILayoutSize.load();
+    if (kept != 0) {
+        width = static_cast<uint32_t>(kept >> 32);
+        height = static_cast<uint32_t>(kept);
+        return;
+    }
+    width = 0;
+    height = 0;
+    const cJBAutoRefCount<cIYXWinMgr> manager = QVFindService<cIYXWinMgr>(kServiceID_cYXWinMgr, kIID_cIYXWinMgr);
+    cIYXWin* const mainWin = manager ? manager->GetMainWin() : nullptr;
+    if (mainWin) {
+        width = static_cast<uint32_t>(mainWin->GetW() > 0 ? mainWin->GetW() : 0);
+        height = static_cast<uint32_t>(mainWin->GetH() > 0 ? mainWin->GetH() : 0);
+    }
+    QVNormalizeUILayoutSize(width, height);
+    // A size taken before the main window exists is not kept: it would hold
+    // the small layout for the whole run.
+    if (mainWin) {
+        gUILayoutSize.store((static_cast<uint64_t>(width) << 32) | height);
+    }
+}
+
+void QVEndModalDialog(cIYXWin* window, uint32_t result)
+{
+    const cJBAutoRefCount<cIYXWinMgr> manager = QVFindService<cIYXWinMgr>(kServiceID_cYXWinMgr, kIID_cIYXWinMgr);
+    if (manager) {
+        manager->SendInputEvent(kWinMsgEndModal, YXWinPointerParam(window), result);
+    }
+}
 
 bool QVEvaluateUIConditionText(const char* text, bool& result)
 {
+    // The result changes only when the whole text evaluates: a text that
+    // fails half-way must not leave its first comparisons behind for the
+    // caller (or the next condition, which starts from this result).
+    bool combined = result;
     std::string joiner;
     for (const std::string& token : SplitUIConditionTokens(text ? text : "")) {
         sUIComparison comparison;
@@ -175,15 +289,16 @@ bool QVEvaluateUIConditionText(const char* text, bool& result)
             truth = !truth;
         }
         if (joiner.empty()) {
-            result = truth;
+            combined = truth;
         } else if (joiner == "and") {
-            result = result && truth;
+            combined = combined && truth;
         } else if (joiner == "or") {
-            result = result || truth;
+            combined = combined || truth;
         } else {
             return false;
         }
     }
+    result = combined;
     return true;
 }
 

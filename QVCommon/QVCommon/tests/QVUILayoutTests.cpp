@@ -12,6 +12,8 @@
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Persist/YXPersistResourceManager.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
+#include "YXFrame/Windows/YXWin.h"
+#include "YXFrame/Windows/YXWinMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,67 @@ public:
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> mKeys;
 };
 
+// A window manager whose platform half only traces the input events it is
+// handed.
+class cLayoutWinMgr : public cYXWinMgrBase {
+public:
+    bool SetMainWin(cIYXWin* window) override
+    {
+        StoreMainWin(window);
+        return true;
+    }
+    bool SendInputEvent(uint32_t type, uintptr_t a, uintptr_t b) override
+    {
+        Trace("input " + std::to_string(type) + (a == reinterpret_cast<uintptr_t>(mDialog) ? " dialog " : " ? ") +
+              std::to_string(b));
+        return true;
+    }
+    uint32_t QueryCanvas() override { return 0; }
+    cIYXUnknown* GetCanvas() override { return nullptr; }
+    uint32_t RunModalLoop(cIYXWin*, cIYXFrameWork*, uint32_t failResult, uint32_t) override { return failResult; }
+
+    cIYXWin* mDialog = nullptr;
+};
+
+// Traces the announcements it gets: the text and whether the window came
+// with it.
+class cAnnouncementRecorder : public cJBUnknownT<cJBCountMT, cIYXMessageTarget2> {
+public:
+    bool DoMessage(cIYXMessage2* message) override
+    {
+        void* answer = nullptr;
+        if (!message->QueryInterface(kIID_cIYXMessage2Standard, &answer)) {
+            return false;
+        }
+        const cJBAutoRefCount<cIYXMessage2Standard> standard(static_cast<cIYXMessage2Standard*>(answer));
+        standard->Release();
+        void* text = nullptr;
+        std::string line = "announced";
+        if (standard->GetString(kIID_cIYXString, &text)) {
+            line += std::string(" ") + static_cast<cIYXString*>(text)->ToChar();
+            static_cast<cIYXString*>(text)->Release();
+        }
+        line += standard->GetIYXUnknown() == static_cast<cIYXUnknown*>(mWindow) ? " with the window" : " without it";
+        mLines.push_back(line);
+        return true;
+    }
+
+    cIYXWin* mWindow = nullptr;
+    std::vector<std::string> mLines;
+};
+
+void AttachText(cIYXWin& window, uint32_t key, const char* text)
+{
+    const cJBAutoRefCount<cJBString> attached(new cJBString(text));
+    window.SetAttachment(key, static_cast<cIYXString*>(attached));
+}
+
+std::string WindowFlags(cIYXWin& window)
+{
+    return std::string(window.IsFlagSet(winflag_visible) ? "visible" : "hidden") +
+           (window.IsFlagSet(winflag_enabled) ? " enabled" : " disabled");
+}
+
 } // namespace
 
 TEST(UICondition, ComparisonsJoinStrictlyLeftToRight)
@@ -132,8 +195,10 @@ TEST(UICondition, WordsOtherThanAndOrAndUncomparableValuesFailAndKeepTheResult)
     sConditionWorld world(scope);
     const char* const failing[] = {"a=1 xor b=5", "set=x", "a=1 and b=nonsense(", "a=1 AND b=5"};
     for (const char* const text : failing) {
-        bool result = true;
+        // "a=1" is true: a result left behind by the failed text would show.
+        bool result = false;
         EXPECT_FALSE(QVEvaluateUIConditionText(text, result)) << text;
+        EXPECT_FALSE(result) << text;
     }
     // A text without comparisons evaluates and leaves the result as it was.
     bool result = true;
@@ -231,5 +296,90 @@ TEST(ScriptHelpers, Vector3IsReadOnlyFromThreeComponentExpressions)
         float kept[3] = {7, 7, 7};
         EXPECT_FALSE(QVParseVector3(text, kept)) << text;
         EXPECT_EQ(7.0f, kept[0]) << text;
+    }
+}
+
+TEST(UICondition, WindowConditionsSetTheFlagsAndFailuresLeaveTheWindowAsItWas)
+{
+    cFrameworkScope scope;
+    sConditionWorld world(scope);
+    cLayoutWinMgr* const manager = new cLayoutWinMgr();
+    scope.Add(manager);
+    const cJBAutoRefCount<cAnnouncementRecorder> recorder(new cAnnouncementRecorder());
+    world.server->AddNotification(recorder, kQVMsgRunWindowScript);
+    const cJBAutoRefCount<cYXWin> window(new cYXWin(manager, manager->GetKeyboard()));
+    recorder->mWindow = window;
+
+    bool result = true;
+    EXPECT_FALSE(QVEvaluateUICondition(kQVUIConditionExists, window, result));
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(QVApplyUIConditions(window));
+    EXPECT_EQ("visible enabled", WindowFlags(*window));
+
+    AttachText(*window, kQVUIConditionExists, "a=2 or b=2 and c=x");
+    EXPECT_TRUE(QVEvaluateUICondition(kQVUIConditionExists, window, result));
+    EXPECT_FALSE(result);
+
+    AttachText(*window, kQVUIConditionVisible, "a=1 or b=2 and c=x");
+    AttachText(*window, kQVUIConditionEnabled, "zz=1");
+    AttachText(*window, kQVUIAnnouncement, "refresh panel");
+    EXPECT_TRUE(QVApplyUIConditions(window));
+    EXPECT_EQ("visible disabled", WindowFlags(*window));
+    EXPECT_EQ((std::vector<std::string>{"announced refresh panel with the window"}), recorder->mLines);
+
+    // A condition that cannot be evaluated changes nothing, not even through
+    // the result its first comparison gave, which an enabled condition
+    // without comparisons would take over.
+    AttachText(*window, kQVUIConditionVisible, "a=1 xor b=5");
+    AttachText(*window, kQVUIConditionEnabled, " ");
+    window->SetAttachment(kQVUIAnnouncement, nullptr);
+    EXPECT_TRUE(QVApplyUIConditions(window));
+    EXPECT_EQ("visible disabled", WindowFlags(*window));
+    AttachText(*window, kQVUIConditionVisible, "zz!=1");
+    EXPECT_TRUE(QVApplyUIConditions(window));
+    EXPECT_EQ("visible enabled", WindowFlags(*window));
+
+    // An attachment that is no text is no condition.
+    window->SetAttachment(kQVUIConditionVisible, static_cast<cIYXMessageServer2*>(world.server));
+    EXPECT_FALSE(QVEvaluateUICondition(kQVUIConditionVisible, window, result));
+    world.server->RemoveNotification(recorder, kQVMsgRunWindowScript);
+}
+
+TEST(UILayout, LayoutSizeIsTheMainWindowsAndIsKeptOnceMeasured)
+{
+    const struct {
+        int32_t width, height;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1280, 1024, {"without a manager 800 600", "measured 1280 1024", "kept 1280 1024", "input 15 dialog 1"}},
+        {1000, 800, {"without a manager 800 600", "measured 800 600", "kept 800 600", "input 15 dialog 1"}},
+    };
+    for (const auto& entry : cases) {
+        const cChildResult result = RunInChild([&] {
+            cFrameworkScope scope;
+            uint32_t width = 1;
+            uint32_t height = 1;
+            QVGetUILayoutSize(width, height);
+            Trace("without a manager " + std::to_string(width) + " " + std::to_string(height));
+
+            cLayoutWinMgr* const manager = new cLayoutWinMgr();
+            scope.Add(manager);
+            const cJBAutoRefCount<cYXWin> mainWin(new cYXWin(manager, manager->GetKeyboard()));
+            mainWin->SetSize(entry.width, entry.height);
+            manager->SetMainWin(mainWin);
+            QVGetUILayoutSize(width, height);
+            Trace("measured " + std::to_string(width) + " " + std::to_string(height));
+            mainWin->SetSize(1600, 1200);
+            QVGetUILayoutSize(width, height);
+            Trace("kept " + std::to_string(width) + " " + std::to_string(height));
+
+            const cJBAutoRefCount<cYXWin> dialog(new cYXWin(manager, manager->GetKeyboard()));
+            manager->mDialog = dialog;
+            QVEndModalDialog(dialog, 1);
+            manager->SetMainWin(nullptr);
+            return 0;
+        });
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(entry.expected, result.trace);
     }
 }
