@@ -14,6 +14,7 @@
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBIniFile.h"
 #include "YXFrame/Dranny/Base/JBStringResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -28,6 +29,10 @@
 #include "YXFrame/Imbro/ShapeBlocks.h"
 #include "YXFrame/Imbro/ShapeDct.h"
 #include "YXFrame/Imbro/ShapeLz77.h"
+#include "YXFrame/Net/JBNetwork/HTTPMessage.h"
+#include "YXFrame/Net/JBNetwork/JBCookieManager.h"
+#include "YXFrame/Net/JBNetwork/JBNetClock.h"
+#include "YXFrame/Net/JBNetwork/NetworkFileCache.h"
 #include "YXFrame/Persist/PackageCompression.h"
 #include "YXFrame/Persist/PackageFormat.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
@@ -51,6 +56,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -1256,6 +1262,102 @@ void MakeKeyListSeeds()
     WriteSeed("ResKeyList", "empty", tBytes(empty->GetData(), empty->GetData() + empty->GetDataSize()));
 }
 
+// ---- Network texts: URLs, reply heads, cookie files and cache indexes ------------------------
+
+class cSeedClock : public cJBNetClock {
+public:
+    uint32_t SecondsSince1970() override { return 1700000000 - 100; }
+};
+
+void MakeNetworkSeeds()
+{
+    const char* const urls[][2] = {
+        {"http", "http://ann:secret@Host.example:8080/a/b;p?q=1#f"},
+        {"relative", "../d/./e.html?x=a@b.com#top"},
+        {"file", "file:///C|/a%20b/c.txt"},
+        {"guessed", "www.example.com/index.html"},
+    };
+    for (const auto& url : urls) {
+        WriteSeed("URLText", url[0], TextBytes(url[1]));
+    }
+
+    // A reply head as the HTTP client receives it, and its date in the
+    // writer's base64 for good measure.
+    HTTPMessage* const reply = new HTTPMessage();
+    reply->AddRef();
+    reply->ParseFields("HTTP/1.1 200 OK\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                       "Set-Cookie: id=7; Max-Age=3600\r\nX-Long: one\r\n two\r\n"
+                       "Cache-Control: no-cache, \"a,b\"\r\n\r\n");
+    std::string head;
+    for (const HTTPMessage::tField& field : reply->mFields) {
+        head += field.second.empty() ? field.first : field.first + ": " + field.second;
+        head += "\r\n";
+    }
+    reply->Release();
+    WriteSeed("HTTPFields", "reply", TextBytes(head + "\r\n"));
+    WriteSeed("HTTPFields", "dates", TextBytes("Expires: Sunday, 06-Nov-94 08:49:37 GMT\r\n"
+                                               "Last-Modified: Sun Nov  6 08:49:37 1994\r\n"));
+
+    cSeedClock clock;
+    for (const bool binary : {false, true}) {
+        const std::string path = nFuzz::ScratchFolder() + "/CookieData.ini";
+        cJBCookieManager manager;
+        manager.SetClock(&clock);
+        manager.SetFilePath(cJBString(path.c_str()));
+        manager.SetBinary(binary);
+        const cJBString url("http://www.example.com/app/login");
+        manager.SetCookie("id=7; Max-Age=3600", &url);
+        manager.SetCookie("pref=\"a;b\"; Version=1; Path=/; Port=\"80,8080\"; Expires=Sun, 06 Nov 2033 08:49:37 GMT",
+                          &url);
+        Require(manager.Save(), "cookies are saved");
+        WriteSeed("CookieFile", binary ? "binary.ini" : "text.ini", nFuzz::ReadWholeFile(path));
+    }
+
+    // The fuzz target's cache folder holds these three files.
+    const std::string folder = nFuzz::ScratchFolder() + "/cache";
+    mkdir(folder.c_str(), 0777);
+    {
+        NetworkFileCache cache;
+        cache.SetClock(&clock);
+        Require(cache.SetDirectory(cJBString((folder + "/").c_str())), "the cache folder is taken");
+        Require(cache.Init(), "the cache starts");
+        const char* const entries[][2] = {
+            {"1.cache", "http://h/1"}, {"2.png.cache", "http://h/2.png"}, {"3.cache", "http://h/q?a=1,2"}};
+        const uint8_t bytes[] = {'c', 'a', 'c', 'h', 'e'};
+        for (const auto& entry : entries) {
+            const std::string file = folder + "/" + entry[0];
+            Require(nFuzz::WriteWholeFile(file, bytes, sizeof(bytes)), "a cache file is written");
+            Require(cache.AddFile(cJBString(entry[1]), cJBString(file.c_str()), false, true, 3600),
+                    "a file is cached where it lies");
+        }
+        Require(cache.Shutdown(), "the index is written");
+    }
+    WriteSeed("CacheIndex", "index.ini", nFuzz::ReadWholeFile(folder + "/FileCache.ini"));
+    for (const char* name : {"1.cache", "2.png.cache", "3.cache", "FileCache.ini"}) {
+        std::remove((folder + "/" + name).c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+// ---- String sets ---------------------------------------------------------------------------------
+
+void MakeStringSetSeeds()
+{
+    const cJBAutoRefCount<cQVStringSet> set(new cQVStringSet());
+    set->SetName(cJBString("Greetings"));
+    set->SetString(cJBString("Hello"), 1, 0);
+    set->SetString(cJBString("two\r\nlines"), 2, 0);
+    set->SetString(cJBString("Hallo"), 1, 3);
+    set->SetString(cJBString("\xe2\x80\xa2 point"), 1, 18);
+    set->SetDescription(cJBString("a greeting"), 1);
+    const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    set->WriteRecord(*record->AsOStream());
+    // The reader takes the body after the name field.
+    const uint8_t* const body = record->GetData() + kStringSetNameSize;
+    const uint8_t* const end = record->GetData() + record->GetDataSize();
+    WriteSeed("StringSets", "languages", tBytes(body, end));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1285,6 +1387,10 @@ int main(int argc, char** argv)
     MakeFontSeeds();
 
     MakeKeyListSeeds();
+
+    MakeNetworkSeeds();
+
+    MakeStringSetSeeds();
 
     MakeUIConditionSeeds();
     return 0;

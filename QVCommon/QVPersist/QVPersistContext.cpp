@@ -140,7 +140,7 @@ bool cQVPersistContext::GetFlags(const cYXPersistResourceKey& key, uint32_t* out
 
 bool cQVPersistContext::SaveResources(bool all, uint32_t mask)
 {
-    // Step 1: the entries within the mask that must be saved.
+    // The entries within the mask that must be saved.
     std::vector<cPersistData*> selected;
     for (auto& entry : mEntries) {
         cPersistData& data = entry.second;
@@ -152,10 +152,10 @@ bool cQVPersistContext::SaveResources(bool all, uint32_t mask)
             selected.push_back(&data);
         }
     }
-    // Step 2: lower priorities first; equal ones keep no particular order.
+    // Lower priorities first; equal ones keep no particular order.
     std::stable_sort(selected.begin(), selected.end(),
                      [](const cPersistData* a, const cPersistData* b) { return a->priority < b->priority; });
-    // Step 3: each goes to the best segment of its group.
+    // Each goes to the best segment of its group.
     cIQVPersistSystem* const system = QVPersistSystem();
     bool allSaved = true;
     for (cPersistData* const data : selected) {

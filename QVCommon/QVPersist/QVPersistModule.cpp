@@ -1,3 +1,5 @@
+#include "QVCommon/QVPersist/QVCatalogResource.h"
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
@@ -8,6 +10,7 @@
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 namespace {
@@ -56,6 +59,41 @@ cIYXUnknown* NewResKeyList()
     return static_cast<cIQVPersistResKeyList*>(new cQVPersistResKeyList());
 }
 
+cIYXUnknown* NewObjectFileRef()
+{
+    return static_cast<cIQVObjectFileRef*>(new cQVObjectFileRef());
+}
+
+cIYXUnknown* NewStringSet()
+{
+    return static_cast<cIQVStringSet*>(new cQVStringSet());
+}
+
+cIYXUnknown* NewStringSetFactory()
+{
+    return new cQVResourceFactoryStringSet();
+}
+
+cIYXUnknown* NewStringFactory()
+{
+    return static_cast<cIQVPersistResourceFactory*>(new cQVResourceFactoryString());
+}
+
+cIYXUnknown* NewStringDescriptionFactory()
+{
+    return static_cast<cIQVPersistResourceFactory*>(new cQVResourceFactoryStringDescription());
+}
+
+cIYXUnknown* NewAnimTable()
+{
+    return static_cast<cIQVAnimTable*>(new cQVAnimTable());
+}
+
+cIYXUnknown* NewCatalogResource()
+{
+    return static_cast<cIQVCatalogResource*>(new cQVCatalogResource());
+}
+
 cIYXSystemService* BuildPersistSystem()
 {
     cQVPersistSystem* const system = new cQVPersistSystem();
@@ -76,6 +114,13 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVResourceFactoryForIYXSerializable, NewSerializableFactory);
     director->BindCls(kCLSID_cQVPersistContext, NewPersistContext);
     director->BindCls(kCLSID_cQVPersistResKeyList, NewResKeyList);
+    director->BindCls(kCLSID_cQVObjectFileRef, NewObjectFileRef);
+    director->BindCls(kCLSID_cQVStringSet, NewStringSet);
+    director->BindCls(kCLSID_cQVResourceFactoryStringSet, NewStringSetFactory);
+    director->BindCls(kCLSID_cQVResourceFactoryString, NewStringFactory);
+    director->BindCls(kCLSID_cQVResourceFactoryStringDescription, NewStringDescriptionFactory);
+    director->BindCls(kCLSID_cQVAnimTable, NewAnimTable);
+    director->BindCls(kCLSID_cQVCatalogResource, NewCatalogResource);
     director->SetServiceBuilder(BuildPersistSystem);
     QVPersistInstallGroupLinks();
 }

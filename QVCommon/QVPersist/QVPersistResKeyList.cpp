@@ -38,11 +38,9 @@ void cQVPersistResKeyList::Clear()
 bool cQVPersistResKeyList::Save(cIYXPersistDBSegment* segment)
 {
     cIQVPersistSystem* const system = QVPersistSystem();
-    // Step 1.
     if (!system || !system->SaveResourceToSegment(this, segment)) {
         return false;
     }
-    // Step 2.
     cJBAutoRefCount<cIYXPersistDBSegment> flushed(segment);
     if (!flushed) {
         cIYXPersistDBSegment* best = nullptr;
@@ -72,13 +70,10 @@ const std::vector<cYXPersistResourceKey>& cQVPersistResKeyList::GetKeys() const
 
 bool cQVPersistResKeyList::Write(cIYXOStream& stream)
 {
-    // Step 1.
     const cJBAutoRefCount<cIQVPersistDBSegment> translator = KeyListTranslator(stream);
-    // Step 2.
     stream.SetUint32(kKeyListMarker);
     stream.SetUint32(kKeyListVersion);
     stream.SetUint32(static_cast<uint32_t>(mKeys.size()));
-    // Step 3.
     for (const cYXPersistResourceKey& key : mKeys) {
         cYXPersistResourceKey stored = key;
         if (translator) {
@@ -92,15 +87,12 @@ bool cQVPersistResKeyList::Write(cIYXOStream& stream)
         stream.SetUint32(stored.mInstance);
         stream.SetUint32(stored.mInstanceHigh);
     }
-    // Step 4.
     return !stream.HasError();
 }
 
 bool cQVPersistResKeyList::Read(cIYXIStream& stream)
 {
-    // Step 1.
     const cJBAutoRefCount<cIQVPersistDBSegment> translator = KeyListTranslator(stream);
-    // Step 2.
     uint32_t first = 0;
     uint32_t version = 0;
     uint32_t count = 0;
@@ -114,7 +106,7 @@ bool cQVPersistResKeyList::Read(cIYXIStream& stream)
     } else {
         count = first;
     }
-    // Step 3: the count comes from the data, so nothing is sized from it;
+    // The count comes from the data, so nothing is sized from it;
     // keys are taken one at a time until the count or the data runs out.
     mKeys.clear();
     for (uint32_t index = 0; index < count; ++index) {
@@ -126,14 +118,12 @@ bool cQVPersistResKeyList::Read(cIYXIStream& stream)
         if (!whole) {
             break;
         }
-        // Step 4.
         cYXPersistResourceKey loaded;
         if (translator && translator->TranslateKeyForLoad(key, &loaded)) {
             key = loaded;
         }
         mKeys.push_back(key);
     }
-    // Step 5.
     return !stream.HasError() && mKeys.size() == count;
 }
 

@@ -4,10 +4,12 @@
 // in-memory copy of the package files should one commit fail), the segment
 // lock for callers that work in several steps, and the persist contexts.
 
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 
@@ -32,6 +34,16 @@ bool SaveIsPackage(cIYXPersistDBSegment* segment)
 {
     return SaveQuery<cIYXDBSegmentPackedFile>(segment, kIID_cIYXDBSegmentPackedFile);
 }
+
+// Answers of the object operations.
+constexpr int32_t kQVObjectOK = 0;
+// Not written, or the key is there but its resource could not be made.
+constexpr int32_t kQVObjectFailed = -1;
+constexpr int32_t kQVObjectNotRead = -91;
+constexpr int32_t kQVObjectNoInterface = -92;
+// No object file or no output.
+constexpr int32_t kQVObjectNoFile = -97;
+constexpr int32_t kQVObjectNoRecord = -98;
 
 // Records below this size are copied through a buffer on the stack.
 constexpr uint32_t kInlineCopySize = 2048;
@@ -162,10 +174,8 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYX
     if (!resource) {
         return false;
     }
-    // Step 1.
     const cYXPersistResourceKey key = resource->GetKey();
     RemoveCachedResource(key);
-    // Step 2.
     cJBAutoRefCount<cIYXPersistDBSegment> target(segment);
     if (!target) {
         cIYXPersistDBSegment* chosen = nullptr;
@@ -175,11 +185,9 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYX
         target = chosen;
         chosen->Release();
     }
-    // Step 3.
     if (!IsSegmentWritable(target)) {
         return false;
     }
-    // Step 4.
     const bool saved = SaveResource(resource, key, target);
     NoteRecordWritten(target, key, true);
     return saved;
@@ -204,7 +212,7 @@ bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey& fromKey, cIYXPers
     if (!fromSegment || !toSegment) {
         return false;
     }
-    // Step 1: between packages the stored bytes move as they are.
+    // Between packages the stored bytes move as they are.
     const cJBAutoRefCount<cIYXDBSegmentPackedFile> fromPackage =
         SaveQuery<cIYXDBSegmentPackedFile>(fromSegment, kIID_cIYXDBSegmentPackedFile);
     const cJBAutoRefCount<cIYXDBSegmentPackedFile> toPackage =
@@ -225,7 +233,7 @@ bool cQVPersistSystem::CopyRecord(const cYXPersistResourceKey& fromKey, cIYXPers
         toPackage->SetRecordDecompressedSize(toKey, compressed, plainSize);
         return true;
     }
-    // Step 2: otherwise through records.
+    // Otherwise through records.
     cIYXPersistDBRecord* source = nullptr;
     if (!fromSegment->OpenRecord(fromKey, &source, kYXPersistDBRecordRead)) {
         return false;
@@ -301,13 +309,11 @@ bool cQVPersistSystem::BeginRollbacks(const tQVPersistSegmentList& segments)
 
 bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, bool backUpFiles)
 {
-    // Step 1.
     ClearSpeculativeLoads();
-    // Step 2: every package with unflushed changes is backed up, whatever
+    // Every package with unflushed changes is backed up, whatever
     // the free space; committing some segments and rolling back the rest
     // would leave a save of mixed generations.
     std::vector<tSegFileInfo> backups;
-    // Step 3.
     bool ok = true;
     for (const auto& segment : segments) {
         if (!ok) {
@@ -329,7 +335,6 @@ bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, boo
         }
         ok = rollback->CommitRollback();
     }
-    // Step 4.
     if (!ok) {
         RollBackSegments(segments);
         for (const tSegFileInfo& backup : backups) {
@@ -338,7 +343,7 @@ bool cQVPersistSystem::CommitSegments(const tQVPersistSegmentList& segments, boo
             backup.segment->Open(true, true);
         }
     }
-    // Step 5: the backups go with the vector.
+    // The backups go with the vector.
     return ok;
 }
 
@@ -410,8 +415,112 @@ void cQVPersistSystem::ClearPersistContexts()
     }
 }
 
+// ---- Objects in object files ------------------------------------------------------------------------
+
 bool cQVPersistSystem::CreatePersistRecord(uint32_t iid, void** out)
 {
     const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+    record->SetUserFlag(true);
     return record->QueryInterface(iid, out);
+}
+
+bool cQVPersistSystem::OpenObjectRecord(cIQVObjectFileRef* fileRef, uint32_t type, uint16_t id, uint32_t iid,
+                                        void** out, int32_t* outCode)
+{
+    int32_t code = kQVObjectNoFile;
+    bool opened = false;
+    if (fileRef && out) {
+        cIQVPersistDBRecord* record = nullptr;
+        if (!fileRef->OpenRecord(type, id, &record)) {
+            code = kQVObjectNoRecord;
+        } else {
+            opened = record->QueryInterface(iid, out);
+            record->Release();
+            code = opened ? kQVObjectOK : kQVObjectNoInterface;
+        }
+    }
+    if (outCode) {
+        *outCode = code;
+    }
+    return opened;
+}
+
+bool cQVPersistSystem::WriteObjectRecord(cIQVObjectFileRef* fileRef, cIQVPersistDBRecord* record, uint32_t type,
+                                         uint16_t id, const char* name)
+{
+    if (!fileRef || !record) {
+        return false;
+    }
+    const std::string copied(name ? name : "");
+    if (fileRef->WriteRecord(record, type, id, copied.c_str(), 1) != 0) {
+        return false;
+    }
+    // A second save that fails leaves the record the first one stored:
+    // deleting it would lose the object that was just written.
+    return fileRef->SaveRecord(record) == 0;
+}
+
+int32_t cQVPersistSystem::GetObjectResource(uint32_t type, cIQVObjectFileRef* fileRef, uint16_t id, uint32_t iid,
+                                            void** out)
+{
+    if (!fileRef) {
+        return kQVObjectNoFile;
+    }
+    const cYXPersistResourceKey key(type, fileRef->GetGroup(), id, 0);
+    if (GetResource(key, iid, out, 0, 0)) {
+        return kQVObjectOK;
+    }
+    return FindDBSegment(key, nullptr) ? kQVObjectFailed : kQVObjectNoRecord;
+}
+
+int32_t cQVPersistSystem::SaveObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id)
+{
+    if (!object || !fileRef) {
+        return kQVObjectFailed;
+    }
+    cIQVPersistDBRecord* made = nullptr;
+    if (!CreatePersistRecord(kIID_cIQVPersistDBRecord, reinterpret_cast<void**>(&made))) {
+        return kQVObjectFailed;
+    }
+    const cJBAutoRefCount<cIQVPersistDBRecord> record(made);
+    made->Release();
+    const uint32_t type = object->GetClassID();
+    record->SetKey(cYXPersistResourceKey(type, fileRef->GetGroup(), id, 0));
+    if (!object->Write(*record->AsOStream())) {
+        return kQVObjectFailed;
+    }
+    return WriteObjectRecord(fileRef, record, type, id, nullptr) ? kQVObjectOK : kQVObjectFailed;
+}
+
+int32_t cQVPersistSystem::LoadObject(cIYXSerializable* object, cIQVObjectFileRef* fileRef, uint16_t id,
+                                     cIYXUnknown* userData)
+{
+    if (!object) {
+        return kQVObjectNoFile;
+    }
+    cIQVPersistDBRecord* opened = nullptr;
+    int32_t code = kQVObjectNoRecord;
+    if (!OpenObjectRecord(fileRef, object->GetClassID(), id, kIID_cIQVPersistDBRecord,
+                          reinterpret_cast<void**>(&opened), &code)) {
+        return code;
+    }
+    const cJBAutoRefCount<cIQVPersistDBRecord> record(opened);
+    opened->Release();
+    if (userData) {
+        record->AsIStream()->SetUserData(userData);
+    }
+    return object->Read(*record->AsIStream()) ? kQVObjectOK : kQVObjectNotRead;
+}
+
+bool cQVPersistSystem::GetAnimTable(const cYXPersistResourceKey& key, uint32_t iid, void** out)
+{
+    if (IsResourceCached(key)) {
+        return cYXPersistResourceManager::GetResource(key, iid, out, 0, 0);
+    }
+    const cJBAutoRefCount<cQVAnimTable> table(new cQVAnimTable());
+    if (table->LoadFromGroup(key.mGroup, int16_t(key.mInstance)) != 0) {
+        return false;
+    }
+    AddToCaches(key, table->AsPersistResource());
+    return table->QueryInterface(iid, out);
 }

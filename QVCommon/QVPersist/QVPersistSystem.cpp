@@ -1,8 +1,10 @@
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 
 #include "QVCommon/QVCommon/QVAppCommon.h"
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistKeyFilters.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
 #include "YXFrame/Dranny/Base/JBHash.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -12,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kCLSID_cQVResourceFactoryString = 0xdb5cb1ab;
-constexpr uint32_t kCLSID_cQVResourceFactoryStringDescription = 0xed45f777;
-constexpr uint32_t kCLSID_cQVResourceFactoryStringSet = 0xdb4cb1e8;
 
 // The generational strategies' parameter tables and the size the small
 // object cache keeps itself to.
@@ -128,6 +126,7 @@ bool cQVPersistSystem::Init()
     FindReleaseData();
     RegisterResourceFactories();
     CreateStringFactories();
+    InitObjectFileCache();
     CreateSpeculativeLoader();
     if (cIYXFrameWork* const frameWork = YXFrameWork()) {
         frameWork->AddSystemService(static_cast<cIYXSystemService*>(this));
@@ -253,6 +252,7 @@ bool cQVPersistSystem::Shutdown()
     ClearPersistContexts();
     StopSpeculativeLoader();
     RemoveCacheStrategies();
+    ShutdownObjectFileCache();
     {
         const cJBLock lock(&mFactoryLock);
         mStringFactory = nullptr;
@@ -517,9 +517,7 @@ void cQVPersistSystem::WaitForBackgroundOpen()
     }
 }
 
-// ---- Object files ------------------------------------------------------------------------------------
-//
-// Not built yet: these find nothing to work on and answer so.
+// ---- Not built yet: these find nothing to work on and answer so. ---------------------------------------
 
 bool cQVPersistSystem::TrimCaches()
 {
@@ -564,39 +562,6 @@ bool cQVPersistSystem::RemoveProfiler(cIQVPersistSystemProfiler*)
 }
 
 bool cQVPersistSystem::OpenResourcesInBackground()
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenObjectRecord(cIQVObjectFileRef*, uint32_t, uint16_t, uint32_t, void**, int32_t* outCode)
-{
-    if (outCode) {
-        *outCode = -98;
-    }
-    return false;
-}
-
-bool cQVPersistSystem::WriteObjectRecord(cIQVObjectFileRef*, cIQVPersistDBRecord*, uint32_t, uint16_t, const char*)
-{
-    return false;
-}
-
-int32_t cQVPersistSystem::GetObjectResource(uint32_t, cIQVObjectFileRef*, uint16_t, uint32_t, void**)
-{
-    return -98;
-}
-
-int32_t cQVPersistSystem::SaveObject(cIYXSerializable*, cIQVObjectFileRef*, uint16_t)
-{
-    return -1;
-}
-
-int32_t cQVPersistSystem::LoadObject(cIYXSerializable*, cIQVObjectFileRef*, uint16_t, cIYXUnknown*)
-{
-    return -98;
-}
-
-bool cQVPersistSystem::GetAnimTable(const cYXPersistResourceKey&, uint32_t, void**)
 {
     return false;
 }

@@ -73,57 +73,6 @@ cJBAutoRefCount<cIYXPersistResource> PlainResource(const cYXPersistResourceKey& 
     return cJBAutoRefCount<cIYXPersistResource>(resource);
 }
 
-Lines InSavingChild(const std::function<void(nQVCommonTest::cFrameworkScope&)>& body)
-{
-    const nFrameworkTest::cChildResult result = nFrameworkTest::RunInChild([&] {
-        nQVCommonTest::cFrameworkScope scope;
-        body(scope);
-        return 0;
-    });
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(0, result.exitCode);
-    return result.trace;
-}
-
-// A child with the application and the module's classes, and a started
-// system.
-class cSavingScope {
-public:
-    explicit cSavingScope(nQVCommonTest::cFrameworkScope& scope) : mScope(scope), mApplication(nQVCommonTest::NewApp())
-    {
-        scope.FrameWork().SetApplication(mApplication);
-        YXRootCOMDirector()->AddDirector(QVPersistCOMDirector());
-        QVPersistInstallModule();
-        mFolder = FreshPath("Saving") + "/";
-        cJBDirectory::Create(cJBString(mFolder.c_str()));
-        mApplication->RegisterDirectory(kQVDirUserData, 0, mFolder.c_str(), false, kQVAllProducts);
-        mSystem = new cQVPersistSystem();
-        mSystem->Init();
-    }
-    ~cSavingScope()
-    {
-        mSystem->Shutdown();
-        mScope.FrameWork().SetApplication(nullptr);
-    }
-
-    // A package written with the records, opened for reading and writing and
-    // registered.
-    cJBAutoRefCount<tQVPersistPackageSegment> Package(const std::string& name, const std::vector<tRecord>& records)
-    {
-        const std::string path = mFolder + name;
-        WritePackage(path, records);
-        const cJBAutoRefCount<tQVPersistPackageSegment> segment = NewPackageSegment(path);
-        segment->Open(true, true);
-        mSystem->RegisterDBSegment(segment);
-        return segment;
-    }
-
-    nQVCommonTest::cFrameworkScope& mScope;
-    cJBAutoRefCount<cQVAppFW> mApplication;
-    std::string mFolder;
-    cJBAutoRefCount<cQVPersistSystem> mSystem;
-};
-
 std::string NameOf(cIYXPersistDBSegment* segment)
 {
     cJBString path;
@@ -368,13 +317,29 @@ TEST(PersistSaving, SavingDeletingAndCopyingRecords)
         number->mNumber = 42;
         number->SetKey({kCLSID_TestNumber, kOtherGroup, 5});
         Trace(std::string("saved ") + (system.SaveResourceToSegment(number, nullptr) ? "yes" : "no"));
+        cIYXPersistDBSegment* holder = nullptr;
+        Trace("found in " + (system.FindDBSegment(number->GetKey(), &holder) ? NameOf(holder) : std::string("none")));
+        if (holder) {
+            holder->Release();
+            holder = nullptr;
+        }
         const cJBAutoRefCount<cTestNumber> stray(new cTestNumber());
         stray->SetKey({kCLSID_TestNumber, 0x7e5700d1, 5});
         Trace(std::string("no writable segment ") + (system.SaveResourceToSegment(stray, nullptr) ? "saved" : "refused"));
+        // Saved into a segment named by the caller, a key of a group new to
+        // that segment is found there at once.
+        const bool strayed = system.SaveResourceToSegment(stray, second);
+        Trace(std::string("into a named segment ") + (strayed ? "saved" : "refused") + ", found in " +
+              (system.FindDBSegment(stray->GetKey(), &holder) ? NameOf(holder) : std::string("none")));
+        if (holder) {
+            holder->Release();
+            holder = nullptr;
+        }
     });
     EXPECT_EQ((Lines{"package copies yes yes no, one, big equal", "folder copies 0 equal 2047 equal 2048 equal",
-                     "segment copy done one", "deleted twice, record -", "saved yes",
-                     "no writable segment refused"}),
+                     "segment copy done one", "deleted twice, record -", "saved yes", "found in second.package",
+                     "no writable segment refused",
+                     "into a named segment saved, found in second.package"}),
               trace);
 }
 
@@ -423,11 +388,21 @@ TEST(PersistSaving, AFailedCommitLeavesEveryPackageAsItWas)
         const tQVPersistSegmentList one = {first};
         system.BeginRollbacks(one);
         Put(*first, newKey, "kept");
-        Trace(std::string("committed alone ") + (system.CommitSegments(one, true) ? "yes" : "no") + ", rolled back " +
-              (system.RollBackSegments(one) ? "nothing open" : "failed"));
+        // Each call is made in its own statement: the operands of one
+        // expression may run in any order, and a rollback run before the
+        // commit would throw the write away.
+        const bool committedAlone = system.CommitSegments(one, true);
+        const bool rolledBack = system.RollBackSegments(one);
+        Trace(std::string("committed alone ") + (committedAlone ? "yes" : "no") + ", rolled back " +
+              (rolledBack ? "nothing open" : "failed"));
+        // What was committed is in the file: another segment over it reads
+        // the record.
+        const cJBAutoRefCount<tQVPersistPackageSegment> reader = NewPackageSegment(scope.mFolder + "first.package");
+        reader->Open(true, false);
+        Trace("the file holds " + Get(*reader, newKey));
     });
     EXPECT_EQ((Lines{"begun yes", "committed no", "files same same", "first reads old -, writable yes; second reads old two -",
-                     "committed alone yes, rolled back nothing open"}),
+                     "committed alone yes, rolled back nothing open", "the file holds kept"}),
               trace);
 }
 

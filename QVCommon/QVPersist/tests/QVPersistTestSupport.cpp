@@ -1,7 +1,13 @@
 #include "QVCommon/QVPersist/tests/QVPersistTestSupport.h"
 
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
+#include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/Framework/tests/FrameworkTestSupport.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "testsupport/QmTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -119,6 +125,54 @@ void AttachTestClasses()
     static cTestClasses director;
     static const bool attached = (YXRootCOMDirector()->AddDirector(&director), true);
     (void)attached;
+}
+
+std::string NamedRecord(const std::string& name, const std::string& body)
+{
+    std::string field = name.substr(0, kStringSetNameSize);
+    field.resize(kStringSetNameSize, '\0');
+    return field + body;
+}
+
+std::vector<std::string> InSavingChild(const std::function<void(nQVCommonTest::cFrameworkScope&)>& body)
+{
+    const nFrameworkTest::cChildResult result = nFrameworkTest::RunInChild([&] {
+        nQVCommonTest::cFrameworkScope scope;
+        body(scope);
+        return 0;
+    });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(0, result.exitCode);
+    return result.trace;
+}
+
+cSavingScope::cSavingScope(nQVCommonTest::cFrameworkScope& scope) : mScope(scope), mApplication(nQVCommonTest::NewApp())
+{
+    scope.FrameWork().SetApplication(mApplication);
+    YXRootCOMDirector()->AddDirector(QVPersistCOMDirector());
+    QVPersistInstallModule();
+    mFolder = FreshPath("Saving") + "/";
+    cJBDirectory::Create(cJBString(mFolder.c_str()));
+    mApplication->RegisterDirectory(kQVDirUserData, 0, mFolder.c_str(), false, kQVAllProducts);
+    mSystem = new cQVPersistSystem();
+    mSystem->Init();
+}
+
+cSavingScope::~cSavingScope()
+{
+    mSystem->Shutdown();
+    mScope.FrameWork().SetApplication(nullptr);
+}
+
+cJBAutoRefCount<tQVPersistPackageSegment> cSavingScope::Package(const std::string& name,
+                                                                const std::vector<tRecord>& records)
+{
+    const std::string path = mFolder + name;
+    WritePackage(path, records);
+    const cJBAutoRefCount<tQVPersistPackageSegment> segment = NewPackageSegment(path);
+    segment->Open(true, true);
+    mSystem->RegisterDBSegment(segment);
+    return segment;
 }
 
 } // namespace nQVPersistTest

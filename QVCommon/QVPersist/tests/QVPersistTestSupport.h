@@ -4,11 +4,14 @@
 // framework's package writer, read back as stored, the game's package
 // segment over a file, and resource classes the class registry makes.
 
+#include "QVCommon/QVCommon/tests/QVCommonTestSupport.h"
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
+#include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,6 +32,9 @@ std::vector<cYXPersistResourceKey> StoredKeys(const std::string& path);
 
 // The game's package segment over the file, initialised and not open.
 cJBAutoRefCount<tQVPersistPackageSegment> NewPackageSegment(const std::string& path);
+// A stored record of an object file: the name cut or padded with zeros to
+// the name field's size, then the body.
+std::string NamedRecord(const std::string& name, const std::string& body);
 // Writes the text as the key's record through the segment; false when the
 // segment refused.
 bool Put(cIYXPersistDBSegment& segment, const cYXPersistResourceKey& key, const std::string& text);
@@ -66,5 +72,27 @@ class cTestPlain : public cYXPersistResource {};
 // root director. The class registry reaches them while a framework is the
 // process's framework.
 void AttachTestClasses();
+
+// Runs the body in a child process with a framework; answers the child's
+// trace. The service accessors keep the first service they find, so every
+// test that makes a system the process's resource manager runs in a child.
+std::vector<std::string> InSavingChild(const std::function<void(nQVCommonTest::cFrameworkScope&)>& body);
+
+// Inside such a child: the application with a user data folder, the
+// module's classes, and a started system.
+class cSavingScope {
+public:
+    explicit cSavingScope(nQVCommonTest::cFrameworkScope& scope);
+    ~cSavingScope();
+
+    // A package written with the records, opened for reading and writing and
+    // registered.
+    cJBAutoRefCount<tQVPersistPackageSegment> Package(const std::string& name, const std::vector<tRecord>& records);
+
+    nQVCommonTest::cFrameworkScope& mScope;
+    cJBAutoRefCount<cQVAppFW> mApplication;
+    std::string mFolder;
+    cJBAutoRefCount<cQVPersistSystem> mSystem;
+};
 
 } // namespace nQVPersistTest
