@@ -22,6 +22,10 @@ constexpr uint8_t kPlainStream = 2;
 constexpr uint8_t kCaseSensitive = 1;
 constexpr uint8_t kExpression = 2;
 
+// UICondition: the text is read as a three-component vector, not a
+// condition.
+constexpr uint8_t kVectorText = 1;
+
 // ResourceRecords: the reader, the first byte modulo kRecordReaders.
 constexpr uint8_t kTokenRecord = 0;
 constexpr uint8_t kSerialisedObjects = 1;

@@ -334,6 +334,15 @@ void MakeScriptSeeds()
               WithChoice(nFuzz::kExpression, TextBytes("(1 + 2 * 3, -4.5, 2 / 3, $lamps)")));
 }
 
+// ---- UI layout conditions ---------------------------------------------------------------------
+
+void MakeUIConditionSeeds()
+{
+    WriteSeed("UICondition", "condition",
+              WithChoice(0, TextBytes("count=3 or size!=7 and ratio=0.5 and shown=1 or mode=live and zz=1")));
+    WriteSeed("UICondition", "vector", WithChoice(nFuzz::kVectorText, TextBytes("(1, 2.5 * 2, -3)")));
+}
+
 // ---- Resource records ------------------------------------------------------------------------
 
 tBytes WriteTokens(bool text)
@@ -1382,5 +1391,7 @@ int main(int argc, char** argv)
     MakeNetworkSeeds();
 
     MakeStringSetSeeds();
+
+    MakeUIConditionSeeds();
     return 0;
 }

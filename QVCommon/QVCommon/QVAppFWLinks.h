@@ -87,6 +87,13 @@ struct sQVAppFWLinks {
     // Closes or lets go of every segment that uses the file, so that it can
     // change. Null: nothing happens.
     void (*releaseResourceFile)(const char* path) = nullptr;
+    // The portable group of a group of the local range (0x6f000000 to
+    // 0x6fffffff), whose ids hold only for this run. Null: the group stays.
+    uint32_t (*portableGroupOf)(uint32_t localGroup) = nullptr;
+    // When owner is a package whose portable group is storedGroup (or
+    // storedGroup is 0xffffffff), its local group; false otherwise. Null:
+    // false.
+    bool (*packageLocalGroup)(cIYXUnknown* owner, uint32_t storedGroup, uint32_t& localGroup) = nullptr;
 
     // ---- Crash reports ----------------------------------------------------------------------------
 

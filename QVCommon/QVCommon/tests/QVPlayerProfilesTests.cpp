@@ -7,6 +7,8 @@
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVCommon/tests/QVCommonTestSupport.h"
 #include "YXFrame/Dranny/Framework/tests/FrameworkTestSupport.h"
+#include "YXFrame/Dranny/Messaging/YXMessage.h"
+#include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 #include "testsupport/QmTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +188,51 @@ TEST(PlayerProfiles, SaveReportsAFailedWriteAndKeepsTheOldFile)
         return;
     }
     EXPECT_EQ((std::vector<std::string>{"not saved", "old file"}), trace);
+}
+
+TEST(PlayerProfiles, SelectingAProfilePostsTheReturnToStartWithWhetherItsFolderExists)
+{
+    // Traces data 1 of each return-to-start message it gets.
+    class cReturnToStartRecorder : public cJBUnknownT<cJBCountMT, cIYXMessageTarget2> {
+    public:
+        bool DoMessage(cIYXMessage2* message) override
+        {
+            void* answer = nullptr;
+            if (!message->QueryInterface(kIID_cIYXMessage2Standard, &answer)) {
+                return false;
+            }
+            const cJBAutoRefCount<cIYXMessage2Standard> standard(static_cast<cIYXMessage2Standard*>(answer));
+            standard->Release();
+            Trace("return to start " + Hex(standard->GetData1()));
+            return true;
+        }
+    };
+
+    const std::string user = nQmTest::MakeTempFolder("user");
+    const std::string profiles = user + "/Neighborhoods/";
+    const std::vector<std::string> trace = WithProfilesFolder(profiles, user, [&] {
+        cYXMessageServer2* const server = new cYXMessageServer2();
+        server->AddRef();
+        YXFrameWork()->AddSystemService(server);
+        const cJBAutoRefCount<cReturnToStartRecorder> recorder(new cReturnToStartRecorder());
+        server->AddNotification(recorder, kQVMsgReturnToStart);
+
+        const cJBAutoRefCount<cQVPlayerProfileManager> manager(new cQVPlayerProfileManager());
+        manager->Init();
+        manager->AddProfile(cJBString("Ann"));
+        manager->SelectProfileByName(cJBString("Ann"));
+        const uint32_t ann = manager->GetCurrentProfileId();
+        ProfilesShell("mkdir -p " + profiles + ProfileFolderText(ann));
+        Trace("before delivery");
+        server->ProcessPostedMessages();
+        manager->SelectProfile(ann);
+        manager->SelectProfile(ann + 1);
+        server->ProcessPostedMessages();
+        server->RemoveNotification(recorder, kQVMsgReturnToStart);
+        server->Release();
+    });
+    EXPECT_EQ((std::vector<std::string>{"before delivery", "return to start " + Hex(kQVProfileFolderMissing),
+                                        "return to start " + Hex(kQVProfileFolderExists),
+                                        "return to start " + Hex(kQVProfileFolderMissing)}),
+              trace);
 }
