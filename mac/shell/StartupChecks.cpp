@@ -315,26 +315,30 @@ bool DescribeProductFolder(const std::string& folder, Mirls2::EPInfo& info)
     return true;
 }
 
+bool ParseProductVersionLine(const char* bytes, size_t size, std::string& version)
+{
+    // One line of at most 31 characters; it ends at CR, LF or CR LF.
+    size_t length = 0;
+    while (length < size && length + 1 < static_cast<size_t>(kVersionLineBuffer) && bytes[length] != '\r' &&
+           bytes[length] != '\n')
+        ++length;
+    while (length > 0 && std::isspace(static_cast<unsigned char>(bytes[length - 1])))
+        --length;
+    if (length < 2)
+        return false;
+    version.assign(bytes, length);
+    return true;
+}
+
 bool ReadProductVersionFile(Mirls2::EPInfo& info)
 {
     FILE* const file = std::fopen((info.folder + "/QVData/Sys/Version.sig").c_str(), "rb");
     if (!file)
         return false;
-    // One line of at most 31 characters; it ends at CR, LF or CR LF.
     char line[kVersionLineBuffer] = {};
-    size_t length = 0;
-    int character = 0;
-    while (length + 1 < sizeof line && (character = std::fgetc(file)) != EOF && character != '\r' &&
-           character != '\n') {
-        line[length++] = static_cast<char>(character);
-    }
+    const size_t size = std::fread(line, 1, sizeof line - 1, file);
     std::fclose(file);
-    while (length > 0 && std::isspace(static_cast<unsigned char>(line[length - 1])))
-        --length;
-    if (length < 2)
-        return false;
-    info.dataVersion.assign(line, length);
-    return true;
+    return ParseProductVersionLine(line, size, info.dataVersion);
 }
 
 void RegisterProduct(const Mirls2::EPInfo& info)

@@ -7,6 +7,7 @@
 // failing check ends the process through a fatal alert; a slow processor
 // only warns.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,5 +82,8 @@ bool DescribeProductFolder(const std::string& folder, Mirls2::EPInfo& info);
 // version; false when the file does not open or the line, without its
 // trailing white space, is shorter than two characters.
 bool ReadProductVersionFile(Mirls2::EPInfo& info);
+// The version in the first line of a version file's bytes, read the same
+// way.
+bool ParseProductVersionLine(const char* bytes, size_t size, std::string& version);
 // Writes the product's App Paths record and its product key.
 void RegisterProduct(const Mirls2::EPInfo& info);

@@ -1,5 +1,7 @@
 #include "mac/shell/PrefsDialog.h"
 
+#include "mac/include/MacShellServices.h"
+#include "mac/shell/tests/ShellTestSupport.h"
 #include "platform/PlatformGestalt.h"
 #include "platform/tests/PlatformTestHooks.h"
 
@@ -168,6 +170,44 @@ TEST_F(PrefsDialog, DriverExceptionOnlyForOneSystemAndOneCardFamily)
     EXPECT_FALSE(state.gameOption[2].enabled);
     EXPECT_EQ(state.gameOption[2].value, 0);
     EXPECT_FALSE(GetDirtyRectsOption());
+}
+
+TEST(ShellStartupOptions, DriverExceptionTurnsDirtyRectanglesOffWhateverThePreference)
+{
+    const std::string root = nShellTest::MakeScratchInstall();
+    const nShellTest::sChildOutcome outcome = nShellTest::RunInChild(root, [] {
+        PrefSetBool("Mirls2DirtyRects", true);
+        nShellTest::Report(std::string("host ") + (StartupDisplayOptions() ? "starts" : "stops") +
+                           (GetDirtyRectsEnabled() ? " dirty" : " full"));
+        nPlatform::SetGestaltAnswerForTesting(nPlatform::kGestaltSystemVersion, true, 0x1043);
+        nPlatform::SetGraphicsCardIdsForTesting(0x10DE, 0x0342);
+        nShellTest::Report(std::string("exception ") + (StartupDisplayOptions() ? "starts" : "stops") +
+                           (GetDirtyRectsEnabled() ? " dirty" : " full"));
+    });
+    EXPECT_EQ(outcome.Joined(), "host starts dirty\nexception starts full\n");
+}
+
+TEST(ShellStartupOptions, JapanesePlayersAreWarnedOnceAboutFullScreenTextInput)
+{
+    const struct {
+        const char* language;
+        int32_t mode;
+        const char* expected;
+    } cases[] = {
+        {"Japanese", GameDisplay::kModeFullScreen, "caution: JapaneseInputWarning\n"},
+        {"Japanese", GameDisplay::kModeWindowed, ""},
+        {"French", GameDisplay::kModeFullScreen, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string root = nShellTest::MakeScratchInstall("Code CL62820 Data CL62820\n", c.language);
+        const int32_t mode = c.mode;
+        const nShellTest::sChildOutcome outcome = nShellTest::RunInChild(root, [mode] {
+            PrefSetInt("GameDisplayMode", mode);
+            JapaneseInputWarning();
+            JapaneseInputWarning();
+        });
+        EXPECT_EQ(outcome.Joined(), c.expected) << c.language << " " << c.mode;
+    }
 }
 
 } // namespace

@@ -81,14 +81,14 @@ std::string ScratchIdentifier(const std::string& root)
     return "Quillmoor." + root.substr(root.find_last_of('/') + 1);
 }
 
-std::string MakeScratchInstall(const std::string& versionLine)
+std::string MakeScratchInstall(const std::string& versionLine, const std::string& language)
 {
     const std::string root = nQmTest::MakeTempFolder("install");
     WriteInfoPlist(root + "/data/Info.plist",
                    {{"CFBundleIdentifier", ScratchIdentifier(root)}, {"CFBundleName", "Quillmoor"}},
                    {{"QVProductIndex", 0}, {"PelkinBuildNumber", 4321}});
     nPlatform::PropertyValue::Dictionary strings;
-    strings["LANGUAGE"] = nPlatform::PropertyValue::MakeString("English");
+    strings["LANGUAGE"] = nPlatform::PropertyValue::MakeString(language);
     strings["CPU603"] = nPlatform::PropertyValue::MakeString("the slowest processor");
     for (const auto& alert : kAlertArgumentFormats) {
         strings[alert.first + "_err"] = nPlatform::PropertyValue::MakeString(alert.first);

@@ -13,7 +13,8 @@ namespace nShellTest {
 // A scratch install: "<root>/data" (the bundle: its information file and a
 // string table whose alert texts are "<key>" and the arguments) beside
 // "<root>/QVData" with the version line. Answers the root.
-std::string MakeScratchInstall(const std::string& versionLine = "Code CL62820 Data CL62820\r\n");
+std::string MakeScratchInstall(const std::string& versionLine = "Code CL62820 Data CL62820\r\n",
+                               const std::string& language = "English");
 
 // The bundle identifier of the scratch install: its own, so that its
 // preferences and registry are its own even in a child of a process that has
