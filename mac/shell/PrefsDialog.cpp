@@ -2,6 +2,7 @@
 
 #include "mac/include/MacApplicationEvents.h"
 #include "mac/include/MacShellServices.h"
+#include "mac/include/Win32Cursor.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformDisplay.h"
 #include "platform/PlatformGestalt.h"
@@ -322,11 +323,17 @@ bool RunKeyboardForm(KeyHandler keyHandler, TitleMaker titleMaker)
 {
     if (!nPlatform::InitVideo())
         return false;
+    // Centred on the main display, where alerts appear.
+    constexpr int32_t kFormWidth = 520;
+    constexpr int32_t kFormHeight = 60;
+    nPlatform::Bounds screen;
+    if (!nPlatform::GetDisplayBounds(nPlatform::MainDisplay(), &screen))
+        screen = nPlatform::Bounds{0, 0, kFormWidth, kFormHeight};
     nPlatform::Bounds bounds;
-    bounds.left = 120;
-    bounds.top = 120;
-    bounds.right = bounds.left + 520;
-    bounds.bottom = bounds.top + 60;
+    bounds.left = screen.left + (screen.Width() - kFormWidth) / 2;
+    bounds.top = screen.top + (screen.Height() - kFormHeight) / 3;
+    bounds.right = bounds.left + kFormWidth;
+    bounds.bottom = bounds.top + kFormHeight;
     nPlatform::Window* const window = nPlatform::CreateWindow(bounds, nPlatform::WindowKind::kDocument, false);
     if (!window)
         return false;
@@ -492,7 +499,9 @@ std::string PrefsDialogDescription(const PrefsDialogState& state, int focusedCon
 
 OSStatus PrefsDialogRun(GameDisplay::Settings& settings, PrefsDialogState& state)
 {
-    // Full screen and the game's mouse step aside while the dialog is up.
+    // Full screen and the game's mouse step aside while the dialog is up,
+    // and the cursor shows.
+    InitCursor();
     GameDisplay::Suspend();
     PauseGameMouse();
     state.quit = false;

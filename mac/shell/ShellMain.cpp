@@ -25,6 +25,7 @@ constexpr int kShowWindowNormal = 5;
 
 bool gCommandClickDefault = false;
 bool gPlatformInitialised = false;
+// The game keeps pointers into the line while it runs.
 sShellCommandLine gShellCommandLine;
 
 // Step 2f: as many open files as the system lets the process have.
@@ -80,16 +81,6 @@ void TearDownPlatform()
 }
 
 } // namespace
-
-const char* ShellCommandLinePointer()
-{
-    return gShellCommandLine.Pointer();
-}
-
-const char* ShellCommandLineBuffer()
-{
-    return gShellCommandLine.buffer.c_str();
-}
 
 int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
 {

@@ -19,7 +19,3 @@ struct sShellHooks {
 // checks end the process with status 0 through their alerts, as does a
 // cancelled start-up preferences dialog, without saving anything.
 int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks);
-
-// The command line the game was given: its own part, and the whole line.
-const char* ShellCommandLinePointer();
-const char* ShellCommandLineBuffer();
