@@ -3,6 +3,7 @@
 #include "mac/include/MacShellServices.h"
 #include "mac/shell/tests/ShellTestSupport.h"
 #include "platform/PlatformGestalt.h"
+#include "platform/tests/PlatformTestEvents.h"
 #include "platform/tests/PlatformTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,23 @@ TEST(ShellStartupOptions, DriverExceptionTurnsDirtyRectanglesOffWhateverThePrefe
                            (GetDirtyRectsEnabled() ? " dirty" : " full"));
     });
     EXPECT_EQ(outcome.Joined(), "host starts dirty\nexception starts full\n");
+}
+
+TEST(ShellStartupOptions, CommandKeyHeldOpensTheDialogAndCancelStopsTheStart)
+{
+    const std::string root = nShellTest::MakeScratchInstall();
+    const nShellTest::sChildOutcome outcome = nShellTest::RunInChild(root, [] {
+        nPlatform::LiveInputForTesting held;
+        held.keys.set(55);
+        nPlatform::SetLiveInputForTesting(&held);
+        nPlatform::InitVideo();
+        nPlatformTest::PushKey(nPlatformTest::kPress, nPlatformTest::kKeyEscape, nPlatformTest::kNoModifiers);
+        nShellTest::Report(StartupDisplayOptions() ? "starts" : "stops");
+        // Without the key, and without "show at every start", no dialog.
+        nPlatform::SetLiveInputForTesting(nullptr);
+        nShellTest::Report(StartupDisplayOptions() ? "starts" : "stops");
+    });
+    EXPECT_EQ(outcome.Joined(), "stops\nstarts\n");
 }
 
 TEST(ShellStartupOptions, JapanesePlayersAreWarnedOnceAboutFullScreenTextInput)
