@@ -7,6 +7,7 @@
 // saves what must reach the disk.
 
 #include "mac/include/Win32Types.h"
+#include "mac/include/Win32UserTypes.h"
 
 typedef int (*tShellWinMain)(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode);
 

@@ -181,12 +181,14 @@ TEST(ShellSystemRequirements, MachineAnswersDecideTheChecks)
         });
         EXPECT_EQ(outcome.exitStatus, 0) << c.name;
         EXPECT_EQ(outcome.returned, c.continues) << c.name;
-        if (c.alert[0] != '\0')
+        if (c.alert[0] != '\0') {
             EXPECT_TRUE(outcome.Has(c.alert)) << c.name << "\n" << outcome.Joined();
-        else
+        } else {
             EXPECT_EQ(outcome.lines.size(), 1u) << c.name << "\n" << outcome.Joined();
-        if (c.continues)
+        }
+        if (c.continues) {
             EXPECT_TRUE(outcome.Has("build 4321")) << c.name << "\n" << outcome.Joined();
+        }
     }
 }
 
