@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,8 +143,23 @@ TEST(ShellProgram, PassesEveryCheckAgainstTheRepositoryInstall)
         execl(QM_QUILLMOOR_PATH, QM_QUILLMOOR_PATH, static_cast<char*>(nullptr));
         _exit(91);
     }
+    // A program that never ends is killed at a generous deadline, so that
+    // it does not outlive the test.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool ended = false;
+    while (!ended) {
+        const pid_t waited = waitpid(child, &status, WNOHANG);
+        ASSERT_GE(waited, 0);
+        ended = waited == child;
+        if (!ended && std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "quillmoor did not end";
+        }
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::string text;
     if (FILE* file = std::fopen(output.c_str(), "r")) {
         char buffer[4096];
