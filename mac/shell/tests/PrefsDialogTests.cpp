@@ -178,11 +178,13 @@ TEST(ShellStartupOptions, DriverExceptionTurnsDirtyRectanglesOffWhateverThePrefe
     const std::string root = nShellTest::MakeScratchInstall();
     const nShellTest::sChildOutcome outcome = nShellTest::RunInChild(root, [] {
         PrefSetBool("Mirls2DirtyRects", true);
-        nShellTest::Report(std::string("host ") + (StartupDisplayOptions() ? "starts" : "stops") +
+        const bool hostStarts = StartupDisplayOptions();
+        nShellTest::Report(std::string("host ") + (hostStarts ? "starts" : "stops") +
                            (GetDirtyRectsEnabled() ? " dirty" : " full"));
         nPlatform::SetGestaltAnswerForTesting(nPlatform::kGestaltSystemVersion, true, 0x1043);
         nPlatform::SetGraphicsCardIdsForTesting(0x10DE, 0x0342);
-        nShellTest::Report(std::string("exception ") + (StartupDisplayOptions() ? "starts" : "stops") +
+        const bool exceptionStarts = StartupDisplayOptions();
+        nShellTest::Report(std::string("exception ") + (exceptionStarts ? "starts" : "stops") +
                            (GetDirtyRectsEnabled() ? " dirty" : " full"));
     });
     EXPECT_EQ(outcome.Joined(), "host starts dirty\nexception starts full\n");
