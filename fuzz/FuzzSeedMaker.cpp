@@ -689,6 +689,15 @@ void MakeAnimChannelSeeds()
     WriteSeed("AnimChannels", "cubic-keys", WriteChannelContainer(keys));
 }
 
+// The version file of the installed game data, as the installer writes it,
+// and the forms the reader must take apart.
+void MakeVersionLineSeeds()
+{
+    WriteSeed("VersionLine", "version.sig", TextBytes("Code CL62820 Data CL62820\r\n"));
+    WriteSeed("VersionLine", "trailing-blanks.sig", TextBytes("Code CL62820 Data CL62820   \nsecond line\n"));
+    WriteSeed("VersionLine", "long-line.sig", TextBytes("0123456789012345678901234567890123456789\r"));
+}
+
 void MakePropertyListSeeds()
 {
     using nPlatform::PropertyValue;
@@ -1375,6 +1384,7 @@ int main(int argc, char** argv)
     MakeIniSeeds();
     MakeScriptSeeds();
     MakePropertyListSeeds();
+    MakeVersionLineSeeds();
     MakeCursorSeeds();
     MakeImageSeeds();
     MakePeopleSeeds();

@@ -86,6 +86,64 @@ uint32_t ProcessorCount()
     return count > 0 ? static_cast<uint32_t>(count) : 1u;
 }
 
+namespace {
+
+// The cpufreq limit of the first processor, for machines whose cpuinfo has
+// no clock.
+uint32_t CpufreqLimitMHz()
+{
+    std::ifstream limit("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    uint64_t kilohertz = 0;
+    if (limit >> kilohertz)
+        return static_cast<uint32_t>((kilohertz + 500) / 1000);
+    return 0;
+}
+
+bool gProcessorClockOverridden = false;
+uint32_t gProcessorClockOverride = 0;
+bool gFreeBytesOverridden = false;
+uint64_t gFreeBytesOverride = 0;
+
+} // namespace
+
+// Declared for the tests in platform/tests/PlatformTestHooks.h.
+void SetProcessorClockForTesting(const uint32_t* megahertz)
+{
+    gProcessorClockOverridden = megahertz != nullptr;
+    gProcessorClockOverride = megahertz ? *megahertz : 0;
+}
+
+void SetFreeBytesForTesting(const uint64_t* bytes)
+{
+    gFreeBytesOverridden = bytes != nullptr;
+    gFreeBytesOverride = bytes ? *bytes : 0;
+}
+
+bool ReadProcessorClockMHz(uint32_t* megahertz)
+{
+    uint32_t clock = 0;
+    if (gProcessorClockOverridden) {
+        clock = gProcessorClockOverride;
+    } else {
+        std::ifstream cpuinfo("/proc/cpuinfo");
+        std::string line;
+        while (std::getline(cpuinfo, line)) {
+            if (line.compare(0, 7, "cpu MHz") == 0) {
+                const uint32_t lineClock = MegahertzOfLine(line);
+                if (lineClock != 0)
+                    clock = lineClock;
+            }
+        }
+        if (clock == 0)
+            clock = CpufreqLimitMHz();
+    }
+    if (clock == 0)
+        return false;
+    if (megahertz)
+        *megahertz = clock;
+    return true;
+}
+
 uint32_t ProcessorMHz()
 {
     uint32_t fastest = 0;
@@ -101,15 +159,15 @@ uint32_t ProcessorMHz()
     if (fastest != 0)
         return fastest;
     // Machines whose cpuinfo has no clock still report the frequency limits.
-    std::ifstream limit("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-    uint64_t kilohertz = 0;
-    if (limit >> kilohertz)
-        return static_cast<uint32_t>((kilohertz + 500) / 1000);
-    return 0;
+    return CpufreqLimitMHz();
 }
 
 bool FreeBytesOnVolume(const std::string& path, uint64_t& bytes)
 {
+    if (gFreeBytesOverridden) {
+        bytes = gFreeBytesOverride;
+        return true;
+    }
     struct statvfs info {};
     if (statvfs(path.c_str(), &info) != 0)
         return false;

@@ -28,9 +28,15 @@ uint32_t ProcessorCount();
 // 0 when it cannot be found.
 uint32_t ProcessorMHz();
 
+// The processor clock as the machine describes its processors one by one:
+// the "cpu MHz" of /proc/cpuinfo with the processor listed last winning,
+// else the cpufreq limit of the first processor. False when neither can be
+// read.
+bool ReadProcessorClockMHz(uint32_t* megahertz);
+
 // The bytes free for an unprivileged user on the volume that holds path,
 // computed in 64 bits so large volumes do not wrap. False when the volume
-// cannot be queried.
+// cannot be queried. A test may put its own answer in place.
 bool FreeBytesOnVolume(const std::string& path, uint64_t& bytes);
 
 // The id of this process.

@@ -1,6 +1,7 @@
 #include "mac/include/MacShellServices.h"
 
 #include "platform/PlatformAlert.h"
+#include "platform/PlatformGestalt.h"
 #include "platform/PlatformText.h"
 
 #include <bitset>
@@ -150,7 +151,7 @@ int PlatformQueryStub()
 
 uint32_t SystemVersion()
 {
-    return 0x1040;
+    return static_cast<uint32_t>(nPlatform::kHostSystemVersion);
 }
 
 bool SetMultithreadedGL(bool /*wanted*/, bool /*preferenceDefault*/)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What tests put in place of the machine: displays, keyboard and mouse
-// state, the keyboard's layout and script, the power-supply folder, and the
+// state, the keyboard's layout and script, the power-supply folder, the
+// system's information answers, and the
 // resets of the state the platform keeps for the process. The platform
 // library defines these; no production header declares them.
 
@@ -49,5 +50,21 @@ void ResetApplicationChangesForTesting();
 // Reads the power sources from folder instead of /sys/class/power_supply;
 // an empty path goes back to it.
 void SetPowerSupplyFolderForTesting(const std::string& folder);
+
+// ---- Machine answers ----------------------------------------------------------------
+
+// A selector's answer (answered false: the selector fails) in place of the
+// host's.
+void SetGestaltAnswerForTesting(uint32_t selector, bool answered, int32_t value);
+void SetMediaComponentForTesting(uint32_t type, uint32_t subtype, bool present);
+void SetGraphicsCardIdsForTesting(uint32_t vendorId, uint32_t deviceId);
+// The processor clock ReadProcessorClockMHz answers (0: none found); null
+// goes back to the machine's.
+void SetProcessorClockForTesting(const uint32_t* megahertz);
+// The free bytes FreeBytesOnVolume answers for every path; null goes back
+// to the volume's.
+void SetFreeBytesForTesting(const uint64_t* bytes);
+// Every answer above back to the machine's.
+void ResetMachineAnswersForTesting();
 
 } // namespace nPlatform

@@ -1,0 +1,2 @@
+Code CL62820 Data CL62820   
+second line

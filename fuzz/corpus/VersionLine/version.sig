@@ -1,0 +1,1 @@
+Code CL62820 Data CL62820

@@ -1,0 +1,154 @@
+#include "mac/shell/ShellMain.h"
+
+#include "mac/include/GameDisplay.h"
+#include "mac/include/MacApplicationEvents.h"
+#include "mac/include/MacShellServices.h"
+#include "mac/include/Win32Cursor.h"
+#include "mac/include/Win32Files.h"
+#include "mac/include/Win32Registry.h"
+#include "mac/include/Win32System.h"
+#include "mac/include/Win32Threads.h"
+#include "mac/shell/FirstRunCopy.h"
+#include "mac/shell/PrefsDialog.h"
+#include "mac/shell/ShellCommandLine.h"
+#include "mac/shell/StartupChecks.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kShowWindowNormal = 5;
+
+bool gCommandClickDefault = false;
+bool gPlatformInitialised = false;
+// The game keeps pointers into the line while it runs.
+sShellCommandLine gShellCommandLine;
+
+// Step 2f: as many open files as the system lets the process have.
+void RaiseOpenFileLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Step 2.
+void InitialisePlatform()
+{
+    if (gPlatformInitialised)
+        return;
+    // a. The thread that gets here first is the main thread.
+    ThreadHANDLE::Main();
+    // b.
+    if (ShellBundlePath().empty())
+        FatalAlert("kErrFatalErrorNotCaught");
+    // c.
+    AddStringTable("VrelCore");
+    // d.
+    SetCommandClickIsRightClick(PrefGetBool("CommandClickIsRightClick", gCommandClickDefault));
+    // e.
+    SetRemapCommandToControl(PrefGetBool("RemapCommandToControl", false));
+    // f.
+    RaiseOpenFileLimit();
+    // g.
+    gPlatformInitialised = true;
+}
+
+// Step 7: the extensions the game's files carry, with no type or creator.
+void RegisterFileExtensions()
+{
+    static const char* const kExtensions[] = {".txt", ".tmp",     ".xml", ".ini",  ".jpg",   ".cache", ".php",
+                                              ".package", ".png", ".fenk", ".grell", ".inf", ".log"};
+    for (const char* extension : kExtensions)
+        RegisterExtension(extension, 0, 0);
+}
+
+// Step 26.
+void TearDownPlatform()
+{
+    if (!gPlatformInitialised)
+        return;
+    RemoveStringTable("VrelCore");
+    InitCursor();
+    RegShutdown();
+    gPlatformInitialised = false;
+}
+
+} // namespace
+
+int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
+{
+    // 1.
+    gCommandClickDefault = true;
+    // 2.
+    InitialisePlatform();
+    // 3. The platform's event queue starts empty: there is no older queue
+    // to flush.
+    InitCursor();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // 4. The game's name is read once and kept from here on.
+    GetGameNameUTF8();
+    // 5.
+    RegInitialize(nullptr);
+    // 6.
+    AddStringTable("Mirls2");
+    // 7.
+    RegisterFileExtensions();
+    // 8. There is no menu bar to install.
+    // 9.
+    BringProcessToFront();
+    // 10.
+    SetInstallFolderAsCurrent();
+    // 11.
+    CheckSystemRequirements();
+    // 12.
+    PrefSetInt("PelkinBuildNumber", ShellMachineFacts().buildNumber);
+    PrefSynchronize();
+    // 13. Before the first-run copy, which reads the install path from the
+    // records written here.
+    CheckInstallation();
+    // 14.
+    CopyUserDataOnFirstRun();
+    // 15-16.
+    if (!StartupDisplayOptions())
+        _exit(0);
+    // 17.
+    JapaneseInputWarning();
+    // 18.
+    ClearPrefsStartupFlag();
+    // 19.
+    GameDisplay::Settings settings;
+    const GameDisplay::Settings defaults = GameDisplay::WindowedDefaults();
+    GameDisplay::ReadSettings(&settings, &defaults);
+    // 20.
+    gShellCommandLine = BuildShellCommandLine(ShellBundlePath(), argc, argv,
+                                              BuildShellSwitches(settings, GetInterfaceLanguage()));
+    SetShellCommandLine(gShellCommandLine.buffer.c_str());
+    // 21.
+    SetTextInputHandler(true);
+    // 22.
+    GameDisplay::SetCaptureAll(true);
+
+    // 23-24. The game runs inside this one call; the application's handlers
+    // (and, out of a window, the full-screen suspend handlers) are installed
+    // just before it.
+    int result = 0;
+    if (hooks.winMain) {
+        InstallApplicationHandlers();
+        result = hooks.winMain(nullptr, nullptr, const_cast<LPSTR>(gShellCommandLine.Pointer()), kShowWindowNormal);
+    }
+
+    // 25.
+    GameDisplay::SwitchState(GameDisplay::kModeNone);
+    // 26.
+    TearDownPlatform();
+    PrefSynchronize();
+    // 27.
+    return result;
+}
