@@ -515,8 +515,12 @@ sTestGame& TestGame()
     static sTestGame* const game = [] {
         TestPersistSystem();
         cIYXFrameWork* const frameWork = YXFrameWork();
-        QVMirlCOMDirector()->BindCls(kTestGameStateClass, NewTestGameState);
-        QVMirlCOMDirector()->BindCls(kCLSID_cQVStringSet, NewTestStringSet);
+        // The controller and the string set belong to other modules'
+        // directors; the doubles stand in for them there.
+        YXRootCOMDirector()->AddDirector(QVAppFWCOMDirector());
+        YXRootCOMDirector()->AddDirector(QVPersistCOMDirector());
+        QVAppFWCOMDirector()->BindCls(kTestGameStateClass, NewTestGameState);
+        QVPersistCOMDirector()->BindCls(kCLSID_cQVStringSet, NewTestStringSet);
         auto* const made = new sTestGame();
         auto* const globals = new cQVGlobals();
         globals->AddRef();
