@@ -3,6 +3,7 @@
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
+#include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
@@ -76,6 +77,26 @@ void HelperMarkToken(cIQVInventory& inventory, const std::vector<int16_t>& token
 cIQVInventoryToken* HelperToken(cIQVInventory& inventory, const std::vector<int16_t>& tokenIndices, size_t position)
 {
     return position < tokenIndices.size() ? inventory.GetToken(tokenIndices[position]) : nullptr;
+}
+
+bool HelperResourceKey(cIQVObjectDefinition* definition, cYXPersistResourceKey& out)
+{
+    uint32_t group = 0;
+    if (!definition || !definition->GetResourceGroup(group)) {
+        return false;
+    }
+    out = cYXPersistResourceKey(kQVPersonResourceType, group, kQVPersonResourceInstance, 0);
+    return true;
+}
+
+bool HelperLoadResource(bool haveKey, const cYXPersistResourceKey& key, cIYXUnknown** out)
+{
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    if (!out) {
+        return false;
+    }
+    *out = nullptr;
+    return haveKey && persist && persist->GetResource(key, kQVPersonResourceIID, reinterpret_cast<void**>(out), 0, 0);
 }
 
 } // namespace
@@ -178,6 +199,23 @@ cJBAutoRefCount<cIQVInventory> GetCurrentFamilyInventory()
     return result;
 }
 
+bool GetNeighborhoodSegment(cIYXPersistDBSegment** out)
+{
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    if (!out || !persist || !QVFamilyGlobals()) {
+        return false;
+    }
+    *out = nullptr;
+    tQVPersistSegmentList segments;
+    persist->AppendGroupSegments(GetNeighborhoodGroupID(), segments);
+    if (segments.size() != 1 || !segments[0]) {
+        return false;
+    }
+    *out = segments[0];
+    segments[0]->AddRef();
+    return true;
+}
+
 cIQVPerson* FindPersonObjectByName(const char* name)
 {
     const cJBAutoRefCount<cIQVObjectModule> objects = HelperObjectModule();
@@ -258,6 +296,28 @@ bool GetPersonCatalogName(cIQVPerson* person, cIYXString& out)
 {
     cIQVObjectDefinition* const definition = person ? person->GetDefinition() : nullptr;
     return definition && definition->GetName(out);
+}
+
+bool MakePersonResourceKey(cIQVNeighbor* neighbor, cYXPersistResourceKey& out)
+{
+    return neighbor && HelperResourceKey(neighbor->GetObjectDefinition(), out);
+}
+
+bool MakePersonObjectResourceKey(cIQVPerson* person, cYXPersistResourceKey& out)
+{
+    return person && HelperResourceKey(person->GetDefinition(), out);
+}
+
+bool LoadPersonResource(cIQVNeighbor* neighbor, cIYXUnknown** out)
+{
+    cYXPersistResourceKey key;
+    return HelperLoadResource(MakePersonResourceKey(neighbor, key), key, out);
+}
+
+bool LoadPersonObjectResource(cIQVPerson* person, cIYXUnknown** out)
+{
+    cYXPersistResourceKey key;
+    return HelperLoadResource(MakePersonObjectResourceKey(person, key), key, out);
 }
 
 // ---- Constants ----

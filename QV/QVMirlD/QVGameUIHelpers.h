@@ -26,6 +26,11 @@ constexpr uint32_t kQVConstantsType = 0x42434f4e;
 constexpr uint32_t kQVExpectedAdditionsTokenGUID = 0xed4cb1a4;
 constexpr int32_t kQVFridgeFoodData = 3;
 constexpr int32_t kQVFridgeFoodLimit = 30000;
+// The outfit resource of a person: its type, the interface it is asked as,
+// and its instance in the group of the person's definition.
+constexpr uint32_t kQVPersonResourceType = 0xac598eac;
+constexpr uint32_t kQVPersonResourceIID = 0xac598ea8;
+constexpr uint32_t kQVPersonResourceInstance = 1;
 
 uint32_t GetNeighborhoodGroupID();
 int16_t GetCurrentFamilyID();
@@ -42,6 +47,9 @@ cIQVNeighbor* GetNeighborOfPerson(cIQVPerson* person);
 cIQVFamily* GetFamilyOfNeighbor(int16_t neighborId);
 // With one reference.
 cJBAutoRefCount<cIQVInventory> GetCurrentFamilyInventory();
+// The one database segment registered for the neighbourhood's group, with
+// a reference; false when there is none or more than one.
+bool GetNeighborhoodSegment(cIYXPersistDBSegment** out);
 // The first person on the lot whose name is name, letter case aside.
 cIQVPerson* FindPersonObjectByName(const char* name);
 // The first live object whose definition has 1 at field 42.
@@ -56,6 +64,13 @@ int16_t GetPersonTokenValue(uint32_t guid);
 
 bool GetObjectCatalogName(cIQVObject* object, cIYXString& out);
 bool GetPersonCatalogName(cIQVPerson* person, cIYXString& out);
+// The key of the person's outfit resource; false without a definition with
+// a resource group.
+bool MakePersonResourceKey(cIQVNeighbor* neighbor, cYXPersistResourceKey& out);
+bool MakePersonObjectResourceKey(cIQVPerson* person, cYXPersistResourceKey& out);
+// That resource through the persist system, with one reference.
+bool LoadPersonResource(cIQVNeighbor* neighbor, cIYXUnknown** out);
+bool LoadPersonObjectResource(cIQVPerson* person, cIYXUnknown** out);
 
 // The constants list of the global group with that instance, asked as iid,
 // with one reference.

@@ -38,6 +38,13 @@ cJBAutoRefCount<cQVNeighbor> AddRecord(sTestGame& game, int16_t neighborId, uint
     return record;
 }
 
+// Stands for a person's outfit resource: answers only its interface id.
+class cTestOutfit : public cJBUnknownT<cJBCountPlain, cJBFace<cIQVConstants, kIID_cIYXUnknown, kQVPersonResourceIID>> {
+public:
+    uint32_t GetCount() override { return 0; }
+    int16_t GetEntry(uint32_t) override { return 0; }
+};
+
 } // namespace
 
 TEST(GameUIHelpers, NamesAndConversions)
@@ -135,6 +142,54 @@ TEST(GameUIHelpers, PersonsRecordsAndHouseholds)
     EXPECT_EQ(nullptr, GetNeighborByID(31));
     EXPECT_EQ(nullptr, GetFamilyOfNeighbor(31));
     EXPECT_EQ(0, GetPersonData(0x700, 20));
+}
+
+TEST(GameUIHelpers, PersonResourcesAndTheNeighborhoodSegment)
+{
+    sTestGame& game = TestGame();
+    cTestPersistSystem& persist = TestPersistSystem();
+    cLinksScope links;
+    cJBAutoRefCount<cTestDefinition> definition(new cTestDefinition(0x700));
+    definition->mGroup = 0x7f00bb01;
+    links.AddDefinition(definition);
+    cJBAutoRefCount<cQVNeighbor> record = AddRecord(game, 31, 0x700);
+    record->SetObjectDefinition(definition);
+    cJBAutoRefCount<cTestPerson> person(new cTestPerson());
+    person->mDefinition = definition;
+
+    cYXPersistResourceKey key;
+    ASSERT_TRUE(MakePersonResourceKey(record, key));
+    EXPECT_EQ(cYXPersistResourceKey(0xac598eac, 0x7f00bb01, 1, 0), key);
+    cYXPersistResourceKey objectKey;
+    ASSERT_TRUE(MakePersonObjectResourceKey(person, objectKey));
+    EXPECT_EQ(key, objectKey);
+    definition->mHasScope = false;
+    EXPECT_FALSE(MakePersonObjectResourceKey(person, objectKey));
+    EXPECT_FALSE(MakePersonResourceKey(nullptr, objectKey));
+    definition->mHasScope = true;
+
+    cJBAutoRefCount<cTestOutfit> outfit(new cTestOutfit());
+    persist.mServed[key] = static_cast<cIQVConstants*>(outfit);
+    cIYXUnknown* loaded = nullptr;
+    ASSERT_TRUE(LoadPersonObjectResource(person, &loaded));
+    EXPECT_EQ(static_cast<cIYXUnknown*>(static_cast<cIQVConstants*>(outfit)), loaded);
+    loaded->Release();
+    persist.mServed.clear();
+    EXPECT_FALSE(LoadPersonResource(record, &loaded));
+    EXPECT_EQ(nullptr, loaded);
+
+    // One segment for the neighbourhood's group is the answer; two are none.
+    game.state->mGroup = 0x7f00aa10;
+    cIYXPersistDBSegment* segment = nullptr;
+    EXPECT_FALSE(GetNeighborhoodSegment(&segment));
+    cJBAutoRefCount<cIYXPersistDBSegment> package = NewOpenPackage("neighborhood.package");
+    persist.mGroupSegments[0x7f00aa10].push_back(package);
+    ASSERT_TRUE(GetNeighborhoodSegment(&segment));
+    EXPECT_EQ(static_cast<cIYXPersistDBSegment*>(package), segment);
+    segment->Release();
+    persist.mGroupSegments[0x7f00aa10].push_back(package);
+    EXPECT_FALSE(GetNeighborhoodSegment(&segment));
+    EXPECT_EQ(nullptr, segment);
 }
 
 TEST(GameUIHelpers, ObjectsByNameAndTheController)

@@ -113,6 +113,13 @@ bool cTestPersistSystem::RemoveCachedResource(const cYXPersistResourceKey& key)
     return true;
 }
 
+void cTestPersistSystem::AppendGroupSegments(uint32_t groupID, tQVPersistSegmentList& out)
+{
+    for (const cJBAutoRefCount<cIYXPersistDBSegment>& segment : mGroupSegments[groupID]) {
+        out.push_back(segment);
+    }
+}
+
 cTestPersistSystem& TestPersistSystem()
 {
     // Kept for the whole process: the cached service accessors hold on to
@@ -134,6 +141,7 @@ cTestPersistSystem& TestPersistSystem()
     system->mSaved.clear();
     system->mSaveResult = true;
     system->mForgotten.clear();
+    system->mGroupSegments.clear();
     return *system;
 }
 

@@ -70,6 +70,8 @@ public:
     // Records the key and answers mSaveResult.
     bool SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment* segment) override;
     bool RemoveCachedResource(const cYXPersistResourceKey& key) override;
+    // mGroupSegments of the group.
+    void AppendGroupSegments(uint32_t groupID, tQVPersistSegmentList& out) override;
 
     cJBAutoRefCount<cIYXPersistDBSegment> mSegment;
     std::vector<cYXPersistResourceKey> mDeleted;
@@ -77,6 +79,7 @@ public:
     std::vector<cYXPersistResourceKey> mSaved;
     bool mSaveResult = true;
     std::vector<cYXPersistResourceKey> mForgotten;
+    std::map<uint32_t, std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>> mGroupSegments;
 };
 
 // Makes the process's framework once, with the double as its resource
