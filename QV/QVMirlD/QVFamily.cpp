@@ -4,6 +4,7 @@
 #include "QV/QVMirlD/QVGameUIHelpers.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
+#include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBLanguageManager.h"
 #include "YXFrame/Dranny/Base/JBVariant.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -17,6 +18,7 @@
 namespace {
 
 // Versions at which fields of the record appeared.
+constexpr uint32_t kFamilyRecordNameUntil = 4;
 constexpr uint32_t kFamilyCreationOrderFrom = 1;
 constexpr uint32_t kFamilyMoneyFrom = 2;
 constexpr uint32_t kFamilyObsoleteUntil = 76;
@@ -210,6 +212,14 @@ bool cQVFamily::Read(cIYXIStream& stream)
         stream.GetSint32(mPresentLot);
     } else {
         mPresentLot = mHomeLot;
+    }
+    if (version <= kFamilyRecordNameUntil) {
+        // The oldest records kept the household's name as the name of the
+        // database record that holds them.
+        if (const cJBAutoRefCount<cIQVPersistDBRecord> record =
+                QVAskGlobalsObject<cIQVPersistDBRecord>(&stream, kIID_cIQVPersistDBRecord)) {
+            record->GetName(&mName);
+        }
     }
     if (version >= kFamilyCreationOrderFrom) {
         stream.GetSint32(mCreationOrder);

@@ -8,6 +8,7 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
+#include "QVCommon/QVPersist/QVPersistDBRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(Family, WritesVersion86AndReadsItBack)
     EXPECT_TRUE(copy->GetFlag1());
     EXPECT_FALSE(copy->GetFlag2());
     EXPECT_TRUE(copy->GetFlag3());
-    EXPECT_EQ(3, copy->GetMemberID(2) == -3 ? 3 : 0);
+    EXPECT_EQ(-3, copy->GetMemberID(2));
     EXPECT_EQ(0x101, copy->GetMemberID(0));
     EXPECT_EQ(0x102, copy->GetMemberID(1));
     EXPECT_EQ(0, copy->GetMemberID(3));
@@ -128,13 +129,9 @@ TEST(Family, ReadsOlderVersions)
     // Version 79: no present lot, no third balance, obsolete word gone,
     // album and kind present, no stored copies.
     {
+        // After the header: home lot 9, creation order 3, funds 5000,
+        // friend count 0x11, flags 2, one member, album id, household kind.
         tBytes bytes = FamilyHeader(79);
-        for (const uint32_t value : {9u, 3u, 5000u, 0x11u, 2u, 0u}) {
-            AppendU32(bytes, value); // home lot, order, funds, second balance? no: see below
-        }
-        // The fields of version 79 after the header: home lot 9, creation
-        // order 3, funds 5000, friend count 0x11, flags 2, member count 0.
-        bytes = FamilyHeader(79);
         for (const uint32_t value : {9u, 3u, 5000u, 0x11u, 2u, 1u, 0x777u, 0xa1u, 2u}) {
             AppendU32(bytes, value);
         }
@@ -198,6 +195,29 @@ TEST(Family, ReadsOlderVersions)
         EXPECT_EQ(test.funds, family->GetFunds());
         EXPECT_EQ(0u, family->GetAlbumID(false));
         EXPECT_EQ(1u, family->GetHouseholdKind());
+    }
+}
+
+TEST(Family, OldestRecordsTakeTheNameOfTheirDatabaseRecord)
+{
+    TestGame();
+    for (const uint32_t version : {4u, 5u}) {
+        SCOPED_TRACE(version);
+        tBytes bytes = FamilyHeader(version);
+        for (const uint32_t value : {9u, 3u, 5000u, 0xdeadu, 0x11u}) {
+            AppendU32(bytes, value);
+        }
+        bytes.insert(bytes.end(), {1, 0});
+        AppendU32(bytes, 0);
+        cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+        record->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        record->SetDataPosition(0);
+        const cJBString recordName("Old Household");
+        record->SetName(&recordName);
+        cJBAutoRefCount<cQVFamily> family(new cQVFamily());
+        ASSERT_TRUE(family->Read(*record->AsIStream()));
+        EXPECT_STREQ(version == 4 ? "Old Household" : "", family->GetName().ToChar());
+        EXPECT_TRUE(family->GetFlag0());
     }
 }
 
