@@ -602,9 +602,10 @@ void MakePeopleSeeds()
         family->AddMember(member);
     }
     WriteSeed("PeopleRecords", "family-record",
-              WithChoice(nFuzz::kFamilyRecord, WrittenBytes<cQVFamily>(*family, [](cQVFamily& object, cIYXOStream& out) {
-                  return object.Write(out);
-              })));
+              WithChoice(nFuzz::kFamilyRecord,
+                         WrittenBytes<cQVFamily>(*family, [](cQVFamily& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 
     const cJBAutoRefCount<cQVFamilyHistory> history(new cQVFamilyHistory());
     cIQVFamilyHistory::cFamilyStat stat;

@@ -70,7 +70,7 @@ sFamilyMergeLimits FamilyMergeLimits()
 cJBAutoRefCount<cIQVLotPlayState> FamilyLotPlayState()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    return QVAskGlobalsObject<cIQVLotPlayState>(globals ? globals->GetGameStateController() : nullptr,
+    return YXCOM_Interface<cIYXUnknown, cIQVLotPlayState>(globals ? globals->GetGameStateController() : nullptr,
                                                 kIID_cIQVLotPlayState);
 }
 
@@ -85,7 +85,7 @@ bool FamilyOnCurrentLot(int32_t familyId)
 cJBAutoRefCount<cIQVSimulatorAccounts> FamilySimulatorAccounts()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    return QVAskGlobalsObject<cIQVSimulatorAccounts>(globals ? globals->GetSimulator() : nullptr,
+    return YXCOM_Interface<cIYXUnknown, cIQVSimulatorAccounts>(globals ? globals->GetSimulator() : nullptr,
                                                      kIID_cIQVSimulatorAccounts);
 }
 
@@ -116,7 +116,7 @@ cJBAutoRefCount<cIQVStringSet> FamilyNewStringSet(const cYXPersistResourceKey& k
     result = set;
     set->Release();
     if (const cJBAutoRefCount<cIYXPersistResource> resource =
-            QVAskGlobalsObject<cIYXPersistResource>(result, kIID_cIYXPersistResource)) {
+            YXCOM_Interface<cIYXUnknown, cIYXPersistResource>(result, kIID_cIYXPersistResource)) {
         resource->SetKey(key);
     }
     return result;
@@ -217,7 +217,7 @@ bool cQVFamily::Read(cIYXIStream& stream)
         // The oldest records kept the household's name as the name of the
         // database record that holds them.
         if (const cJBAutoRefCount<cIQVPersistDBRecord> record =
-                QVAskGlobalsObject<cIQVPersistDBRecord>(&stream, kIID_cIQVPersistDBRecord)) {
+                YXCOM_Interface<cIYXUnknown, cIQVPersistDBRecord>(&stream, kIID_cIQVPersistDBRecord)) {
             record->GetName(&mName);
         }
     }
@@ -432,7 +432,7 @@ int32_t cQVFamily::GetFriendCount()
 {
     if (mFriendsStale) {
         cIQVGlobals* const globals = QVFamilyGlobals();
-        if (const cJBAutoRefCount<cIQVNeighborManager> manager = QVAskGlobalsObject<cIQVNeighborManager>(
+        if (const cJBAutoRefCount<cIQVNeighborManager> manager = YXCOM_Interface<cIYXUnknown, cIQVNeighborManager>(
                 globals ? globals->GetNeighborManager() : nullptr, kIID_cIQVNeighborManager)) {
             manager->CollectFamilyFriends(*this);
         }
@@ -768,7 +768,7 @@ int32_t cQVFamily::GetHomeLotValue()
         return simulator ? simulator->GetLotValue(1) : 0;
     }
     cIQVGlobals* const globals = QVFamilyGlobals();
-    const cJBAutoRefCount<cIQVNeighborhoodLots> lots = QVAskGlobalsObject<cIQVNeighborhoodLots>(
+    const cJBAutoRefCount<cIQVNeighborhoodLots> lots = YXCOM_Interface<cIYXUnknown, cIQVNeighborhoodLots>(
         globals ? globals->GetNeighborhood() : nullptr, kIID_cIQVNeighborhoodLots);
     int32_t value = 0;
     return lots && lots->GetLotValue(mHomeLot, value) ? value : 0;
@@ -777,7 +777,7 @@ int32_t cQVFamily::GetHomeLotValue()
 int32_t cQVFamily::GetNetWorth()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    const cJBAutoRefCount<cIQVFamilyManager> manager = QVAskGlobalsObject<cIQVFamilyManager>(
+    const cJBAutoRefCount<cIQVFamilyManager> manager = YXCOM_Interface<cIYXUnknown, cIQVFamilyManager>(
         globals ? globals->GetFamilyManager() : nullptr, kIID_cIQVFamilyManager);
     return manager ? manager->GetNetWorth(*this) : 0;
 }

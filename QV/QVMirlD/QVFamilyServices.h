@@ -179,17 +179,3 @@ JB_INTERFACE_ID(cIQVStringSet);
 
 // The game globals service, null while it is missing.
 cIQVGlobals* QVFamilyGlobals();
-
-// The interface of an object the game globals hold, with one reference;
-// null when the globals, the object or the interface is missing.
-template <class T>
-cJBAutoRefCount<T> QVAskGlobalsObject(cIYXUnknown* object, uint32_t iid)
-{
-    cJBAutoRefCount<T> result;
-    void* answer = nullptr;
-    if (object && object->QueryInterface(iid, &answer) && answer) {
-        result = static_cast<T*>(answer);
-        static_cast<T*>(answer)->Release();
-    }
-    return result;
-}

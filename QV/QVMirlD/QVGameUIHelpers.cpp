@@ -39,21 +39,21 @@ const char* const kHelperMotiveNames[] = {
 cJBAutoRefCount<cIQVLotPlayState> HelperLotPlayState()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    return QVAskGlobalsObject<cIQVLotPlayState>(globals ? globals->GetGameStateController() : nullptr,
+    return YXCOM_Interface<cIYXUnknown, cIQVLotPlayState>(globals ? globals->GetGameStateController() : nullptr,
                                                 kIID_cIQVLotPlayState);
 }
 
 cJBAutoRefCount<cIQVNeighborManager> HelperNeighborManager()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    return QVAskGlobalsObject<cIQVNeighborManager>(globals ? globals->GetNeighborManager() : nullptr,
+    return YXCOM_Interface<cIYXUnknown, cIQVNeighborManager>(globals ? globals->GetNeighborManager() : nullptr,
                                                    kIID_cIQVNeighborManager);
 }
 
 cJBAutoRefCount<cIQVObjectModule> HelperObjectModule()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
-    return QVAskGlobalsObject<cIQVObjectModule>(globals ? globals->GetObjectModule() : nullptr,
+    return YXCOM_Interface<cIYXUnknown, cIQVObjectModule>(globals ? globals->GetObjectModule() : nullptr,
                                                 kIID_cIQVObjectModule);
 }
 
@@ -181,7 +181,7 @@ cIQVFamily* GetFamilyOfNeighbor(int16_t neighborId)
         return nullptr;
     }
     cIQVGlobals* const globals = QVFamilyGlobals();
-    const cJBAutoRefCount<cIQVFamilyManager> families = QVAskGlobalsObject<cIQVFamilyManager>(
+    const cJBAutoRefCount<cIQVFamilyManager> families = YXCOM_Interface<cIYXUnknown, cIQVFamilyManager>(
         globals ? globals->GetFamilyManager() : nullptr, kIID_cIQVFamilyManager);
     return families ? families->GetFamily(neighbor->GetPersonData(kQVPersonDataFamily)) : nullptr;
 }

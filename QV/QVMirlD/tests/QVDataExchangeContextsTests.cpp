@@ -44,24 +44,24 @@ TEST(ExchangeContexts, AnswerTheirInterfacesAndKeepTheShared)
 
     cJBAutoRefCount<cQVFamilyDataImportExportContext> first(new cQVFamilyDataImportExportContext());
     cJBAutoRefCount<cQVFamilyDataImportExportContext> second(new cQVFamilyDataImportExportContext());
-    for (cIYXUnknown* const container : {static_cast<cIYXUnknown*>(static_cast<cIQVFamilyDataImportExportContext*>(first)),
-                                         static_cast<cIYXUnknown*>(static_cast<cIQVFamilyDataImportExportContext*>(second)),
-                                         static_cast<cIYXUnknown*>(static_cast<cIQVFamilyDataImportExportContext*>(first))}) {
+    cIYXUnknown* const firstFace = static_cast<cIQVFamilyDataImportExportContext*>(first);
+    cIYXUnknown* const secondFace = static_cast<cIQVFamilyDataImportExportContext*>(second);
+    for (cIYXUnknown* const container : {firstFace, secondFace, firstFace}) {
         family->AddDataContainer(container);
     }
-    family->RemoveDataContainer(static_cast<cIQVFamilyDataImportExportContext*>(first));
+    family->RemoveDataContainer(firstFace);
     cIQVDataImportExportContext::tContainerList containers;
     family->GetDataContainers(containers);
     ASSERT_EQ(2u, containers.size());
-    EXPECT_EQ(static_cast<cIYXUnknown*>(static_cast<cIQVFamilyDataImportExportContext*>(second)),
-              static_cast<cIYXUnknown*>(containers[0]));
+    EXPECT_EQ(secondFace, static_cast<cIYXUnknown*>(containers[0]));
+    EXPECT_EQ(firstFace, static_cast<cIYXUnknown*>(containers[1]));
 
     // The person context is held through its own face, and only that.
     family->SetPersonContext(personContext);
     ASSERT_TRUE(family->QueryPersonContext(kIID_cIQVNeighborDataImportExportContext, &answer));
     EXPECT_EQ(static_cast<cIQVNeighborDataImportExportContext*>(personContext), answer);
     static_cast<cIYXUnknown*>(answer)->Release();
-    family->SetPersonContext(static_cast<cIQVFamilyDataImportExportContext*>(first));
+    family->SetPersonContext(firstFace);
     EXPECT_FALSE(family->QueryPersonContext(kIID_cIQVNeighborDataImportExportContext, &answer));
 }
 
