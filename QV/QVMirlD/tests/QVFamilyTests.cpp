@@ -9,6 +9,7 @@
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -543,4 +544,32 @@ TEST(Family, LotValueNetWorthAndAlbum)
     const uint32_t album = family->GetAlbumID(true);
     EXPECT_NE(0u, album);
     EXPECT_EQ(album, family->GetAlbumID(true));
+}
+
+TEST(Family, ClassRegistryMakesTheRecordsWithTheirFaces)
+{
+    TestPersistSystem();
+    struct sCase {
+        uint32_t classId;
+        std::vector<uint32_t> ids;
+    };
+    const sCase cases[] = {
+        {kCLSID_cQVFamily, {1, kIID_cIQVFamily, kIID_cIYXSerializable, kIID_cIYXPersistResource}},
+        {kCLSID_cQVFamilyHistory, {1, kIID_cIQVFamilyHistory, kIID_cIYXSerializable, kIID_cIYXPersistResource}},
+    };
+    for (const sCase& test : cases) {
+        SCOPED_TRACE(test.classId);
+        cIYXUnknown* made = nullptr;
+        ASSERT_TRUE(YXCOM()->GetClassObject(test.classId, 1, reinterpret_cast<void**>(&made)));
+        for (const uint32_t iid : test.ids) {
+            void* answer = nullptr;
+            EXPECT_TRUE(made->QueryInterface(iid, &answer)) << std::hex << iid;
+            static_cast<cIYXUnknown*>(answer)->Release();
+        }
+        cIYXSerializable* serializable = nullptr;
+        ASSERT_TRUE(made->QueryInterface(kIID_cIYXSerializable, reinterpret_cast<void**>(&serializable)));
+        EXPECT_EQ(test.classId, serializable->GetClassID());
+        serializable->Release();
+        made->Release();
+    }
 }
