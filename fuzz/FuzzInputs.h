@@ -58,7 +58,11 @@ constexpr uint8_t kPersonRecord = 0;
 constexpr uint8_t kRelationshipTable = 1;
 constexpr uint8_t kInventoryToken = 2;
 constexpr uint8_t kInventory = 3;
-constexpr uint8_t kPeopleReaders = 4;
+constexpr uint8_t kFamilyRecord = 4;
+constexpr uint8_t kFamilyHistory = 5;
+constexpr uint8_t kFamilyExchangeContext = 6;
+constexpr uint8_t kNeighborExchangeContext = 7;
+constexpr uint8_t kPeopleReaders = 8;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

@@ -7,6 +7,9 @@
 // The seeds are small on purpose: each shows its reader one well-formed
 // input of a kind, and the fuzzer mutates from there.
 
+#include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVFamily.h"
+#include "QV/QVMirlD/QVFamilyHistory.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -604,6 +607,57 @@ void MakePeopleSeeds()
     });
     inventorySeed.insert(inventorySeed.end(), inventoryBytes.begin(), inventoryBytes.end());
     WriteSeed("PeopleRecords", "inventory", WithChoice(nFuzz::kInventory, inventorySeed));
+
+    const cJBAutoRefCount<cQVFamily> family(new cQVFamily());
+    family->SetHomeLot(21);
+    family->SetPresentLot(21);
+    family->SetFunds(20000);
+    family->SetFlag2(true);
+    for (const int32_t member : {0x101, 0x102, 0x103}) {
+        family->AddMember(member);
+    }
+    WriteSeed("PeopleRecords", "family-record",
+              WithChoice(nFuzz::kFamilyRecord,
+                         WrittenBytes<cQVFamily>(*family, [](cQVFamily& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVFamilyHistory> history(new cQVFamilyHistory());
+    cIQVFamilyHistory::cFamilyStat stat;
+    stat.mLot = 21;
+    stat.mMembers = 3;
+    stat.mFunds = 20000;
+    stat.mCheats = {"money", "aging"};
+    history->AddStat(stat);
+    history->AddStat(cIQVFamilyHistory::cFamilyStat());
+    WriteSeed("PeopleRecords", "family-history",
+              WithChoice(nFuzz::kFamilyHistory,
+                         WrittenBytes<cQVFamilyHistory>(*history, [](cQVFamilyHistory& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVFamilyDataImportExportContext> households(new cQVFamilyDataImportExportContext());
+    households->AddFamilyID(12) = 4;
+    households->AddFamilyID(13);
+    WriteSeed("PeopleRecords", "family-exchange-context",
+              WithChoice(nFuzz::kFamilyExchangeContext,
+                         WrittenBytes<cQVFamilyDataImportExportContext>(
+                             *households, [](cQVFamilyDataImportExportContext& object, cIYXOStream& out) {
+                                 return object.Write(out);
+                             })));
+
+    const cJBAutoRefCount<cQVNeighborDataImportExportContext> persons(new cQVNeighborDataImportExportContext());
+    persons->AddPrimaryPerson(7);
+    persons->AddReferencedPerson(5);
+    persons->SetPersonGUID(7, 0x100);
+    persons->SetPersonMapping(5, 50);
+    persons->SetGUIDMapping(0x100, 9);
+    WriteSeed("PeopleRecords", "person-exchange-context",
+              WithChoice(nFuzz::kNeighborExchangeContext,
+                         WrittenBytes<cQVNeighborDataImportExportContext>(
+                             *persons, [](cQVNeighborDataImportExportContext& object, cIYXOStream& out) {
+                                 return object.Write(out);
+                             })));
 }
 
 // ---- Property lists --------------------------------------------------------------------------

@@ -4,10 +4,14 @@
 // - person records, in every older stored form;
 // - relationship tables, in the key-list and inline layouts;
 // - inventory tokens and whole inventories, whose version comes from the
-//   next four input bytes.
+//   next four input bytes;
+// - household records, statistics histories and both exchange contexts.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, and whatever reads must write a form that reads back.
 
+#include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVFamily.h"
+#include "QV/QVMirlD/QVFamilyHistory.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -111,6 +115,19 @@ bool WriteInventory(cQVInventory& inventory, cIYXOStream& stream)
     return inventory.Write(stream);
 }
 
+// The serialisable records whose Read and Write take only the stream.
+template <class T>
+bool ReadSerializable(T& object, cIYXIStream& stream)
+{
+    return object.Read(stream);
+}
+
+template <class T>
+bool WriteSerializable(T& object, cIYXOStream& stream)
+{
+    return object.Write(stream);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -121,6 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadWriteRead<cQVNeighbor>(input.TakeRest(), ReadPerson, WritePerson);
     } else if (choice == nFuzz::kRelationshipTable) {
         ReadWriteRead<cQVRelationshipTable>(input.TakeRest(), ReadTable, WriteTable);
+    } else if (choice == nFuzz::kFamilyRecord) {
+        ReadWriteRead<cQVFamily>(input.TakeRest(), ReadSerializable<cQVFamily>, WriteSerializable<cQVFamily>);
+    } else if (choice == nFuzz::kFamilyHistory) {
+        ReadWriteRead<cQVFamilyHistory>(input.TakeRest(), ReadSerializable<cQVFamilyHistory>,
+                                        WriteSerializable<cQVFamilyHistory>);
+    } else if (choice == nFuzz::kFamilyExchangeContext) {
+        ReadWriteRead<cQVFamilyDataImportExportContext>(input.TakeRest(),
+                                                        ReadSerializable<cQVFamilyDataImportExportContext>,
+                                                        WriteSerializable<cQVFamilyDataImportExportContext>);
+    } else if (choice == nFuzz::kNeighborExchangeContext) {
+        ReadWriteRead<cQVNeighborDataImportExportContext>(input.TakeRest(),
+                                                          ReadSerializable<cQVNeighborDataImportExportContext>,
+                                                          WriteSerializable<cQVNeighborDataImportExportContext>);
     } else {
         gTokenVersion = 0;
         for (const uint8_t byte : input.TakeBytes(4)) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+class cIQVInventory;
 class cIQVInventoryToken;
 class cIQVNeighbor;
 
@@ -71,6 +72,16 @@ public:
     virtual int16_t GetObjectData(int32_t index) = 0;
     // No reference added; null when the object has none.
     virtual cIQVDataTables* GetDataTables() = 0;
+    virtual int16_t GetObjectID() = 0;
+    virtual void SetObjectData(int32_t index, int16_t value) = 0;
+    // The object's definition; no reference added, null when it has none.
+    virtual cIQVObjectDefinition* GetObjectDefinition() = 0;
+    // Runs the behaviour function of that name with one parameter; its
+    // temporary 0 goes to temp0. False when the function is missing or
+    // fails.
+    virtual bool RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0) = 0;
+    // Runs one of the object's own behaviour trees with its arguments.
+    virtual bool RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments) = 0;
 
 protected:
     ~cIQVObject() = default;
@@ -109,6 +120,9 @@ struct sQVPersonLinks {
     // id, in order; false without one. Null: no inventory.
     bool (*getNeighborInventoryTokens)(int16_t neighborId, std::vector<cJBAutoRefCount<cIQVInventoryToken>>& out) =
         nullptr;
+    // The inventory the neighbourhood holds for a family id, with one
+    // reference. Null: none.
+    cIQVInventory* (*findFamilyInventory)(int16_t familyId) = nullptr;
     // The outfit data's property in the group; false without outfit data.
     // Null: none.
     bool (*getOutfitProperty)(uint32_t group, uint16_t index, uint16_t kind, int16_t& out) = nullptr;

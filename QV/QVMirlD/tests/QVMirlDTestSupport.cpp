@@ -1,6 +1,10 @@
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 
 #include "QV/QVMirlD/QVMirlModule.h"
+#include "QV/QVMirlD/QVNeighbor.h"
+#include "QVCommon/QVCommon/QVGlobals.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
+#include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
@@ -87,6 +91,35 @@ bool cTestPersistSystem::DeleteResource(const cYXPersistResourceKey& key)
     return true;
 }
 
+bool cTestPersistSystem::GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1,
+                                     uint32_t param2)
+{
+    const auto served = mServed.find(key);
+    if (served != mServed.end()) {
+        return out && served->second && served->second->QueryInterface(iid, out);
+    }
+    return cQVPersistSystem::GetResource(key, iid, out, param1, param2);
+}
+
+bool cTestPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment*)
+{
+    mSaved.push_back(resource->GetKey());
+    return mSaveResult;
+}
+
+bool cTestPersistSystem::RemoveCachedResource(const cYXPersistResourceKey& key)
+{
+    mForgotten.push_back(key);
+    return true;
+}
+
+void cTestPersistSystem::AppendGroupSegments(uint32_t groupID, tQVPersistSegmentList& out)
+{
+    for (const cJBAutoRefCount<cIYXPersistDBSegment>& segment : mGroupSegments[groupID]) {
+        out.push_back(segment);
+    }
+}
+
 cTestPersistSystem& TestPersistSystem()
 {
     // Kept for the whole process: the cached service accessors hold on to
@@ -104,6 +137,11 @@ cTestPersistSystem& TestPersistSystem()
     }();
     system->mSegment = nullptr;
     system->mDeleted.clear();
+    system->mServed.clear();
+    system->mSaved.clear();
+    system->mSaveResult = true;
+    system->mForgotten.clear();
+    system->mGroupSegments.clear();
     return *system;
 }
 
@@ -244,6 +282,23 @@ int16_t cTestPerson::GetObjectData(int32_t index)
     return found == mObjectData.end() ? 0 : found->second;
 }
 
+bool cTestPerson::RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0)
+{
+    mFunctionRuns.emplace_back(name, parameter);
+    const auto found = mFunctions.find(name);
+    if (found == mFunctions.end()) {
+        return false;
+    }
+    temp0 = found->second;
+    return true;
+}
+
+bool cTestPerson::RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments)
+{
+    mTreeRuns.emplace_back(treeId, arguments);
+    return true;
+}
+
 // ---- The links --------------------------------------------------------------------------------------
 
 cLinksScope* cLinksScope::sCurrent = nullptr;
@@ -303,6 +358,218 @@ void cLinksScope::AddDefinition(cTestDefinition* definition)
 void cLinksScope::AddLivePerson(uint32_t guid, cTestPerson* person)
 {
     mLivePersons[guid] = person;
+}
+
+// ---- The game's services ---------------------------------------------------------------------------
+
+bool cTestGameState::GetCurrentLotFamilyID(int32_t& familyId)
+{
+    familyId = mLotFamily;
+    return mHasLot;
+}
+
+cIQVNeighbor* cTestNeighborManager::FindNeighbor(int16_t neighborId, bool)
+{
+    const auto found = mNeighbors.find(neighborId);
+    return found == mNeighbors.end() ? nullptr : static_cast<cIQVNeighbor*>(found->second);
+}
+
+cIQVNeighbor* cTestNeighborManager::FindNeighborByGUID(uint32_t guid)
+{
+    for (const auto& entry : mNeighbors) {
+        if (entry.second->GetGUID() == guid) {
+            return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+void cTestNeighborManager::CollectFamilyFriends(cIQVFamily& family)
+{
+    ++mCollections;
+    family.ClearFriends();
+    for (const uint32_t guid : mFriends) {
+        family.AddFriend(guid);
+    }
+}
+
+cIQVFamily* cTestFamilyManager::GetFamily(int32_t familyId)
+{
+    const auto found = mFamilies.find(familyId);
+    return found == mFamilies.end() ? nullptr : static_cast<cIQVFamily*>(found->second);
+}
+
+bool cTestNeighborhood::GetLotValue(int32_t lotId, int32_t& value)
+{
+    const auto found = mLotValues.find(lotId);
+    if (found == mLotValues.end()) {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
+
+cIQVObject* cTestObjectModule::GetObjectByID(int16_t objectId)
+{
+    for (const cJBAutoRefCount<cTestPerson>& object : mObjects) {
+        if (object->GetObjectID() == objectId) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void cTestObjectModule::GetObjects(std::vector<cIQVObject*>& out)
+{
+    for (const cJBAutoRefCount<cTestPerson>& object : mObjects) {
+        out.push_back(object);
+    }
+}
+
+void cTestObjectModule::GetPersons(std::vector<cIQVPerson*>& out)
+{
+    for (const cJBAutoRefCount<cTestPerson>& person : mPersons) {
+        out.push_back(person);
+    }
+}
+
+cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cQVSimulationSystem, 0) {}
+
+bool cTestSimulationSystem::GetGlobalResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
+{
+    const auto found = mResources.find(key);
+    return found != mResources.end() && found->second->QueryInterface(iid, out);
+}
+
+std::vector<cJBAutoRefCount<cTestStringSet>> cTestStringSet::sMade;
+
+bool cTestStringSet::GetEntry(uint32_t index, int32_t language, cIYXString& out)
+{
+    const auto found = mEntries.find(std::make_pair(index, language));
+    if (found == mEntries.end()) {
+        return false;
+    }
+    out.FromChar(found->second.c_str());
+    return true;
+}
+
+void cTestStringSet::SetEntry(uint32_t index, int32_t language, const cIYXString& text)
+{
+    mEntries[std::make_pair(index, language)] = std::string(text.ToChar(), text.Strlen());
+}
+
+int32_t cTestStringSet::Save()
+{
+    ++mSaves;
+    return mSaveResult;
+}
+
+bool cTestStringSet::SetKey(const cYXPersistResourceKey& key)
+{
+    mKey = key;
+    return true;
+}
+
+bool cTestStringSet::SetType(uint32_t type)
+{
+    mKey.mType = type;
+    return true;
+}
+
+bool cTestStringSet::SetGroup(uint32_t group)
+{
+    mKey.mGroup = group;
+    return true;
+}
+
+bool cTestStringSet::SetInstance(uint32_t instance)
+{
+    mKey.mInstance = instance;
+    return true;
+}
+
+namespace {
+
+constexpr uint32_t kTestGameStateClass = 0x0bea1c24;
+
+cTestGameState* TestGameStateInstance()
+{
+    static cTestGameState* const state = [] {
+        auto* const made = new cTestGameState();
+        made->AddRef();
+        return made;
+    }();
+    return state;
+}
+
+cIYXUnknown* NewTestGameState()
+{
+    cTestGameState* const state = TestGameStateInstance();
+    state->AddRef();
+    return static_cast<cIQVGameStateController*>(state);
+}
+
+cIYXUnknown* NewTestStringSet()
+{
+    cTestStringSet* const set = new cTestStringSet();
+    cTestStringSet::sMade.emplace_back(set);
+    return static_cast<cIQVStringSet*>(set);
+}
+
+} // namespace
+
+sTestGame& TestGame()
+{
+    static sTestGame* const game = [] {
+        TestPersistSystem();
+        cIYXFrameWork* const frameWork = YXFrameWork();
+        // The controller and the string set belong to other modules'
+        // directors; the doubles stand in for them there.
+        YXRootCOMDirector()->AddDirector(QVAppFWCOMDirector());
+        YXRootCOMDirector()->AddDirector(QVPersistCOMDirector());
+        QVAppFWCOMDirector()->BindCls(kTestGameStateClass, NewTestGameState);
+        QVPersistCOMDirector()->BindCls(kCLSID_cQVStringSet, NewTestStringSet);
+        auto* const made = new sTestGame();
+        auto* const globals = new cQVGlobals();
+        globals->AddRef();
+        globals->Init();
+        frameWork->AddSystemService(globals);
+        made->globals = globals;
+        made->properties = new cYXPropertyManager();
+        made->properties->AddRef();
+        frameWork->AddSystemService(made->properties);
+        made->simulation = new cTestSimulationSystem();
+        made->simulation->AddRef();
+        frameWork->AddSystemService(made->simulation);
+        return made;
+    }();
+    TestPersistSystem();
+    cTestGameState* const state = TestGameStateInstance();
+    state->mState = 0;
+    state->mHasLot = false;
+    state->mLotFamily = 0;
+    state->mGroup = 0;
+    state->mCurrentFamily = 0;
+    game->state = state;
+    game->simulator = new cTestSimulator();
+    game->neighbors = new cTestNeighborManager();
+    game->families = new cTestFamilyManager();
+    game->neighborhood = new cTestNeighborhood();
+    game->objects = new cTestObjectModule();
+    game->globals->SetSimulator(game->simulator);
+    game->globals->SetNeighborManager(static_cast<cIQVNeighborManager*>(game->neighbors));
+    game->globals->SetFamilyManager(static_cast<cIQVFamilyManager*>(game->families));
+    game->globals->SetNeighborhood(static_cast<cIQVNeighborhoodLots*>(game->neighborhood));
+    game->globals->SetObjectModule(static_cast<cIQVObjectModule*>(game->objects));
+    game->properties->RemoveAllProperties();
+    game->simulation->mResources.clear();
+    cTestStringSet::sMade.clear();
+    return *game;
+}
+
+void SetProperty(sTestGame& game, const char* name, uint32_t value)
+{
+    game.properties->SetProperty(ibasic_string(name), AnyUint32(value));
 }
 
 } // namespace nQVMirlTest

@@ -5,9 +5,14 @@
 // resource manager's service id, and doubles of the object definitions, data
 // tables and live persons the records ask about.
 
+#include "QV/QVMirlD/QVFamily.h"
+#include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVPersonServices.h"
+#include "QVCommon/QVCommon/QVGameServices.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
+#include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <cstdint>
@@ -53,12 +58,28 @@ private:
 // segment the test sets (none: every lookup fails).
 class cTestPersistSystem : public cQVPersistSystem {
 public:
+    using cQVPersistSystem::GetResource;
+
     bool GetBestSegmentForKey(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
     bool FindDBSegment(const cYXPersistResourceKey& key, cIYXPersistDBSegment** out) override;
     bool DeleteResource(const cYXPersistResourceKey& key) override;
+    // A key of mServed answers with that object; other keys go to the
+    // resource system.
+    bool GetResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1,
+                     uint32_t param2) override;
+    // Records the key and answers mSaveResult.
+    bool SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment* segment) override;
+    bool RemoveCachedResource(const cYXPersistResourceKey& key) override;
+    // mGroupSegments of the group.
+    void AppendGroupSegments(uint32_t groupID, tQVPersistSegmentList& out) override;
 
     cJBAutoRefCount<cIYXPersistDBSegment> mSegment;
     std::vector<cYXPersistResourceKey> mDeleted;
+    std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mServed;
+    std::vector<cYXPersistResourceKey> mSaved;
+    bool mSaveResult = true;
+    std::vector<cYXPersistResourceKey> mForgotten;
+    std::map<uint32_t, std::vector<cJBAutoRefCount<cIYXPersistDBSegment>>> mGroupSegments;
 };
 
 // Makes the process's framework once, with the double as its resource
@@ -123,6 +144,18 @@ public:
     cIQVObjectDefinition* GetDefinition() override { return mDefinition; }
     int16_t GetObjectData(int32_t index) override;
     cIQVDataTables* GetDataTables() override { return mTables; }
+    int16_t GetObjectID() override { return mObjectID; }
+    void SetObjectData(int32_t index, int16_t value) override { mObjectData[index] = value; }
+    cIQVObjectDefinition* GetObjectDefinition() override { return mDefinition; }
+    // Answers the temporary of mFunctions; false for a name not there.
+    bool RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0) override;
+    // Records the run.
+    bool RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments) override;
+
+    int16_t mObjectID = 0;
+    std::map<std::string, int16_t> mFunctions;
+    std::vector<std::pair<std::string, int16_t>> mFunctionRuns;
+    std::vector<std::pair<uint16_t, std::vector<int16_t>>> mTreeRuns;
 
     int16_t mNeighborID = 0;
     int16_t mAge = 0;
@@ -146,5 +179,141 @@ public:
     std::vector<cJBAutoRefCount<cTestDefinition>> mDefinitions;
     std::map<uint32_t, cJBAutoRefCount<cTestPerson>> mLivePersons;
 };
+
+// ---- The game's services, registered under their real ids --------------------------------------------
+
+class cTestGameState : public cJBUnknownT<cJBCountPlain, cIQVGameStateController, cIQVLotPlayState> {
+public:
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    uint32_t GetState() override { return mState; }
+    bool GetCurrentLotFamilyID(int32_t& familyId) override;
+    uint32_t GetNeighborhoodGroupID() override { return mGroup; }
+    int16_t GetCurrentFamilyID() override { return mCurrentFamily; }
+
+    uint32_t mState = 0;
+    bool mHasLot = false;
+    int32_t mLotFamily = 0;
+    uint32_t mGroup = 0;
+    int16_t mCurrentFamily = 0;
+};
+
+class cTestSimulator : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts> {
+public:
+    int32_t FrameUpdate() override { return 0; }
+    void Pause(bool) override {}
+    bool IsPaused() override { return false; }
+    int32_t GetFunds() override { return mFunds; }
+    void SetFunds(int32_t funds) override { mFunds = funds; }
+    int32_t GetSecondBalance() override { return mSecond; }
+    void SetSecondBalance(int32_t value) override { mSecond = value; }
+    int32_t GetThirdBalance() override { return mThird; }
+    void SetThirdBalance(int32_t value) override { mThird = value; }
+    int32_t GetLotValue(int32_t) override { return mLotValue; }
+
+    int32_t mFunds = 0;
+    int32_t mSecond = 0;
+    int32_t mThird = 0;
+    int32_t mLotValue = 0;
+};
+
+class cTestNeighborManager : public cJBUnknownT<cJBCountPlain, cIQVNeighborManager> {
+public:
+    cIQVNeighbor* FindNeighbor(int16_t neighborId, bool includeRemoved) override;
+    cIQVNeighbor* FindNeighborByGUID(uint32_t guid) override;
+    // Gives the household mFriends.
+    void CollectFamilyFriends(cIQVFamily& family) override;
+
+    std::map<int16_t, cJBAutoRefCount<cIQVNeighbor>> mNeighbors;
+    std::vector<uint32_t> mFriends;
+    int mCollections = 0;
+};
+
+class cTestFamilyManager : public cJBUnknownT<cJBCountPlain, cIQVFamilyManager> {
+public:
+    cIQVFamily* GetFamily(int32_t familyId) override;
+    int32_t GetNetWorth(cIQVFamily& family) override { return family.GetFunds() + mLotWorth; }
+
+    std::map<int32_t, cJBAutoRefCount<cIQVFamily>> mFamilies;
+    int32_t mLotWorth = 0;
+};
+
+class cTestNeighborhood : public cJBUnknownT<cJBCountPlain, cIQVNeighborhoodLots> {
+public:
+    bool GetLotValue(int32_t lotId, int32_t& value) override;
+
+    std::map<int32_t, int32_t> mLotValues;
+};
+
+class cTestObjectModule : public cJBUnknownT<cJBCountPlain, cIQVObjectModule> {
+public:
+    cIQVObject* GetObjectByID(int16_t objectId) override;
+    void GetObjects(std::vector<cIQVObject*>& out) override;
+    void GetPersons(std::vector<cIQVPerson*>& out) override;
+
+    std::vector<cJBAutoRefCount<cTestPerson>> mObjects;
+    std::vector<cJBAutoRefCount<cTestPerson>> mPersons;
+};
+
+class cTestConstants : public cJBUnknownT<cJBCountPlain, cIQVConstants> {
+public:
+    uint32_t GetCount() override { return static_cast<uint32_t>(mEntries.size()); }
+    int16_t GetEntry(uint32_t index) override { return index < mEntries.size() ? mEntries[index] : 0; }
+
+    std::vector<int16_t> mEntries;
+};
+
+class cTestSimulationSystem : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIQVSimulationSystem> {
+public:
+    cTestSimulationSystem();
+
+    bool GetGlobalResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+
+    std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
+};
+
+// The string set double, made by the class registry under the real class
+// id; every one made is kept in sMade.
+class cTestStringSet : public cJBUnknownT<cJBCountPlain, cIQVStringSet, cIYXPersistResource> {
+public:
+    bool GetEntry(uint32_t index, int32_t language, cIYXString& out) override;
+    void SetEntry(uint32_t index, int32_t language, const cIYXString& text) override;
+    int32_t Save() override;
+
+    cYXPersistResourceKey GetKey() override { return mKey; }
+    bool SetKey(const cYXPersistResourceKey& key) override;
+    uint32_t GetType() override { return mKey.mType; }
+    uint32_t GetGroup() override { return mKey.mGroup; }
+    uint32_t GetInstance() override { return mKey.mInstance; }
+    bool SetType(uint32_t type) override;
+    bool SetGroup(uint32_t group) override;
+    bool SetInstance(uint32_t instance) override;
+    uint32_t GetRefCount() override { return RefCount(); }
+
+    std::map<std::pair<uint32_t, int32_t>, std::string> mEntries;
+    cYXPersistResourceKey mKey;
+    int mSaves = 0;
+    int32_t mSaveResult = 0;
+
+    static std::vector<cJBAutoRefCount<cTestStringSet>> sMade;
+};
+
+// The game globals service with the doubles in its slots, the property
+// manager and the simulation system, made once for the process; each call
+// gives fresh doubles to the globals and empties the properties.
+struct sTestGame {
+    cIQVGlobals* globals = nullptr;
+    cYXPropertyManager* properties = nullptr;
+    cTestSimulationSystem* simulation = nullptr;
+    cJBAutoRefCount<cTestGameState> state;
+    cJBAutoRefCount<cTestSimulator> simulator;
+    cJBAutoRefCount<cTestNeighborManager> neighbors;
+    cJBAutoRefCount<cTestFamilyManager> families;
+    cJBAutoRefCount<cTestNeighborhood> neighborhood;
+    cJBAutoRefCount<cTestObjectModule> objects;
+};
+
+sTestGame& TestGame();
+void SetProperty(sTestGame& game, const char* name, uint32_t value);
 
 } // namespace nQVMirlTest
