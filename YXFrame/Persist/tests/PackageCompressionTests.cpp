@@ -420,6 +420,49 @@ TEST(FastCompression, FastModeSkipsPositionsInsideMatches)
     EXPECT_EQ(decoded, source);
 }
 
+TEST(FastCompression, OverlappingCopiesRepeatTheirBytesAndWriteNothingPastTheEnd)
+{
+    // 16 literal bytes, one copy of every short distance and length, the end
+    // command: the output must be what a byte-by-byte copy gives, and a
+    // larger destination must keep its bytes past the declared size.
+    for (uint32_t distance = 1; distance <= 16; ++distance) {
+        for (uint32_t length = 3; length <= 40; ++length) {
+            SCOPED_TRACE(distance);
+            SCOPED_TRACE(length);
+            tBytes expected;
+            for (uint8_t value = 0; value < 16; ++value) {
+                expected.push_back(uint8_t(0xA0 + value));
+            }
+            tBytes stream = {0xE3};
+            stream.insert(stream.end(), expected.begin(), expected.end());
+            const uint32_t offset = distance - 1;
+            if (length <= 10) {
+                stream.push_back(uint8_t(((offset >> 8) << 5) | ((length - 3) << 2)));
+                stream.push_back(uint8_t(offset));
+            } else {
+                stream.insert(stream.end(), {uint8_t(0xC0 | (((length - 5) >> 8) << 2)), uint8_t(offset >> 8),
+                                             uint8_t(offset), uint8_t(length - 5)});
+            }
+            stream.push_back(0xFC);
+            for (uint32_t at = 0; at < length; ++at) {
+                expected.push_back(expected[expected.size() - distance]);
+            }
+
+            const uint32_t blockLength = uint32_t(9 + stream.size());
+            tBytes block = {uint8_t(blockLength), 0, 0, 0, 0x10, 0xFB, 0, 0, uint8_t(expected.size())};
+            block.insert(block.end(), stream.begin(), stream.end());
+            cJBFastCompression3 codec;
+            tBytes output(expected.size() + 16, 0x55);
+            uint32_t outLength = 0;
+            ASSERT_TRUE(codec.Decompress(block.data(), blockLength, output.data(), uint32_t(output.size()),
+                                         outLength));
+            ASSERT_EQ(outLength, expected.size());
+            EXPECT_EQ(tBytes(output.begin(), output.begin() + outLength), expected);
+            EXPECT_EQ(tBytes(output.begin() + outLength, output.end()), tBytes(16, 0x55));
+        }
+    }
+}
+
 TEST(FastCompression, SourceTooLargeForTheHeaderIsRefused)
 {
     // A 24-bit size field cannot describe it: the block would never decode.
