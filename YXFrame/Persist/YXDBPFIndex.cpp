@@ -424,6 +424,58 @@ void cYXDBPFIndexStatic::VisitEntries(const tEntryVisitor& visitor) const
 
 // ---- cYXDBPFIndexCompressed ----------------------------------------------------------------
 
+namespace {
+
+// The (type, group) pairs met while loading a compressed index, found by an
+// open-addressed table of pair numbers kept at most half full.
+class cCompressedIndexPairs {
+public:
+    struct sPair {
+        uint32_t mType;
+        uint32_t mGroup;
+        uint32_t mCount;
+        uint32_t mStart;
+    };
+
+    // The number of the pair, appended to pairs when new.
+    uint32_t FindOrAdd(std::vector<sPair>& pairs, uint32_t type, uint32_t group)
+    {
+        size_t slot = Home(type, group);
+        while (mTable[slot] != 0) {
+            const sPair& pair = pairs[mTable[slot] - 1];
+            if (pair.mType == type && pair.mGroup == group) {
+                return mTable[slot] - 1;
+            }
+            slot = (slot + 1) & (mTable.size() - 1);
+        }
+        pairs.push_back(sPair{type, group, 0, 0});
+        mTable[slot] = uint32_t(pairs.size());
+        if (pairs.size() * 2 > mTable.size()) {
+            mTable.assign(mTable.size() * 2, 0);
+            for (uint32_t pair = 0; pair < pairs.size(); ++pair) {
+                size_t free = Home(pairs[pair].mType, pairs[pair].mGroup);
+                while (mTable[free] != 0) {
+                    free = (free + 1) & (mTable.size() - 1);
+                }
+                mTable[free] = pair + 1;
+            }
+        }
+        return uint32_t(pairs.size()) - 1;
+    }
+
+private:
+    size_t Home(uint32_t type, uint32_t group) const
+    {
+        const uint64_t hash = ((uint64_t(type) << 32) | group) * 0x9E3779B97F4A7C15ull;
+        return size_t(hash >> 32) & (mTable.size() - 1);
+    }
+
+    // Pair numbers plus one; 0 marks a free slot.
+    std::vector<uint32_t> mTable = std::vector<uint32_t>(64, 0);
+};
+
+} // namespace
+
 bool cYXDBPFIndexCompressed::IndexSortByInstance::operator()(const IndexEntry& left, const IndexEntry& right) const
 {
     if (left.mInstanceHigh != right.mInstanceHigh) {
@@ -495,18 +547,18 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
 {
     Clear();
 
-    // Each (type, group) pair with its entries, in order of first appearance.
-    struct PairEntries {
-        uint32_t mType;
-        uint32_t mGroup;
-        std::vector<IndexEntry> mEntries;
-    };
-    std::vector<PairEntries> pairs;
-    std::unordered_map<uint64_t, uint32_t> pairSlots;
+    // Each (type, group) pair in order of first appearance, and the pair of
+    // every entry. Entries are then gathered pair by pair into one array
+    // (keeping their order within a pair) rather than into a vector per
+    // pair: a package has tens of thousands of entries and few pairs.
+    std::vector<cCompressedIndexPairs::sPair> pairs;
+    std::vector<uint32_t> pairOfEntry(count);
+    std::vector<IndexEntry> loaded(count);
+    cCompressedIndexPairs pairTable;
     for (uint32_t index = 0; index < count; ++index) {
         const cYXDBPFKeyTGI key = YXDBPFMapKeyFromStored(entries[index].mKey, translator);
         const cYXDBPFRecordDataInfo& info = entries[index].mInfo;
-        IndexEntry entry;
+        IndexEntry& entry = loaded[index];
         entry.mInstance = key.mInstance;
         entry.mInstanceHigh = key.mInstanceHigh;
         entry.mOffset = info.mOffset;
@@ -514,12 +566,24 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
             Clear();
             return false;
         }
-        const uint64_t pairKey = (uint64_t(key.mType) << 32) | key.mGroup;
-        const auto inserted = pairSlots.emplace(pairKey, uint32_t(pairs.size()));
-        if (inserted.second) {
-            pairs.push_back(PairEntries{key.mType, key.mGroup, {}});
+        const uint32_t pair = pairTable.FindOrAdd(pairs, key.mType, key.mGroup);
+        ++pairs[pair].mCount;
+        pairOfEntry[index] = pair;
+    }
+    std::vector<IndexEntry> grouped(count);
+    {
+        uint32_t start = 0;
+        for (cCompressedIndexPairs::sPair& pair : pairs) {
+            pair.mStart = start;
+            start += pair.mCount;
         }
-        pairs[inserted.first->second].mEntries.push_back(entry);
+        std::vector<uint32_t> next(pairs.size());
+        for (size_t pair = 0; pair < pairs.size(); ++pair) {
+            next[pair] = pairs[pair].mStart;
+        }
+        for (uint32_t index = 0; index < count; ++index) {
+            grouped[next[pairOfEntry[index]]++] = loaded[index];
+        }
     }
 
     const uint32_t pairCount = uint32_t(pairs.size());
@@ -563,9 +627,10 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
         entry.mType = pairs[pair].mType;
         entry.mGroup = pairs[pair].mGroup;
         entry.mFirst = uint32_t(mEntries.size());
-        std::vector<IndexEntry>& pairEntries = pairs[pair].mEntries;
-        std::sort(pairEntries.begin(), pairEntries.end(), IndexSortByInstance());
-        mEntries.insert(mEntries.end(), pairEntries.begin(), pairEntries.end());
+        const auto first = grouped.begin() + pairs[pair].mStart;
+        const auto last = first + pairs[pair].mCount;
+        std::sort(first, last, IndexSortByInstance());
+        mEntries.insert(mEntries.end(), first, last);
     }
     mTypeGroups[pairCount].mFirst = uint32_t(mEntries.size());
     return true;
