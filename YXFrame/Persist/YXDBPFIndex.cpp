@@ -654,26 +654,61 @@ int32_t cYXDBPFIndexCompressed::FindSlot(uint32_t type, uint32_t group) const
 
 int64_t cYXDBPFIndexCompressed::FindExact(int32_t slot, const cYXDBPFKeyTGI& key) const
 {
-    uint32_t low = mTypeGroups[size_t(slot)].mFirst;
+    const uint32_t first = mTypeGroups[size_t(slot)].mFirst;
     const uint32_t end = mTypeGroups[size_t(slot) + 1].mFirst;
-    if (low == end) {
+    if (first == end) {
         return -1;
     }
-    uint32_t high = end - 1;
-    IndexEntry wanted;
-    wanted.mInstance = key.mInstance;
-    wanted.mInstanceHigh = key.mInstanceHigh;
-    const IndexSortByInstance less;
+    // A pair's entries are sorted by (instance-high, instance): one 64-bit
+    // number. Instances are mostly hashes or counters, spread evenly, so the
+    // search starts where the number falls between the pair's first and last
+    // and widens from there; a pair of a few hundred entries then costs a
+    // cache line or two instead of a miss per halving. Uneven numbers only
+    // cost the widening: at most twice the halvings.
+    const auto order = [](const IndexEntry& entry) {
+        return (uint64_t(entry.mInstanceHigh) << 32) | entry.mInstance;
+    };
+    const uint64_t wanted = (uint64_t(key.mInstanceHigh) << 32) | key.mInstance;
+    const IndexEntry* const entries = mEntries.data() + first;
+    const uint32_t count = end - first;
+    const uint64_t lowest = order(entries[0]);
+    const uint64_t highest = order(entries[count - 1]);
+    if (wanted <= lowest || wanted >= highest) {
+        const uint32_t edge = wanted <= lowest ? 0 : count - 1;
+        return order(entries[edge]) == wanted ? int64_t(first + edge) : -1;
+    }
+    uint32_t guess = uint32_t(double(wanted - lowest) / double(highest - lowest) * double(count - 1));
+    guess = guess < count - 1 ? guess : count - 2;
+
+    // The first entry not below the wanted number lies in [low, high).
+    uint32_t low = 0;
+    uint32_t high = count;
+    if (order(entries[guess]) < wanted) {
+        uint32_t step = 1;
+        low = guess + 1;
+        while (low + step - 1 < count && order(entries[low + step - 1]) < wanted) {
+            low += step;
+            step *= 2;
+        }
+        high = low + step - 1 < count ? low + step : count;
+    } else {
+        uint32_t step = 1;
+        high = guess + 1;
+        while (high > step && order(entries[high - step - 1]) >= wanted) {
+            high -= step;
+            step *= 2;
+        }
+        low = high > step ? high - step : 0;
+    }
     while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        if (less(mEntries[middle], wanted)) {
+        if (order(entries[middle]) < wanted) {
             low = middle + 1;
         } else {
             high = middle;
         }
     }
-    const IndexEntry& entry = mEntries[high];
-    return entry.mInstance == key.mInstance && entry.mInstanceHigh == key.mInstanceHigh ? int64_t(high) : -1;
+    return low < count && order(entries[low]) == wanted ? int64_t(first + low) : -1;
 }
 
 const cYXDBPFRecordDataInfo* cYXDBPFIndexCompressed::Find(const cYXDBPFKeyTGI& key, bool matchAnyInstanceHigh,
