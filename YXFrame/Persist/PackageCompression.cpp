@@ -228,40 +228,49 @@ uint32_t ShiftForSlots(uint32_t slots)
 
 // Chains of earlier positions that share a hash of their first bytes, newest
 // first: heads hold the newest position per hash, links the previous one per
-// position. Positions index links modulo its size, which is at least the
-// window, so a position's link stays intact while the position is in reach.
+// position, and tags 8 more bits of each position's prefix, so most positions
+// that only share the hash are passed over without reading the source at
+// them. Positions index links and tags modulo their size, which is at least
+// the window, so a position's entries stay intact while it is in reach.
 class cPositionChains {
 public:
     bool Allocate(uint32_t headSlots, uint32_t linkSlots)
     {
         mHeads.reset(new (std::nothrow) int32_t[headSlots]);
         mLinks.reset(new (std::nothrow) int32_t[linkSlots]);
-        if (!mHeads || !mLinks) {
+        mTags.reset(new (std::nothrow) uint8_t[linkSlots]);
+        if (!mHeads || !mLinks || !mTags) {
             return false;
         }
         for (uint32_t slot = 0; slot < headSlots; ++slot) {
             mHeads[slot] = -1;
         }
-        // Links are always written before they are read: no clearing.
+        // Links and tags are always written before they are read: no
+        // clearing.
         mLinkMask = linkSlots - 1;
         mShift = ShiftForSlots(headSlots);
         return true;
     }
 
-    uint32_t Slot(uint32_t hashedWord) const { return (hashedWord * 2654435761u) >> mShift; }
-    int32_t Head(uint32_t slot) const { return mHeads[slot]; }
-    void PrefetchHead(uint32_t slot) const { __builtin_prefetch(&mHeads[slot]); }
+    uint32_t Slot(uint32_t prefix) const { return (prefix * 2654435761u) >> mShift; }
+    static uint8_t Tag(uint32_t prefix) { return uint8_t((prefix * 0x85EBCA77u) >> 24); }
+    int32_t Head(uint32_t prefix) const { return mHeads[Slot(prefix)]; }
+    void PrefetchHead(uint32_t prefix) const { __builtin_prefetch(&mHeads[Slot(prefix)]); }
     int32_t Next(int32_t position) const { return mLinks[uint32_t(position) & mLinkMask]; }
+    uint8_t TagAt(int32_t position) const { return mTags[uint32_t(position) & mLinkMask]; }
 
-    void Insert(uint32_t position, uint32_t slot)
+    void Insert(uint32_t position, uint32_t prefix)
     {
+        const uint32_t slot = Slot(prefix);
         mLinks[position & mLinkMask] = mHeads[slot];
+        mTags[position & mLinkMask] = Tag(prefix);
         mHeads[slot] = int32_t(position);
     }
 
 private:
     std::unique_ptr<int32_t[]> mHeads;
     std::unique_ptr<int32_t[]> mLinks;
+    std::unique_ptr<uint8_t[]> mTags;
     uint32_t mLinkMask = 0;
     uint32_t mShift = 32;
 };
@@ -308,10 +317,10 @@ public:
     {
         const uint32_t left = mSourceLength - position;
         if (left >= 4) {
-            mMainChains.Insert(position, mMainChains.Slot(LoadWord32(mSource + position)));
+            mMainChains.Insert(position, LoadWord32(mSource + position));
         }
         if (left >= 3) {
-            mNearChains.Insert(position, mNearChains.Slot(ThreeByteKey(position)));
+            mNearChains.Insert(position, ThreeByteKey(position));
         }
     }
 
@@ -337,7 +346,7 @@ public:
     void Prefetch(uint32_t position) const
     {
         if (mSourceLength - position >= 4) {
-            mMainChains.PrefetchHead(mMainChains.Slot(LoadWord32(mSource + position)));
+            mMainChains.PrefetchHead(LoadWord32(mSource + position));
         }
     }
 
@@ -352,10 +361,9 @@ public:
         }
         sCandidateSearch search(mSource, position, maxLength);
         if (maxLength >= 4) {
-            const uint32_t slot = mMainChains.Slot(LoadWord32(mSource + position));
-            search.Walk(mMainChains, mMainChains.Head(slot), maxLength, kWindowSize);
+            search.Walk(mMainChains, LoadWord32(mSource + position), maxLength, kWindowSize);
         }
-        search.Walk(mNearChains, mNearChains.Head(mNearChains.Slot(ThreeByteKey(position))), 3, kNearSlots);
+        search.Walk(mNearChains, ThreeByteKey(position), 3, kNearSlots);
         if (search.mScore <= 0) {
             return false;
         }
@@ -381,10 +389,15 @@ private:
         // window bytes back, for copies of at most reach bytes (longer ones
         // were examined already). Stops at the window's edge or once no
         // candidate this far back could win.
-        void Walk(const cPositionChains& chains, int32_t candidate, uint32_t reach, uint32_t window)
+        void Walk(const cPositionChains& chains, uint32_t prefix, uint32_t reach, uint32_t window)
         {
             const int32_t windowStart = mPosition > window ? int32_t(mPosition - window) : 0;
-            for (; candidate >= windowStart; candidate = chains.Next(candidate)) {
+            const uint8_t tag = cPositionChains::Tag(prefix);
+            for (int32_t candidate = chains.Head(prefix); candidate >= windowStart;
+                 candidate = chains.Next(candidate)) {
+                if (chains.TagAt(candidate) != tag) {
+                    continue;
+                }
                 const uint32_t offset = mPosition - uint32_t(candidate) - 1;
                 // Costs only grow with distance and length only with gain, so
                 // what cannot win here cannot win farther back either. A tie
