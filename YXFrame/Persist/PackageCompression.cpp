@@ -74,21 +74,44 @@ void CopyLiterals(uint8_t* target, const uint8_t* from, uint32_t count)
 // Repeats length bytes from distance back. When the distance is below the
 // length the copy reads bytes it has just written, as if copied one by one.
 // Words are copied only when every byte a word reads lies at least a word
-// behind the one it writes, so each read sees final output.
+// behind the one it writes, so each read sees final output; a last word that
+// overlaps the one before it writes the same bytes again.
 void CopyMatch(uint8_t* target, uint32_t distance, uint32_t length)
 {
     const uint8_t* const from = target - distance;
-    if (distance >= 8 && length >= 8) {
-        uint32_t copied = 0;
-        for (; copied + 8 < length; copied += 8) {
-            CopyWord64(target + copied, from + copied);
+    if (distance >= 8) {
+        if (length >= 8) {
+            uint32_t copied = 0;
+            for (; copied + 8 < length; copied += 8) {
+                CopyWord64(target + copied, from + copied);
+            }
+            CopyWord64(target + length - 8, from + length - 8);
+        } else if (length >= 4) {
+            CopyWord32(target, from);
+            CopyWord32(target + length - 4, from + length - 4);
+        } else {
+            std::memcpy(target, from, length);
         }
-        CopyWord64(target + length - 8, from + length - 8);
+    } else if (distance == 1) {
+        std::memset(target, *from, length);
     } else if (distance >= 4 && length >= 4 && length <= 8) {
         CopyWord32(target, from);
         CopyWord32(target + length - 4, from + length - 4);
-    } else if (distance == 1) {
-        std::memset(target, *from, length);
+    } else if (length >= 16) {
+        // A short distance repeats a pattern of that many bytes, which also
+        // repeats at every multiple of it. Past the first few bytes (copied
+        // one by one) the copy reads from the first multiple of at least a
+        // word back.
+        const uint32_t wide = distance * ((8 + distance - 1) / distance);
+        uint32_t copied = 0;
+        for (; copied < wide - distance; ++copied) {
+            target[copied] = from[copied];
+        }
+        const uint8_t* const wideFrom = target - wide;
+        for (; copied + 8 < length; copied += 8) {
+            CopyWord64(target + copied, wideFrom + copied);
+        }
+        CopyWord64(target + length - 8, wideFrom + length - 8);
     } else {
         for (uint32_t copied = 0; copied < length; ++copied) {
             target[copied] = from[copied];
