@@ -408,7 +408,7 @@ private:
         {
         }
 
-        // Examines the chain from candidate on, newest first, no farther than
+        // Examines the chain of the prefix, newest first, no farther than
         // window bytes back, for copies of at most reach bytes (longer ones
         // were examined already). Stops at the window's edge or once no
         // candidate this far back could win.
