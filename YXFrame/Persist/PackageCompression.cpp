@@ -251,49 +251,46 @@ uint32_t ShiftForSlots(uint32_t slots)
 
 // Chains of earlier positions that share a hash of their first bytes, newest
 // first: heads hold the newest position per hash, links the previous one per
-// position, and tags 8 more bits of each position's prefix, so most positions
-// that only share the hash are passed over without reading the source at
-// them. Positions index links and tags modulo their size, which is at least
-// the window, so a position's entries stay intact while it is in reach.
+// position. Each entry also holds 8 more bits of the prefix of the position
+// it names, so most positions that only share the hash are passed over
+// without reading the source at them or a second table. An entry is
+// (position + 1) << 8 | tag, 0 for none: positions have 24 bits. Positions
+// index links modulo its size, which is at least the window, so a position's
+// link stays intact while the position is in reach.
 class cPositionChains {
 public:
     bool Allocate(uint32_t headSlots, uint32_t linkSlots)
     {
-        mHeads.reset(new (std::nothrow) int32_t[headSlots]);
-        mLinks.reset(new (std::nothrow) int32_t[linkSlots]);
-        mTags.reset(new (std::nothrow) uint8_t[linkSlots]);
-        if (!mHeads || !mLinks || !mTags) {
+        mHeads.reset(new (std::nothrow) uint32_t[headSlots]());
+        mLinks.reset(new (std::nothrow) uint32_t[linkSlots]);
+        if (!mHeads || !mLinks) {
             return false;
         }
-        for (uint32_t slot = 0; slot < headSlots; ++slot) {
-            mHeads[slot] = -1;
-        }
-        // Links and tags are always written before they are read: no
-        // clearing.
+        // Links are always written before they are read: no clearing.
         mLinkMask = linkSlots - 1;
         mShift = ShiftForSlots(headSlots);
         return true;
     }
 
     uint32_t Slot(uint32_t prefix) const { return (prefix * 2654435761u) >> mShift; }
-    static uint8_t Tag(uint32_t prefix) { return uint8_t((prefix * 0x85EBCA77u) >> 24); }
-    int32_t Head(uint32_t prefix) const { return mHeads[Slot(prefix)]; }
+    static uint32_t Tag(uint32_t prefix) { return (prefix * 0x85EBCA77u) >> 24; }
+    static int32_t PositionOf(uint32_t entry) { return int32_t(entry >> 8) - 1; }
+    static uint32_t TagOf(uint32_t entry) { return entry & 0xFF; }
+    uint32_t Head(uint32_t prefix) const { return mHeads[Slot(prefix)]; }
     void PrefetchHead(uint32_t prefix) const { __builtin_prefetch(&mHeads[Slot(prefix)]); }
-    int32_t Next(int32_t position) const { return mLinks[uint32_t(position) & mLinkMask]; }
-    uint8_t TagAt(int32_t position) const { return mTags[uint32_t(position) & mLinkMask]; }
+    // The entry of the position entered before the given one with its hash.
+    uint32_t Next(int32_t position) const { return mLinks[uint32_t(position) & mLinkMask]; }
 
     void Insert(uint32_t position, uint32_t prefix)
     {
         const uint32_t slot = Slot(prefix);
         mLinks[position & mLinkMask] = mHeads[slot];
-        mTags[position & mLinkMask] = Tag(prefix);
-        mHeads[slot] = int32_t(position);
+        mHeads[slot] = ((position + 1) << 8) | Tag(prefix);
     }
 
 private:
-    std::unique_ptr<int32_t[]> mHeads;
-    std::unique_ptr<int32_t[]> mLinks;
-    std::unique_ptr<uint8_t[]> mTags;
+    std::unique_ptr<uint32_t[]> mHeads;
+    std::unique_ptr<uint32_t[]> mLinks;
     uint32_t mLinkMask = 0;
     uint32_t mShift = 32;
 };
@@ -415,10 +412,13 @@ private:
         void Walk(const cPositionChains& chains, uint32_t prefix, uint32_t reach, uint32_t window)
         {
             const int32_t windowStart = mPosition > window ? int32_t(mPosition - window) : 0;
-            const uint8_t tag = cPositionChains::Tag(prefix);
-            for (int32_t candidate = chains.Head(prefix); candidate >= windowStart;
-                 candidate = chains.Next(candidate)) {
-                if (chains.TagAt(candidate) != tag) {
+            const uint32_t tag = cPositionChains::Tag(prefix);
+            for (uint32_t entry = chains.Head(prefix);; entry = chains.Next(cPositionChains::PositionOf(entry))) {
+                const int32_t candidate = cPositionChains::PositionOf(entry);
+                if (candidate < windowStart) {
+                    break;
+                }
+                if (cPositionChains::TagOf(entry) != tag) {
                     continue;
                 }
                 const uint32_t offset = mPosition - uint32_t(candidate) - 1;
