@@ -510,6 +510,7 @@ void cYXDBPFIndexCompressed::Clear()
     mOverflow.clear();
     mTypeGroups.assign(1, TypeGroupEntry());
     mPairCount = 0;
+    mPairCountInverse = 0;
 }
 
 bool cYXDBPFIndexCompressed::SetSizes(IndexEntry& entry, uint32_t storedSize, uint32_t decompressedSize)
@@ -588,6 +589,7 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
 
     const uint32_t pairCount = uint32_t(pairs.size());
     mPairCount = pairCount;
+    mPairCountInverse = pairCount == 0 ? 0 : ~uint64_t(0) / pairCount + 1;
     mTypeGroups.assign(size_t(pairCount) + 1, TypeGroupEntry());
     if (pairCount == 0) {
         return true;
@@ -641,7 +643,8 @@ int32_t cYXDBPFIndexCompressed::FindSlot(uint32_t type, uint32_t group) const
     if (mPairCount == 0) {
         return -1;
     }
-    int32_t slot = int32_t((type + group) % mPairCount);
+    const uint64_t fraction = mPairCountInverse * uint32_t(type + group);
+    int32_t slot = int32_t((static_cast<unsigned __int128>(fraction) * mPairCount) >> 64);
     while (slot >= 0) {
         const TypeGroupEntry& entry = mTypeGroups[size_t(slot)];
         if (entry.mType == type && entry.mGroup == group) {
