@@ -24,9 +24,8 @@ constexpr uint8_t kFirstEndCommand = 0xFC;
 constexpr uint32_t kMaxLiteralRun = 112;
 
 // Matching.
-constexpr uint32_t kHashSlots = 65536;
+constexpr uint32_t kHashSlots = 262144;
 constexpr uint32_t kLinkSlots = 131072;
-constexpr uint32_t kLinkMask = kLinkSlots - 1;
 constexpr uint32_t kWindowSize = 131071;
 constexpr uint32_t kMaxMatchLength = 1028;
 
@@ -39,6 +38,85 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
            (uint32_t(bytes[3]) << 24);
+}
+
+void CopyWord64(uint8_t* target, const uint8_t* from)
+{
+    std::memcpy(target, from, 8);
+}
+
+void CopyWord32(uint8_t* target, const uint8_t* from)
+{
+    std::memcpy(target, from, 4);
+}
+
+// Copies count literal bytes (the command's bounds are checked already). A
+// last word that overlaps the one before it writes the same bytes again, so
+// nothing past the run's end is ever touched.
+void CopyLiterals(uint8_t* target, const uint8_t* from, uint32_t count)
+{
+    if (count >= 8) {
+        uint32_t copied = 0;
+        for (; copied + 8 < count; copied += 8) {
+            CopyWord64(target + copied, from + copied);
+        }
+        CopyWord64(target + count - 8, from + count - 8);
+    } else if (count >= 4) {
+        CopyWord32(target, from);
+        CopyWord32(target + count - 4, from + count - 4);
+    } else {
+        for (uint32_t copied = 0; copied < count; ++copied) {
+            target[copied] = from[copied];
+        }
+    }
+}
+
+// Repeats length bytes from distance back. When the distance is below the
+// length the copy reads bytes it has just written, as if copied one by one.
+// Words are copied only when every byte a word reads lies at least a word
+// behind the one it writes, so each read sees final output; a last word that
+// overlaps the one before it writes the same bytes again.
+void CopyMatch(uint8_t* target, uint32_t distance, uint32_t length)
+{
+    const uint8_t* const from = target - distance;
+    if (distance >= 8) {
+        if (length >= 8) {
+            uint32_t copied = 0;
+            for (; copied + 8 < length; copied += 8) {
+                CopyWord64(target + copied, from + copied);
+            }
+            CopyWord64(target + length - 8, from + length - 8);
+        } else if (length >= 4) {
+            CopyWord32(target, from);
+            CopyWord32(target + length - 4, from + length - 4);
+        } else {
+            std::memcpy(target, from, length);
+        }
+    } else if (distance == 1) {
+        std::memset(target, *from, length);
+    } else if (distance >= 4 && length >= 4 && length <= 8) {
+        CopyWord32(target, from);
+        CopyWord32(target + length - 4, from + length - 4);
+    } else if (length >= 16) {
+        // A short distance repeats a pattern of that many bytes, which also
+        // repeats at every multiple of it. Past the first few bytes (copied
+        // one by one) the copy reads from the first multiple of at least a
+        // word back.
+        const uint32_t wide = distance * ((8 + distance - 1) / distance);
+        uint32_t copied = 0;
+        for (; copied < wide - distance; ++copied) {
+            target[copied] = from[copied];
+        }
+        const uint8_t* const wideFrom = target - wide;
+        for (; copied + 8 < length; copied += 8) {
+            CopyWord64(target + copied, wideFrom + copied);
+        }
+        CopyWord64(target + length - 8, wideFrom + length - 8);
+    } else {
+        for (uint32_t copied = 0; copied < length; ++copied) {
+            target[copied] = from[copied];
+        }
+    }
 }
 
 // Writes commands and copies literal bytes into the destination.
@@ -109,9 +187,130 @@ private:
     uint32_t mWritten = 0;
 };
 
-// The hash chains of one Compress call: for every 3-byte prefix the newest
-// position that starts with it, and for every position the previous one with
-// the same hash.
+// Words are read in the host's byte order: they only ever feed hashes of
+// prefixes and comparisons for equality.
+uint32_t LoadWord32(const uint8_t* bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+uint64_t LoadWord64(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// The number of leading bytes two stretches share, at most limit. Compares
+// eight bytes at a time; the first differing byte is the lowest set byte of
+// the difference on a little-endian host and the highest on a big-endian one.
+uint32_t CommonLength(const uint8_t* first, const uint8_t* second, uint32_t limit)
+{
+    uint32_t length = 0;
+    while (length + 8 <= limit) {
+        const uint64_t difference = LoadWord64(first + length) ^ LoadWord64(second + length);
+        if (difference != 0) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            return length + uint32_t(__builtin_clzll(difference)) / 8;
+#else
+            return length + uint32_t(__builtin_ctzll(difference)) / 8;
+#endif
+        }
+        length += 8;
+    }
+    while (length < limit && first[length] == second[length]) {
+        ++length;
+    }
+    return length;
+}
+
+// The command bytes a copy of length bytes from offset + 1 back costs: the
+// smallest command form whose fields hold both.
+uint32_t CopyCost(uint32_t offset, uint32_t length)
+{
+    if (offset <= 1023 && length <= 10) {
+        return 2;
+    }
+    if (offset <= 16383 && length <= 67) {
+        return 3;
+    }
+    return 4;
+}
+
+uint32_t ShiftForSlots(uint32_t slots)
+{
+    uint32_t shift = 32;
+    while (slots > 1) {
+        slots >>= 1;
+        --shift;
+    }
+    return shift;
+}
+
+// Chains of earlier positions that share a hash of their first bytes, newest
+// first: heads hold the newest position per hash, links the previous one per
+// position. Each entry also holds 8 more bits of the prefix of the position
+// it names, so most positions that only share the hash are passed over
+// without reading the source at them or a second table. An entry is
+// (position + 1) << 8 | tag, 0 for none: positions have 24 bits. Positions
+// index links modulo its size, which is at least the window, so a position's
+// link stays intact while the position is in reach.
+class cPositionChains {
+public:
+    bool Allocate(uint32_t headSlots, uint32_t linkSlots)
+    {
+        mHeads.reset(new (std::nothrow) uint32_t[headSlots]());
+        mLinks.reset(new (std::nothrow) uint32_t[linkSlots]);
+        if (!mHeads || !mLinks) {
+            return false;
+        }
+        // Links are always written before they are read: no clearing.
+        mLinkMask = linkSlots - 1;
+        mShift = ShiftForSlots(headSlots);
+        return true;
+    }
+
+    uint32_t Slot(uint32_t prefix) const { return (prefix * 2654435761u) >> mShift; }
+    static uint32_t Tag(uint32_t prefix) { return (prefix * 0x85EBCA77u) >> 24; }
+    static int32_t PositionOf(uint32_t entry) { return int32_t(entry >> 8) - 1; }
+    static uint32_t TagOf(uint32_t entry) { return entry & 0xFF; }
+    uint32_t Head(uint32_t prefix) const { return mHeads[Slot(prefix)]; }
+    void PrefetchHead(uint32_t prefix) const { __builtin_prefetch(&mHeads[Slot(prefix)]); }
+    // The entry of the position entered before the given one with its hash.
+    uint32_t Next(int32_t position) const { return mLinks[uint32_t(position) & mLinkMask]; }
+
+    void Insert(uint32_t position, uint32_t prefix)
+    {
+        const uint32_t slot = Slot(prefix);
+        mLinks[position & mLinkMask] = mHeads[slot];
+        mHeads[slot] = ((position + 1) << 8) | Tag(prefix);
+    }
+
+private:
+    std::unique_ptr<uint32_t[]> mHeads;
+    std::unique_ptr<uint32_t[]> mLinks;
+    uint32_t mLinkMask = 0;
+    uint32_t mShift = 32;
+};
+
+// The match search of one Compress call.
+//
+// The coder takes, among all entered positions within the window, the copy
+// whose length less its command cost is largest, and of equal ones the
+// nearest; nothing when no copy gains over literals. That choice does not
+// depend on the order candidates are examined in, so the search may look
+// where the best must be first and stop as soon as no remaining candidate
+// could win.
+//
+// A copy of exactly 3 bytes gains something only from at most 1,024 bytes
+// back (farther, its command costs 3 bytes). So the main chains link
+// positions by their first 4 bytes across the whole window, and small near
+// chains link them by their first 3 bytes over the last 1,024 positions
+// only; those are walked only when the main chains found nothing better
+// than a 3-byte copy could be. Both hold exactly the entered positions that
+// have enough bytes left for their prefix.
 class cMatchFinder {
 public:
     cMatchFinder(const uint8_t* source, uint32_t sourceLength)
@@ -119,91 +318,163 @@ public:
     {
     }
 
+    // Table sizes follow the source: small records do not pay for clearing
+    // tables sized for the whole window.
     bool Allocate()
     {
-        mHeads.reset(new (std::nothrow) int32_t[kHashSlots]);
-        mLinks.reset(new (std::nothrow) int32_t[kLinkSlots]);
-        if (!mHeads || !mLinks) {
+        uint32_t linkSlots = 64;
+        while (linkSlots < mSourceLength && linkSlots < kLinkSlots) {
+            linkSlots <<= 1;
+        }
+        const uint32_t headSlots = linkSlots * 2 < kHashSlots ? linkSlots * 2 : kHashSlots;
+        const uint32_t nearSlots = linkSlots < kNearSlots ? linkSlots : kNearSlots;
+        return mMainChains.Allocate(headSlots, linkSlots) && mNearChains.Allocate(nearSlots * 4, nearSlots);
+    }
+
+    // Enters position into the chains of the prefixes the source holds in
+    // full from it.
+    void Insert(uint32_t position)
+    {
+        const uint32_t left = mSourceLength - position;
+        if (left >= 4) {
+            mMainChains.Insert(position, LoadWord32(mSource + position));
+        }
+        if (left >= 3) {
+            mNearChains.Insert(position, ThreeByteKey(position));
+        }
+    }
+
+    // Enters the positions from first up to end, loading the heads of a few
+    // ahead while entering the ones before: each lands in a random place of
+    // the table.
+    void InsertRange(uint32_t first, uint32_t end)
+    {
+        constexpr uint32_t kAhead = 24;
+        for (uint32_t ahead = first; ahead < end && ahead < first + kAhead; ++ahead) {
+            Prefetch(ahead);
+        }
+        for (uint32_t position = first; position < end; ++position) {
+            if (position + kAhead < end) {
+                Prefetch(position + kAhead);
+            }
+            Insert(position);
+        }
+    }
+
+    // Starts loading the main chains' head for position, which a search or
+    // an insertion there will read: that load is the search's first wait.
+    void Prefetch(uint32_t position) const
+    {
+        if (mSourceLength - position >= 4) {
+            mMainChains.PrefetchHead(LoadWord32(mSource + position));
+        }
+    }
+
+    // The best copy at position for at most maxLength bytes. Answers false
+    // when nothing beats a literal; otherwise sets the length, the command
+    // cost (2, 3 or 4 bytes) and the distance less one.
+    bool FindMatch(uint32_t position, uint32_t maxLength, uint32_t& bestLength, uint32_t& bestCost,
+                   uint32_t& bestOffset) const
+    {
+        if (maxLength < 3) {
             return false;
         }
-        for (uint32_t slot = 0; slot < kHashSlots; ++slot) {
-            mHeads[slot] = -1;
+        sCandidateSearch search(mSource, position, maxLength);
+        if (maxLength >= 4) {
+            search.Walk(mMainChains, LoadWord32(mSource + position), maxLength, kWindowSize);
         }
-        // Links are always written before they are read: no clearing.
+        search.Walk(mNearChains, ThreeByteKey(position), 3, kNearSlots);
+        if (search.mScore <= 0) {
+            return false;
+        }
+        bestLength = search.mLength;
+        bestCost = search.mCost;
+        bestOffset = search.mOffset;
         return true;
     }
 
-    // Near the end of the source fewer than three bytes remain; the missing
-    // ones count as 0. No match is taken at those positions, so their hash
-    // never changes the output.
-    uint32_t Hash(uint32_t position) const
-    {
-        const uint32_t first = mSource[position];
-        const uint32_t second = position + 1 < mSourceLength ? mSource[position + 1] : 0;
-        const uint32_t third = position + 2 < mSourceLength ? mSource[position + 2] : 0;
-        return ((first << 8) | third) ^ (second << 4);
-    }
+private:
+    // The near chains' reach: a 2-byte command reaches 1,024 bytes back.
+    static constexpr uint32_t kNearSlots = 1024;
 
-    void Insert(uint32_t position, uint32_t hash)
-    {
-        mLinks[position & kLinkMask] = mHeads[hash];
-        mHeads[hash] = int32_t(position);
-    }
+    // The best candidate so far, by score (length less cost), then by
+    // nearness. A score of 0 stands for none: a copy must gain something.
+    struct sCandidateSearch {
+        sCandidateSearch(const uint8_t* source, uint32_t position, uint32_t maxLength)
+            : mSource(source), mCurrent(source + position), mPosition(position), mMaxLength(maxLength)
+        {
+        }
 
-    // The best match at position for at most maxLength bytes, searched from
-    // the newest candidate to the oldest within the window. A candidate is
-    // taken only when its length less its command cost beats the best so
-    // far, so ties keep the nearer one. Answers false when nothing beats a
-    // literal; otherwise sets the length, the command cost (2, 3 or 4 bytes)
-    // and the distance less one.
-    bool FindMatch(uint32_t position, uint32_t hash, uint32_t maxLength, uint32_t& bestLength,
-                   uint32_t& bestCost, uint32_t& bestOffset) const
-    {
-        const int64_t windowStart = position > kWindowSize ? int64_t(position - kWindowSize) : 0;
-        const uint8_t* const current = mSource + position;
-        bestLength = 2;
-        bestCost = 2;
-        bestOffset = 0;
-        for (int64_t candidate = mHeads[hash]; candidate >= windowStart;
-             candidate = mLinks[uint32_t(candidate) & kLinkMask]) {
-            const uint8_t* const earlier = mSource + candidate;
-            // One comparison at the best length rejects most candidates.
-            if (bestLength >= maxLength || current[bestLength] != earlier[bestLength]) {
-                continue;
-            }
-            uint32_t length = 0;
-            while (length < maxLength && current[length] == earlier[length]) {
-                ++length;
-            }
-            if (length <= bestLength) {
-                continue;
-            }
-            const uint32_t offset = position - uint32_t(candidate) - 1;
-            uint32_t cost = 4;
-            if (offset <= 1023 && length <= 10) {
-                cost = 2;
-            } else if (offset <= 16383 && length <= 67) {
-                cost = 3;
-            }
-            if (int64_t(length) - cost > int64_t(bestLength) - bestCost) {
-                bestLength = length;
-                bestCost = cost;
-                bestOffset = offset;
-                // Once the best is as long as a match can be here, every
-                // older candidate fails the quick test: stop walking.
-                if (length >= maxLength) {
+        // Examines the chain of the prefix, newest first, no farther than
+        // window bytes back, for copies of at most reach bytes (longer ones
+        // were examined already). Stops at the window's edge or once no
+        // candidate this far back could win.
+        void Walk(const cPositionChains& chains, uint32_t prefix, uint32_t reach, uint32_t window)
+        {
+            const int32_t windowStart = mPosition > window ? int32_t(mPosition - window) : 0;
+            const uint32_t tag = cPositionChains::Tag(prefix);
+            for (uint32_t entry = chains.Head(prefix);; entry = chains.Next(cPositionChains::PositionOf(entry))) {
+                const int32_t candidate = cPositionChains::PositionOf(entry);
+                if (candidate < windowStart) {
                     break;
+                }
+                if (cPositionChains::TagOf(entry) != tag) {
+                    continue;
+                }
+                const uint32_t offset = mPosition - uint32_t(candidate) - 1;
+                // Costs only grow with distance and length only with gain, so
+                // what cannot win here cannot win farther back either. A tie
+                // wins only nearer.
+                const bool nearer = offset < mOffset;
+                const int32_t needed = mScore + (nearer ? 0 : 1);
+                if (int32_t(reach) - int32_t(CopyCost(offset, reach)) < needed) {
+                    break;
+                }
+                // The shortest copy that could score enough at this distance;
+                // farther than the best, it must also be longer than the best.
+                uint32_t shortest = uint32_t(needed) + (offset <= 1023 ? 2 : offset <= 16383 ? 3 : 4);
+                if (!nearer && shortest <= mLength) {
+                    shortest = mLength + 1;
+                }
+                const uint8_t* const earlier = mSource + candidate;
+                if (shortest > mMaxLength || mCurrent[shortest - 1] != earlier[shortest - 1]) {
+                    continue;
+                }
+                const uint32_t length = CommonLength(mCurrent, earlier, mMaxLength);
+                if (length < 3) {
+                    continue;
+                }
+                const uint32_t cost = CopyCost(offset, length);
+                const int32_t score = int32_t(length) - int32_t(cost);
+                if (score >= needed) {
+                    mScore = score;
+                    mLength = length;
+                    mCost = cost;
+                    mOffset = offset;
                 }
             }
         }
-        return bestLength > bestCost;
+
+        const uint8_t* mSource;
+        const uint8_t* mCurrent;
+        uint32_t mPosition;
+        uint32_t mMaxLength;
+        int32_t mScore = 0;
+        uint32_t mLength = 0;
+        uint32_t mCost = 0;
+        uint32_t mOffset = 0;
+    };
+
+    uint32_t ThreeByteKey(uint32_t position) const
+    {
+        return uint32_t(mSource[position]) | (uint32_t(mSource[position + 1]) << 8) |
+               (uint32_t(mSource[position + 2]) << 16);
     }
 
-private:
     const uint8_t* mSource;
     uint32_t mSourceLength;
-    std::unique_ptr<int32_t[]> mHeads;
-    std::unique_ptr<int32_t[]> mLinks;
+    cPositionChains mMainChains;
+    cPositionChains mNearChains;
 };
 
 } // namespace
@@ -241,12 +512,14 @@ bool cJBFastCompression3::Compress(const void* source, uint32_t sourceLength, vo
     uint32_t literalCount = 0;
     while (remaining > 0) {
         const uint32_t maxLength = remaining <= kMaxMatchLength ? remaining : kMaxMatchLength;
-        const uint32_t hash = finder.Hash(position);
         uint32_t matchLength = 0;
         uint32_t matchCost = 0;
         uint32_t matchOffset = 0;
-        if (!finder.FindMatch(position, hash, maxLength, matchLength, matchCost, matchOffset)) {
-            finder.Insert(position, hash);
+        if (remaining > 1) {
+            finder.Prefetch(position + 1);
+        }
+        if (!finder.FindMatch(position, maxLength, matchLength, matchCost, matchOffset)) {
+            finder.Insert(position);
             ++literalCount;
             ++position;
             --remaining;
@@ -256,11 +529,12 @@ bool cJBFastCompression3::Compress(const void* source, uint32_t sourceLength, vo
         writer.PutCopy(matchCost, matchLength, matchOffset, literalStart, literalCount);
         // Fast mode enters only the match's start; otherwise every position
         // the match covers joins its chain.
-        finder.Insert(position, hash);
+        finder.Insert(position);
+        if (remaining > matchLength) {
+            finder.Prefetch(position + matchLength);
+        }
         if (!fastMode) {
-            for (uint32_t covered = position + 1; covered < position + matchLength; ++covered) {
-                finder.Insert(covered, finder.Hash(covered));
-            }
+            finder.InsertRange(position + 1, position + matchLength);
         }
         position += matchLength;
         remaining -= matchLength;
@@ -350,7 +624,7 @@ bool cJBFastCompression3::Decompress(const void* block, uint32_t blockLength, vo
             return false;
         }
         if (literalCount > 0) {
-            std::memcpy(output + produced, bytes + position, literalCount);
+            CopyLiterals(output + produced, bytes + position, literalCount);
             position += literalCount;
             produced += literalCount;
         }
@@ -358,13 +632,7 @@ bool cJBFastCompression3::Decompress(const void* block, uint32_t blockLength, vo
             if (distance > produced) {
                 return false;
             }
-            // Byte by byte: when the distance is below the length the copy
-            // repeats the bytes it has just written.
-            uint8_t* target = output + produced;
-            const uint8_t* from = target - distance;
-            for (uint32_t copied = 0; copied < copyLength; ++copied) {
-                target[copied] = from[copied];
-            }
+            CopyMatch(output + produced, distance, copyLength);
             produced += copyLength;
         }
         if (end) {

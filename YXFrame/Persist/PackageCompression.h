@@ -57,9 +57,10 @@ protected:
 
 JB_INTERFACE_ID(cIYXCompressor);
 
-// The fast compressor: a greedy coder over hash chains of 3-byte prefixes
-// within a 131,071-byte window. Its output is fixed byte for byte: packages
-// written by one build are read and compared by another.
+// The fast compressor: a greedy coder that takes at each position the copy
+// from within a 131,071-byte window that saves the most bytes, the nearest
+// of equal ones. Its output is fixed byte for byte: packages written by one
+// build are read and compared by another.
 //
 // Reference counting is plain (not atomic): an object shared between threads
 // needs outside locking for AddRef and Release. Compress allocates its work

@@ -424,6 +424,58 @@ void cYXDBPFIndexStatic::VisitEntries(const tEntryVisitor& visitor) const
 
 // ---- cYXDBPFIndexCompressed ----------------------------------------------------------------
 
+namespace {
+
+// The (type, group) pairs met while loading a compressed index, found by an
+// open-addressed table of pair numbers kept at most half full.
+class cCompressedIndexPairs {
+public:
+    struct sPair {
+        uint32_t mType;
+        uint32_t mGroup;
+        uint32_t mCount;
+        uint32_t mStart;
+    };
+
+    // The number of the pair, appended to pairs when new.
+    uint32_t FindOrAdd(std::vector<sPair>& pairs, uint32_t type, uint32_t group)
+    {
+        size_t slot = Home(type, group);
+        while (mTable[slot] != 0) {
+            const sPair& pair = pairs[mTable[slot] - 1];
+            if (pair.mType == type && pair.mGroup == group) {
+                return mTable[slot] - 1;
+            }
+            slot = (slot + 1) & (mTable.size() - 1);
+        }
+        pairs.push_back(sPair{type, group, 0, 0});
+        mTable[slot] = uint32_t(pairs.size());
+        if (pairs.size() * 2 > mTable.size()) {
+            mTable.assign(mTable.size() * 2, 0);
+            for (uint32_t pair = 0; pair < pairs.size(); ++pair) {
+                size_t free = Home(pairs[pair].mType, pairs[pair].mGroup);
+                while (mTable[free] != 0) {
+                    free = (free + 1) & (mTable.size() - 1);
+                }
+                mTable[free] = pair + 1;
+            }
+        }
+        return uint32_t(pairs.size()) - 1;
+    }
+
+private:
+    size_t Home(uint32_t type, uint32_t group) const
+    {
+        const uint64_t hash = ((uint64_t(type) << 32) | group) * 0x9E3779B97F4A7C15ull;
+        return size_t(hash >> 32) & (mTable.size() - 1);
+    }
+
+    // Pair numbers plus one; 0 marks a free slot.
+    std::vector<uint32_t> mTable = std::vector<uint32_t>(64, 0);
+};
+
+} // namespace
+
 bool cYXDBPFIndexCompressed::IndexSortByInstance::operator()(const IndexEntry& left, const IndexEntry& right) const
 {
     if (left.mInstanceHigh != right.mInstanceHigh) {
@@ -458,6 +510,7 @@ void cYXDBPFIndexCompressed::Clear()
     mOverflow.clear();
     mTypeGroups.assign(1, TypeGroupEntry());
     mPairCount = 0;
+    mPairCountInverse = 0;
 }
 
 bool cYXDBPFIndexCompressed::SetSizes(IndexEntry& entry, uint32_t storedSize, uint32_t decompressedSize)
@@ -495,18 +548,18 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
 {
     Clear();
 
-    // Each (type, group) pair with its entries, in order of first appearance.
-    struct PairEntries {
-        uint32_t mType;
-        uint32_t mGroup;
-        std::vector<IndexEntry> mEntries;
-    };
-    std::vector<PairEntries> pairs;
-    std::unordered_map<uint64_t, uint32_t> pairSlots;
+    // Each (type, group) pair in order of first appearance, and the pair of
+    // every entry. Entries are then gathered pair by pair into one array
+    // (keeping their order within a pair) rather than into a vector per
+    // pair: a package has tens of thousands of entries and few pairs.
+    std::vector<cCompressedIndexPairs::sPair> pairs;
+    std::vector<uint32_t> pairOfEntry(count);
+    std::vector<IndexEntry> loaded(count);
+    cCompressedIndexPairs pairTable;
     for (uint32_t index = 0; index < count; ++index) {
         const cYXDBPFKeyTGI key = YXDBPFMapKeyFromStored(entries[index].mKey, translator);
         const cYXDBPFRecordDataInfo& info = entries[index].mInfo;
-        IndexEntry entry;
+        IndexEntry& entry = loaded[index];
         entry.mInstance = key.mInstance;
         entry.mInstanceHigh = key.mInstanceHigh;
         entry.mOffset = info.mOffset;
@@ -514,16 +567,29 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
             Clear();
             return false;
         }
-        const uint64_t pairKey = (uint64_t(key.mType) << 32) | key.mGroup;
-        const auto inserted = pairSlots.emplace(pairKey, uint32_t(pairs.size()));
-        if (inserted.second) {
-            pairs.push_back(PairEntries{key.mType, key.mGroup, {}});
+        const uint32_t pair = pairTable.FindOrAdd(pairs, key.mType, key.mGroup);
+        ++pairs[pair].mCount;
+        pairOfEntry[index] = pair;
+    }
+    std::vector<IndexEntry> grouped(count);
+    {
+        uint32_t start = 0;
+        for (cCompressedIndexPairs::sPair& pair : pairs) {
+            pair.mStart = start;
+            start += pair.mCount;
         }
-        pairs[inserted.first->second].mEntries.push_back(entry);
+        std::vector<uint32_t> next(pairs.size());
+        for (size_t pair = 0; pair < pairs.size(); ++pair) {
+            next[pair] = pairs[pair].mStart;
+        }
+        for (uint32_t index = 0; index < count; ++index) {
+            grouped[next[pairOfEntry[index]]++] = loaded[index];
+        }
     }
 
     const uint32_t pairCount = uint32_t(pairs.size());
     mPairCount = pairCount;
+    mPairCountInverse = pairCount == 0 ? 0 : ~uint64_t(0) / pairCount + 1;
     mTypeGroups.assign(size_t(pairCount) + 1, TypeGroupEntry());
     if (pairCount == 0) {
         return true;
@@ -563,9 +629,10 @@ bool cYXDBPFIndexCompressed::LoadEntries(const cYXDBPFIndexRecordTGI* entries, u
         entry.mType = pairs[pair].mType;
         entry.mGroup = pairs[pair].mGroup;
         entry.mFirst = uint32_t(mEntries.size());
-        std::vector<IndexEntry>& pairEntries = pairs[pair].mEntries;
-        std::sort(pairEntries.begin(), pairEntries.end(), IndexSortByInstance());
-        mEntries.insert(mEntries.end(), pairEntries.begin(), pairEntries.end());
+        const auto first = grouped.begin() + pairs[pair].mStart;
+        const auto last = first + pairs[pair].mCount;
+        std::sort(first, last, IndexSortByInstance());
+        mEntries.insert(mEntries.end(), first, last);
     }
     mTypeGroups[pairCount].mFirst = uint32_t(mEntries.size());
     return true;
@@ -576,7 +643,8 @@ int32_t cYXDBPFIndexCompressed::FindSlot(uint32_t type, uint32_t group) const
     if (mPairCount == 0) {
         return -1;
     }
-    int32_t slot = int32_t((type + group) % mPairCount);
+    const uint64_t fraction = mPairCountInverse * uint32_t(type + group);
+    int32_t slot = int32_t((static_cast<unsigned __int128>(fraction) * mPairCount) >> 64);
     while (slot >= 0) {
         const TypeGroupEntry& entry = mTypeGroups[size_t(slot)];
         if (entry.mType == type && entry.mGroup == group) {
@@ -589,26 +657,61 @@ int32_t cYXDBPFIndexCompressed::FindSlot(uint32_t type, uint32_t group) const
 
 int64_t cYXDBPFIndexCompressed::FindExact(int32_t slot, const cYXDBPFKeyTGI& key) const
 {
-    uint32_t low = mTypeGroups[size_t(slot)].mFirst;
+    const uint32_t first = mTypeGroups[size_t(slot)].mFirst;
     const uint32_t end = mTypeGroups[size_t(slot) + 1].mFirst;
-    if (low == end) {
+    if (first == end) {
         return -1;
     }
-    uint32_t high = end - 1;
-    IndexEntry wanted;
-    wanted.mInstance = key.mInstance;
-    wanted.mInstanceHigh = key.mInstanceHigh;
-    const IndexSortByInstance less;
+    // A pair's entries are sorted by (instance-high, instance): one 64-bit
+    // number. Instances are mostly hashes or counters, spread evenly, so the
+    // search starts where the number falls between the pair's first and last
+    // and widens from there; a pair of a few hundred entries then costs a
+    // cache line or two instead of a miss per halving. Uneven numbers only
+    // cost the widening: at most twice the halvings.
+    const auto order = [](const IndexEntry& entry) {
+        return (uint64_t(entry.mInstanceHigh) << 32) | entry.mInstance;
+    };
+    const uint64_t wanted = (uint64_t(key.mInstanceHigh) << 32) | key.mInstance;
+    const IndexEntry* const entries = mEntries.data() + first;
+    const uint32_t count = end - first;
+    const uint64_t lowest = order(entries[0]);
+    const uint64_t highest = order(entries[count - 1]);
+    if (wanted <= lowest || wanted >= highest) {
+        const uint32_t edge = wanted <= lowest ? 0 : count - 1;
+        return order(entries[edge]) == wanted ? int64_t(first + edge) : -1;
+    }
+    uint32_t guess = uint32_t(double(wanted - lowest) / double(highest - lowest) * double(count - 1));
+    guess = guess < count - 1 ? guess : count - 2;
+
+    // The first entry not below the wanted number lies in [low, high).
+    uint32_t low = 0;
+    uint32_t high = count;
+    if (order(entries[guess]) < wanted) {
+        uint32_t step = 1;
+        low = guess + 1;
+        while (low + step - 1 < count && order(entries[low + step - 1]) < wanted) {
+            low += step;
+            step *= 2;
+        }
+        high = low + step - 1 < count ? low + step : count;
+    } else {
+        uint32_t step = 1;
+        high = guess + 1;
+        while (high > step && order(entries[high - step - 1]) >= wanted) {
+            high -= step;
+            step *= 2;
+        }
+        low = high > step ? high - step : 0;
+    }
     while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        if (less(mEntries[middle], wanted)) {
+        if (order(entries[middle]) < wanted) {
             low = middle + 1;
         } else {
             high = middle;
         }
     }
-    const IndexEntry& entry = mEntries[high];
-    return entry.mInstance == key.mInstance && entry.mInstanceHigh == key.mInstanceHigh ? int64_t(high) : -1;
+    return low < count && order(entries[low]) == wanted ? int64_t(first + low) : -1;
 }
 
 const cYXDBPFRecordDataInfo* cYXDBPFIndexCompressed::Find(const cYXDBPFKeyTGI& key, bool matchAnyInstanceHigh,

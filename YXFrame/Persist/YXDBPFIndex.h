@@ -301,5 +301,8 @@ private:
     // mPairCount + 1 slots; the last holds only mFirst = the entry count.
     std::vector<TypeGroupEntry> mTypeGroups{TypeGroupEntry()};
     uint32_t mPairCount = 0;
+    // 2^64 / mPairCount rounded up: the hash of a pair is taken modulo the
+    // pair count by two multiplications instead of a division.
+    uint64_t mPairCountInverse = 0;
     cYXDBPFRecordDataInfo mScratch;
 };

@@ -25,6 +25,95 @@ uint32_t ClampToWord(uint64_t value)
     return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(value);
 }
 
+// A stretch of the package that something claims.
+struct sPackageExtent {
+    uint32_t mBegin;
+    uint64_t mEnd;
+};
+
+// Orders the stretches by where they begin: a radix sort on the 32-bit
+// start, a byte per pass, skipping bytes all starts share. A package holds
+// tens of thousands of records; a comparison sort of their stretches cost
+// more than reading the whole index.
+void SortExtentsByBegin(std::vector<sPackageExtent>& extents)
+{
+    std::vector<sPackageExtent> scratch(extents.size());
+    for (uint32_t shift = 0; shift < 32; shift += 8) {
+        size_t counts[257] = {};
+        for (const sPackageExtent& extent : extents) {
+            ++counts[((extent.mBegin >> shift) & 0xFF) + 1];
+        }
+        if (counts[((extents.front().mBegin >> shift) & 0xFF) + 1] == extents.size()) {
+            continue;
+        }
+        for (size_t digit = 1; digit < 257; ++digit) {
+            counts[digit] += counts[digit - 1];
+        }
+        for (const sPackageExtent& extent : extents) {
+            scratch[counts[(extent.mBegin >> shift) & 0xFF]++] = extent;
+        }
+        extents.swap(scratch);
+    }
+}
+
+size_t HashPackageKey(const cYXDBPFKeyTGI& key)
+{
+    uint64_t hash = key.mType;
+    hash = (hash ^ key.mGroup) * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ key.mInstance) * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ key.mInstanceHigh) * 0x9E3779B97F4A7C15ull;
+    return size_t(hash ^ (hash >> 31));
+}
+
+// Fills an open-addressed table with the positions of the keys, plus one (0
+// marks a free slot); true when two keys are equal. The slots are hashed
+// first and loaded a few keys ahead: each lands in a random place of a table
+// too large for the caches.
+bool FillKeyTable(const std::vector<cYXDBPFKeyTGI>& keys, std::vector<uint32_t>& table)
+{
+    size_t slots = 16;
+    while (slots < keys.size() * 2) {
+        slots <<= 1;
+    }
+    const size_t mask = slots - 1;
+    std::vector<uint32_t> homes(keys.size());
+    for (size_t position = 0; position < keys.size(); ++position) {
+        homes[position] = uint32_t(HashPackageKey(keys[position]) & mask);
+    }
+    table.assign(slots, 0);
+    constexpr size_t kAhead = 16;
+    bool duplicate = false;
+    for (size_t position = 0; position < keys.size(); ++position) {
+        if (position + kAhead < keys.size()) {
+            __builtin_prefetch(&table[homes[position + kAhead]]);
+        }
+        size_t slot = homes[position];
+        while (table[slot] != 0) {
+            duplicate = duplicate || keys[table[slot] - 1] == keys[position];
+            slot = (slot + 1) & mask;
+        }
+        table[slot] = uint32_t(position + 1);
+    }
+    return duplicate;
+}
+
+// The position of the key among the keys, or keys.size(). Fills the table
+// on first use.
+size_t FindKeyPosition(const std::vector<cYXDBPFKeyTGI>& keys, std::vector<uint32_t>& table,
+                       const cYXDBPFKeyTGI& key)
+{
+    if (table.empty()) {
+        FillKeyTable(keys, table);
+    }
+    const size_t mask = table.size() - 1;
+    for (size_t slot = HashPackageKey(key) & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+        if (keys[table[slot] - 1] == key) {
+            return table[slot] - 1;
+        }
+    }
+    return keys.size();
+}
+
 } // namespace
 
 cYXDBSegmentPackedFile::cYXDBSegmentPackedFile() = default;
@@ -378,8 +467,9 @@ std::unique_ptr<cIYXDBPFIndex> cYXDBSegmentPackedFile::MakeReadOnlyIndex(
     return index;
 }
 
-bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cIYXDBPFIndex& index,
-                                           const tHoleSet& holes, uint32_t packageLength) const
+bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header,
+                                           const std::vector<cYXDBPFIndexRecordTGI>& entries, const tHoleSet& holes,
+                                           uint32_t packageLength) const
 {
     // Every stretch the package claims: the header, each record's bytes, the
     // index, the hole table and the holes. No two may overlap, and all must
@@ -388,44 +478,40 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
     // destroy more. A stretch past the package's end is damage of the same
     // kind: once that stretch is freed or given out, what is appended at the
     // end lands on it.
-    struct Extent {
-        uint64_t mBegin;
-        uint64_t mEnd;
-    };
-    std::vector<Extent> extents;
-    extents.reserve(size_t(index.GetEntryCount()) + holes.size() + 3);
-    extents.push_back(Extent{0, kDBPFHeaderSize});
+    std::vector<sPackageExtent> extents;
+    extents.reserve(entries.size() + holes.size() + 3);
+    extents.push_back(sPackageExtent{0, kDBPFHeaderSize});
     // Two entries of one key are damage too: a lookup would find either of
     // them, so which bytes a key reads (and whether the compression
-    // directory read is the real one) would be chance.
-    std::vector<cYXPersistResourceKey> keys;
-    keys.reserve(index.GetEntryCount());
-    index.VisitEntries([&](const cYXDBPFKeyTGI& key, const cYXDBPFRecordDataInfo& info) {
-        keys.push_back(key.ToResourceKey());
-        if (info.mSize != 0) {
-            extents.push_back(Extent{info.mOffset, uint64_t(info.mOffset) + info.mSize});
+    // directory read is the real one) would be chance. Keys compare in the
+    // form callers use, as the index will hold them.
+    std::vector<cYXDBPFKeyTGI> keys;
+    keys.reserve(entries.size());
+    for (const cYXDBPFIndexRecordTGI& entry : entries) {
+        keys.push_back(YXDBPFMapKeyFromStored(entry.mKey, mKeyTranslator));
+        if (entry.mInfo.mSize != 0) {
+            extents.push_back(sPackageExtent{entry.mInfo.mOffset, uint64_t(entry.mInfo.mOffset) + entry.mInfo.mSize});
         }
-    });
-    std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+    }
+    std::vector<uint32_t> table;
+    if (FillKeyTable(keys, table)) {
         return false;
     }
     if (header.mIndexSize != 0) {
-        extents.push_back(Extent{header.mIndexOffset, uint64_t(header.mIndexOffset) + header.mIndexSize});
+        extents.push_back(sPackageExtent{header.mIndexOffset, uint64_t(header.mIndexOffset) + header.mIndexSize});
     }
     if (header.mHoleCount != 0) {
-        extents.push_back(Extent{header.mHoleTableOffset,
-                                 uint64_t(header.mHoleTableOffset) + uint64_t(header.mHoleCount) * kDBPFHoleEntrySize});
+        extents.push_back(sPackageExtent{header.mHoleTableOffset, uint64_t(header.mHoleTableOffset) +
+                                                                      uint64_t(header.mHoleCount) * kDBPFHoleEntrySize});
     }
     for (const HoleRecord& hole : holes) {
         if (hole.mSize != 0) {
-            extents.push_back(Extent{hole.mOffset, hole.End()});
+            extents.push_back(sPackageExtent{hole.mOffset, hole.End()});
         }
     }
-    std::sort(extents.begin(), extents.end(),
-              [](const Extent& left, const Extent& right) { return left.mBegin < right.mBegin; });
+    SortExtentsByBegin(extents);
     uint64_t coveredTo = 0;
-    for (const Extent& extent : extents) {
+    for (const sPackageExtent& extent : extents) {
         if (extent.mBegin < coveredTo || extent.mEnd > packageLength) {
             return false;
         }
@@ -434,22 +520,15 @@ bool cYXDBSegmentPackedFile::IsLayoutSound(const cYXDBPFHeader& header, const cI
     return true;
 }
 
-bool cYXDBSegmentPackedFile::ReadIndex(std::unique_ptr<cIYXDBPFIndex>& index)
+bool cYXDBSegmentPackedFile::ReadIndexEntries(std::vector<cYXDBPFIndexRecordTGI>& entries)
 {
+    entries.clear();
     if (mHeader.mIndexEntryCount == 0) {
-        index.reset(new cYXDBPFIndexModifiable());
         return true;
     }
     std::vector<uint32_t> words;
-    if (!YXDBPFReadIndexWords(mFile, mBaseOffset, mHeader, words)) {
-        return false;
-    }
-    std::vector<cYXDBPFIndexRecordTGI> entries;
-    if (!YXDBPFDecodeIndexWords(words, mHeader.mIndexEntryCount, mHeader.mIndexMinorVersion, entries)) {
-        return false;
-    }
-    index = MakeReadOnlyIndex(entries);
-    return true;
+    return YXDBPFReadIndexWords(mFile, mBaseOffset, mHeader, words) &&
+           YXDBPFDecodeIndexWords(words, mHeader.mIndexEntryCount, mHeader.mIndexMinorVersion, entries);
 }
 
 bool cYXDBSegmentPackedFile::ReadPackage()
@@ -462,62 +541,81 @@ bool cYXDBSegmentPackedFile::ReadPackage()
     }
     mHeaderDirty = false;
 
-    std::unique_ptr<cIYXDBPFIndex> index;
+    std::vector<cYXDBPFIndexRecordTGI> entries;
     std::vector<cYXDBPFHoleEntry> holeEntries;
-    if (!ReadIndex(index) || !YXDBPFReadHoleTable(mFile, mBaseOffset, mHeader, mLenient, holeEntries)) {
+    if (!ReadIndexEntries(entries) || !YXDBPFReadHoleTable(mFile, mBaseOffset, mHeader, mLenient, holeEntries)) {
         return false;
     }
     tHoleSet holes;
     for (const cYXDBPFHoleEntry& hole : holeEntries) {
         holes.insert(HoleRecord(hole.mOffset, hole.mSize));
     }
-    if (!IsLayoutSound(mHeader, *index, holes, GetPackageLength())) {
+    // The layout is checked before the compression directory is read: its
+    // entry is only trusted to lie inside the package once it has passed.
+    if (!IsLayoutSound(mHeader, entries, holes, GetPackageLength()) || !ApplyCompressionDirectory(entries)) {
         return false;
     }
-    ReplaceIndex(std::move(index));
+    // The sizes go in before the index is built, so a read-only index is
+    // built once and never searched per directory entry.
+    if (entries.empty()) {
+        ReplaceIndex(std::unique_ptr<cIYXDBPFIndex>(new cYXDBPFIndexModifiable()));
+    } else {
+        ReplaceIndex(MakeReadOnlyIndex(entries));
+    }
     mIndexModified = false;
     mAvailableHoles.swap(holes);
     mPendingHoles.clear();
     mHolesModified = false;
-    return ReadCompressionDirectory();
+    return true;
 }
 
-bool cYXDBSegmentPackedFile::ReadCompressionDirectory()
+bool cYXDBSegmentPackedFile::ApplyCompressionDirectory(std::vector<cYXDBPFIndexRecordTGI>& entries)
 {
-    const cYXDBPFRecordDataInfo* const directory = mIndex->Find(kCompressionDirectoryKey, false, false);
-    if (!directory || directory->mSize == 0) {
+    // Keys compare in the form callers use, as the index would compare them.
+    std::vector<cYXDBPFKeyTGI> keys;
+    keys.reserve(entries.size());
+    const cYXDBPFIndexRecordTGI* directory = nullptr;
+    for (const cYXDBPFIndexRecordTGI& entry : entries) {
+        keys.push_back(YXDBPFMapKeyFromStored(entry.mKey, mKeyTranslator));
+        if (!directory && keys.back() == kCompressionDirectoryKey) {
+            directory = &entry;
+        }
+    }
+    if (!directory || directory->mInfo.mSize == 0) {
         return true;
     }
-    const cYXDBPFRecordDataInfo info = *directory;
+    const cYXDBPFRecordDataInfo info = directory->mInfo;
     std::vector<uint8_t> bytes(info.mSize);
     const uint64_t position = uint64_t(mBaseOffset) + info.mOffset;
     if (position > 0xFFFFFFFFu || mFile.SeekToPosition(uint32_t(position)) != position ||
         !mFile.Read(bytes.data(), info.mSize)) {
         return false;
     }
-    std::vector<cYXDBPFCompressionDirectoryEntry> entries;
-    YXDBPFDecodeCompressionDirectory(bytes.data(), info.mSize, mHeader.mIndexMinorVersion, entries);
-    for (const cYXDBPFCompressionDirectoryEntry& entry : entries) {
+    std::vector<cYXDBPFCompressionDirectoryEntry> sizes;
+    YXDBPFDecodeCompressionDirectory(bytes.data(), info.mSize, mHeader.mIndexMinorVersion, sizes);
+
+    // The directory is written in the index's order, so each entry is
+    // usually the one after the previous one's; a table of positions by key
+    // is built only for a directory that strays from that order.
+    std::vector<uint32_t> table;
+    size_t next = 0;
+    for (const cYXDBPFCompressionDirectoryEntry& entry : sizes) {
         const cYXDBPFKeyTGI key = YXDBPFMapKeyFromStored(entry.mKey, mKeyTranslator);
-        const cYXDBPFRecordDataInfo* const found = mIndex->Find(key, false, false);
+        size_t found = next < keys.size() && keys[next] == key ? next : FindKeyPosition(keys, table, key);
+        if (found == keys.size()) {
+            continue;
+        }
+        next = found + 1;
+        cYXDBPFRecordDataInfo& target = entries[found].mInfo;
         // Only a size above the stored size marks a record compressed.
-        if (!found || entry.mDecompressedSize <= found->mSize) {
+        if (entry.mDecompressedSize <= target.mSize) {
             continue;
         }
         // The size word has 31 bits. A larger claim still marks the record
         // compressed, with a size no block can state, so the record reads as
         // damaged rather than as its compressed bytes.
         const uint32_t decompressedSize = std::min(entry.mDecompressedSize, kDBPFDecompressedSizeMask);
-        if (!mIndex->SetDecompressedSize(key, decompressedSize)) {
-            // The compact index ran out of room for large sizes: the full
-            // form holds any size.
-            std::vector<cYXDBPFIndexRecordTGI> all(mIndex->GetEntryCount());
-            mIndex->SaveEntries(all.data(), nullptr);
-            std::unique_ptr<cIYXDBPFIndex> index(new cYXDBPFIndexStatic());
-            index->LoadEntries(all.data(), uint32_t(all.size()), nullptr);
-            mIndex = std::move(index);
-            mIndex->SetDecompressedSize(key, decompressedSize);
-        }
+        target.mDecompressedSize = (target.mDecompressedSize & kDBPFCommittedFlag) | decompressedSize;
     }
     return true;
 }
@@ -554,14 +652,14 @@ bool cYXDBSegmentPackedFile::LoadIndexCache()
     if (fileLength == cIYXFile::kNoPosition || !cache.IsTrusted(DoGetSegmentStamp(), fileLength)) {
         return false;
     }
-    std::unique_ptr<cIYXDBPFIndex> index = MakeReadOnlyIndex(cache.mEntries);
     tHoleSet holes;
     for (const cYXDBPFHoleEntry& hole : cache.mHoles) {
         holes.insert(HoleRecord(hole.mOffset, hole.mSize));
     }
-    if (!IsLayoutSound(cache.mHeader, *index, holes, fileLength)) {
+    if (!IsLayoutSound(cache.mHeader, cache.mEntries, holes, fileLength)) {
         return false;
     }
+    std::unique_ptr<cIYXDBPFIndex> index = MakeReadOnlyIndex(cache.mEntries);
     mBaseOffset = 0;
     mHeader = cache.mHeader;
     mHeaderDirty = false;

@@ -293,17 +293,20 @@ private:
     // else opens on demand; answers whether an index is loaded.
     bool EnsureIndex();
     // Header, index, hole table and compression directory from the file,
-    // then the check that nothing in the package overlaps.
+    // with the check that nothing in the package overlaps.
     bool ReadPackage();
-    bool ReadIndex(std::unique_ptr<cIYXDBPFIndex>& index);
-    bool ReadCompressionDirectory();
+    // The file's index entries, keys in stored form.
+    bool ReadIndexEntries(std::vector<cYXDBPFIndexRecordTGI>& entries);
+    // Reads the compression directory the entries list and writes its
+    // decompressed sizes into them; false when it cannot be read.
+    bool ApplyCompressionDirectory(std::vector<cYXDBPFIndexRecordTGI>& entries);
     // The package's length: the file's length less the base offset.
     uint32_t GetPackageLength();
     uint32_t GetEndOfUsedData() const;
     // Whether no two things the package holds overlap (header, records,
     // index, hole table and holes) and no two index entries share a key.
-    bool IsLayoutSound(const cYXDBPFHeader& header, const cIYXDBPFIndex& index, const tHoleSet& holes,
-                       uint32_t packageLength) const;
+    bool IsLayoutSound(const cYXDBPFHeader& header, const std::vector<cYXDBPFIndexRecordTGI>& entries,
+                       const tHoleSet& holes, uint32_t packageLength) const;
     void ReplaceIndex(std::unique_ptr<cIYXDBPFIndex> index);
     void ResetIndexState();
     // A read-only index built from entries in stored form: compressed for

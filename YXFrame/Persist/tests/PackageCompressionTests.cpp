@@ -150,6 +150,105 @@ tBytes MixedData(size_t length, uint32_t seed)
     return bytes;
 }
 
+// A small generator for the output-identity inputs: xorshift32.
+class cIdentityRandom {
+public:
+    explicit cIdentityRandom(uint32_t seed) : mState(seed * 2654435761u + 1) {}
+    uint32_t Next()
+    {
+        mState ^= mState << 13;
+        mState ^= mState >> 17;
+        mState ^= mState << 5;
+        return mState;
+    }
+    uint32_t Below(uint32_t limit) { return Next() % limit; }
+
+private:
+    uint32_t mState;
+};
+
+// Sources whose blocks were recorded once and must never change: each family
+// stresses another part of the match search (long chains, ties, every
+// distance band, matches cut by the end of the source or by the longest
+// copy).
+tBytes IdentitySource(int family, uint32_t seed)
+{
+    cIdentityRandom random(seed + uint32_t(family) * 1000);
+    tBytes bytes;
+    switch (family) {
+    case 0: { // noise of every small length, then longer
+        const uint32_t length = seed < 64 ? seed : random.Below(6000);
+        while (bytes.size() < length) {
+            bytes.push_back(uint8_t(random.Next() >> 24));
+        }
+        break;
+    }
+    case 1: // text, runs, counting tables and noise
+        return MixedData(random.Below(40000) + 1, seed);
+    case 2: { // two to five distinct bytes: long chains full of ties
+        const uint32_t alphabet = 2 + random.Below(4);
+        const uint32_t length = random.Below(12000);
+        while (bytes.size() < length) {
+            bytes.push_back(uint8_t('a' + random.Below(alphabet)));
+        }
+        break;
+    }
+    case 3: { // runs of a few values, some longer than the longest copy
+        const uint32_t length = random.Below(30000);
+        while (bytes.size() < length) {
+            const uint32_t run = random.Below(8) == 0 ? 900 + random.Below(1400) : 1 + random.Below(40);
+            bytes.insert(bytes.end(), run, uint8_t(random.Below(3) * 0x7F));
+        }
+        break;
+    }
+    case 4: { // fixed-size records with a shared tag and changing fields
+        const uint32_t count = random.Below(1500);
+        for (uint32_t record = 0; record < count; ++record) {
+            const uint32_t fields[] = {0x5A17C0DE, record & 0x3F, record * 40503u, 100 + random.Below(8)};
+            for (const uint32_t field : fields) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    bytes.push_back(uint8_t(field >> shift));
+                }
+            }
+        }
+        break;
+    }
+    default: { // copies of earlier stretches from every distance band
+        const tBytes unique = UniqueTriples(150000, seed);
+        const uint32_t length = 20000 + random.Below(130000);
+        bytes.assign(unique.begin(), unique.begin() + length);
+        for (int copy = 0; copy < 12; ++copy) {
+            const uint32_t bands[] = {1023, 1024, 1025, 16383, 16384, 16385, 131070, 131071, 131072};
+            const uint32_t distance = random.Below(3) == 0 ? bands[random.Below(9)] : 1 + random.Below(140000);
+            const uint32_t copyLength = 3 + random.Below(random.Below(2) ? 80 : 1100);
+            if (distance > bytes.size()) {
+                continue;
+            }
+            const size_t from = bytes.size() - distance;
+            for (uint32_t at = 0; at < copyLength; ++at) {
+                bytes.push_back(bytes[from + at]);
+            }
+            bytes.push_back(uint8_t(random.Next()));
+        }
+        break;
+    }
+    }
+    return bytes;
+}
+
+// FNV-1a over the lengths and bytes of every block of a family.
+uint64_t DigestBytes(uint64_t digest, const tBytes& bytes)
+{
+    const uint32_t length = uint32_t(bytes.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        digest = (digest ^ uint8_t(length >> shift)) * 0x100000001B3ull;
+    }
+    for (const uint8_t byte : bytes) {
+        digest = (digest ^ byte) * 0x100000001B3ull;
+    }
+    return digest;
+}
+
 } // namespace
 
 TEST(FastCompression, KnownSourcesGiveExactBlocks)
@@ -183,6 +282,45 @@ TEST(FastCompression, KnownSourcesGiveExactBlocks)
         tBytes decoded;
         ASSERT_TRUE(Decompress(block, decoded));
         EXPECT_EQ(decoded, testCase.mSource);
+    }
+}
+
+TEST(FastCompression, BlocksMatchTheRecordedOutputByteForByte)
+{
+    // Packages written by one build are compared byte for byte by another,
+    // so a faster search must still pick exactly the same commands. The
+    // digests were taken from the encoder's output and must never change.
+    const struct {
+        int mFamily;
+        uint32_t mSources;
+        uint64_t mNormalDigest;
+        uint64_t mFastDigest;
+    } families[] = {
+        {0, 100, 0xC5F11AFF1B288C87ull, 0xC5F11AFF1B288C87ull},
+        {1, 60, 0x6FB9BE6D45BA97C5ull, 0x9ACC749FE185F944ull},
+        {2, 60, 0x1566139496CE6EAEull, 0xFE6AFF5355EFC16Bull},
+        {3, 40, 0x91F7D8C5915F0895ull, 0x17F77A9CA95B2F7Aull},
+        {4, 40, 0x40A752E2488007B3ull, 0x80395DB51786D920ull},
+        {5, 12, 0x6A248B5204483E27ull, 0x4EF5D17502A49419ull},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.mFamily);
+        uint64_t normalDigest = 0xCBF29CE484222325ull;
+        uint64_t fastDigest = 0xCBF29CE484222325ull;
+        for (uint32_t seed = 0; seed < family.mSources; ++seed) {
+            const tBytes source = IdentitySource(family.mFamily, seed);
+            const tBytes normal = Compress(source, false);
+            const tBytes fast = Compress(source, true);
+            normalDigest = DigestBytes(normalDigest, normal);
+            fastDigest = DigestBytes(fastDigest, fast);
+            tBytes decoded;
+            ASSERT_TRUE(Decompress(normal, decoded));
+            ASSERT_EQ(decoded, source) << "seed " << seed;
+            ASSERT_TRUE(Decompress(fast, decoded));
+            ASSERT_EQ(decoded, source) << "seed " << seed;
+        }
+        EXPECT_EQ(normalDigest, family.mNormalDigest) << std::hex << "0x" << normalDigest;
+        EXPECT_EQ(fastDigest, family.mFastDigest) << std::hex << "0x" << fastDigest;
     }
 }
 
@@ -280,6 +418,49 @@ TEST(FastCompression, FastModeSkipsPositionsInsideMatches)
     tBytes decoded;
     ASSERT_TRUE(Decompress(fast, decoded));
     EXPECT_EQ(decoded, source);
+}
+
+TEST(FastCompression, OverlappingCopiesRepeatTheirBytesAndWriteNothingPastTheEnd)
+{
+    // 16 literal bytes, one copy of every short distance and length, the end
+    // command: the output must be what a byte-by-byte copy gives, and a
+    // larger destination must keep its bytes past the declared size.
+    for (uint32_t distance = 1; distance <= 16; ++distance) {
+        for (uint32_t length = 3; length <= 40; ++length) {
+            SCOPED_TRACE(distance);
+            SCOPED_TRACE(length);
+            tBytes expected;
+            for (uint8_t value = 0; value < 16; ++value) {
+                expected.push_back(uint8_t(0xA0 + value));
+            }
+            tBytes stream = {0xE3};
+            stream.insert(stream.end(), expected.begin(), expected.end());
+            const uint32_t offset = distance - 1;
+            if (length <= 10) {
+                stream.push_back(uint8_t(((offset >> 8) << 5) | ((length - 3) << 2)));
+                stream.push_back(uint8_t(offset));
+            } else {
+                stream.insert(stream.end(), {uint8_t(0xC0 | (((length - 5) >> 8) << 2)), uint8_t(offset >> 8),
+                                             uint8_t(offset), uint8_t(length - 5)});
+            }
+            stream.push_back(0xFC);
+            for (uint32_t at = 0; at < length; ++at) {
+                expected.push_back(expected[expected.size() - distance]);
+            }
+
+            const uint32_t blockLength = uint32_t(9 + stream.size());
+            tBytes block = {uint8_t(blockLength), 0, 0, 0, 0x10, 0xFB, 0, 0, uint8_t(expected.size())};
+            block.insert(block.end(), stream.begin(), stream.end());
+            cJBFastCompression3 codec;
+            tBytes output(expected.size() + 16, 0x55);
+            uint32_t outLength = 0;
+            ASSERT_TRUE(codec.Decompress(block.data(), blockLength, output.data(), uint32_t(output.size()),
+                                         outLength));
+            ASSERT_EQ(outLength, expected.size());
+            EXPECT_EQ(tBytes(output.begin(), output.begin() + outLength), expected);
+            EXPECT_EQ(tBytes(output.begin() + outLength, output.end()), tBytes(16, 0x55));
+        }
+    }
 }
 
 TEST(FastCompression, SourceTooLargeForTheHeaderIsRefused)

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace nPackageTest;
@@ -142,6 +143,59 @@ TEST(PackageFileInterop, IndependentlyWrittenPackageReadsBack)
     EXPECT_EQ(plain, ReadThroughRecord(*package, Key(1, 0x100, 7)));
     EXPECT_EQ(CountingBytes(5, 9), ReadThroughRecord(*package, Key(3, 0x100, 7)));
     EXPECT_TRUE(package->VerifyCompressedRecords());
+}
+
+TEST(PackageFileInterop, LargePackageWithItsDirectoryInAnyOrderReadsBack)
+{
+    // 120 records, every third compressed; the compression directory lists
+    // them in the index's order, in reverse, or shuffled. Each compressed
+    // record must come back whole, the others as stored.
+    const struct {
+        const char* mName;
+        int mOrder; // 0 index order, 1 reverse, 2 shuffled
+    } orders[] = {{"index order", 0}, {"reverse", 1}, {"shuffled", 2}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.mName);
+        const std::string path = TempPath("large.package");
+        PackageWriter writer(2);
+        std::vector<uint32_t> compressed;
+        std::vector<tBytes> sources;
+        for (uint32_t instance = 0; instance < 120; ++instance) {
+            tBytes source;
+            for (uint32_t repeat = 0; repeat < 20; ++repeat) {
+                const std::string word = "record " + std::to_string(instance) + " ";
+                source.insert(source.end(), word.begin(), word.end());
+            }
+            sources.push_back(source);
+            if (instance % 3 == 0) {
+                writer.AddRecord(0x300 + instance % 4, 5, instance * 7919, 0, MakeBlock(source));
+                compressed.push_back(instance);
+            } else {
+                writer.AddRecord(0x300 + instance % 4, 5, instance * 7919, 0, CountingBytes(30, uint8_t(instance)));
+            }
+        }
+        if (order.mOrder == 1) {
+            std::reverse(compressed.begin(), compressed.end());
+        } else if (order.mOrder == 2) {
+            for (size_t at = 0; at < compressed.size(); ++at) {
+                std::swap(compressed[at], compressed[(at * 17 + 5) % compressed.size()]);
+            }
+        }
+        for (const uint32_t instance : compressed) {
+            writer.AddDirectoryEntry(0x300 + instance % 4, 5, instance * 7919, 0, uint32_t(sources[instance].size()));
+        }
+        WriteFileBytes(path, writer.Finish());
+
+        tPackage package = MakePackage(path);
+        ASSERT_TRUE(package->Open(true, false));
+        for (uint32_t instance = 0; instance < 120; ++instance) {
+            const cYXPersistResourceKey key = Key(instance * 7919, 0x300 + instance % 4, 5);
+            EXPECT_EQ(instance % 3 == 0, package->IsRecordCompressed(key)) << instance;
+            EXPECT_EQ(instance % 3 == 0 ? sources[instance] : CountingBytes(30, uint8_t(instance)),
+                      ReadThroughRecord(*package, key))
+                << instance;
+        }
+    }
 }
 
 TEST(PackageFileInterop, UnreadablePackagesFailCleanlyForReading)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,45 @@ TEST(PackageIndex, EveryFormFindsEveryEntryExactly)
         }
         EXPECT_EQ(nullptr, index->Find(cYXDBPFKeyTGI(0x1000, 0, 977 * 3, 0), false, false));
         EXPECT_EQ(nullptr, index->Find(cYXDBPFKeyTGI(0x9999, 0, 0, 0), false, false));
+    }
+}
+
+TEST(PackageIndex, CompressedIndexFindsEveryKeyHoweverTheInstancesAreSpread)
+{
+    // One pair of 300 entries; the search guesses from the spread of the
+    // numbers, so uneven spreads must still find exactly what is there.
+    const struct {
+        const char* mName;
+        uint64_t (*mNumber)(uint32_t);
+    } spreads[] = {
+        {"even", [](uint32_t at) { return uint64_t(at) * 1000; }},
+        {"two clusters", [](uint32_t at) { return at < 280 ? uint64_t(at) : uint64_t(0xFFFFFFFF00000000ull + at); }},
+        {"doubling", [](uint32_t at) { return (uint64_t(8) << (at % 60)) + at / 60; }},
+        {"one far outlier", [](uint32_t at) { return at == 299 ? ~uint64_t(0) : uint64_t(at) * 3; }},
+    };
+    for (const auto& spread : spreads) {
+        SCOPED_TRACE(spread.mName);
+        std::vector<cYXDBPFIndexRecordTGI> entries;
+        std::set<uint64_t> numbers;
+        for (uint32_t at = 0; at < 300; ++at) {
+            const uint64_t number = spread.mNumber(at);
+            numbers.insert(number);
+            entries.push_back(Entry(0x55, 9, uint32_t(number), uint32_t(number >> 32), 96 + at * 10, 10));
+        }
+        ASSERT_EQ(300u, numbers.size());
+        const std::unique_ptr<cIYXDBPFIndex> index = Build(Kind::Compressed, entries);
+        for (const uint64_t number : numbers) {
+            const cYXDBPFRecordDataInfo* const found =
+                index->Find(cYXDBPFKeyTGI(0x55, 9, uint32_t(number), uint32_t(number >> 32)), false, false);
+            ASSERT_NE(nullptr, found) << number;
+            for (const uint64_t neighbour : {number - 1, number + 1}) {
+                if (numbers.count(neighbour) == 0) {
+                    EXPECT_EQ(nullptr, index->Find(cYXDBPFKeyTGI(0x55, 9, uint32_t(neighbour), uint32_t(neighbour >> 32)),
+                                                   false, false))
+                        << neighbour;
+                }
+            }
+        }
     }
 }
 
