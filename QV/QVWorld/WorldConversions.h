@@ -119,7 +119,7 @@ float MirroredStepToAngle(int16_t step);
 // The behaviour direction nearest the heading; a non-finite heading counts
 // as heading 0.
 int16_t AngleToBehaviorDirection(float heading);
-// minus the eighth turns of the heading wrapped into [-pi, pi), -4 ... 4;
+// Minus the eighth turns of the heading wrapped into [-pi, pi), -4 ... 4;
 // a non-finite heading counts as heading 0.
 int16_t AngleToNegatedStep(float heading);
 tQuaternion DirectionToQuaternion(int16_t behaviorDirection);
