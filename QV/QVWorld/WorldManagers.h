@@ -8,6 +8,7 @@
 // managers themselves live with their own code and add their other
 // operations here.
 
+#include "QV/QVWorld/WorldCoordinates.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 class cIYXPersistDBSegment;
 
 namespace nQVWorld {
+
+struct tRoofObject;
 
 constexpr uint32_t kCLSID_cWorldTerrain = 0x4B58975B;
 constexpr uint32_t kIID_cIWorldTerrain = 0xEB589762;
@@ -72,6 +75,11 @@ protected:
 };
 
 class cIWorldRoof : public cIWorldLotPart {
+public:
+    // The record of the stored roof with that id, inside its shape object
+    // and owned by the manager; null when there is none.
+    virtual tRoofObject* GetRoof(int32_t id) = 0;
+
 protected:
     ~cIWorldRoof() = default;
 };
@@ -100,6 +108,18 @@ public:
     virtual void SetTopLevel(int32_t level) = 0;
     // Brings the wall graphs to the world's current bounds.
     virtual void Resize() = 0;
+    // The type id of the wall, fence or half wall on the segment (either
+    // direction); 301 when only a type-301 partition stands there, 0 when
+    // none does. Type 3 is the wall a roof puts under its gable.
+    virtual int32_t GetWallType(const cWallLocator& wall) = 0;
+    // A wall, fence or half wall stands on the tile's side.
+    virtual bool HasWallOrFenceAtTiled(const tWallLocatorTiled& wall) = 0;
+    // The partition on the tile's side blocks movement: its type blocks
+    // locomotion, or the manager's own blocking test of the side's standard
+    // locator answers true.
+    virtual bool IsBlockingPartition(const tWallLocatorTiled& wall) = 0;
+    // A door (an object of type 8) stands in the partition on the side.
+    virtual bool HasDoorAt(const tWallLocatorTiled& wall) = 0;
 
 protected:
     ~cIPartitionManager() = default;

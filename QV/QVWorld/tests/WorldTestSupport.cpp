@@ -87,6 +87,12 @@ std::vector<std::string>& ManagerCalls()
     return calls;
 }
 
+sManagerAnswers& ManagerAnswers()
+{
+    static sManagerAnswers answers;
+    return answers;
+}
+
 namespace {
 
 bool gManagersMissing = false;
@@ -133,6 +139,16 @@ private:
     const char* mName;
 };
 
+class cRoofsDouble : public cLotPartDouble<cIWorldRoof> {
+public:
+    cRoofsDouble() : cLotPartDouble<cIWorldRoof>("roofs") {}
+    tRoofObject* GetRoof(int32_t id) override
+    {
+        const auto found = ManagerAnswers().roofs.find(id);
+        return found == ManagerAnswers().roofs.end() ? nullptr : found->second;
+    }
+};
+
 class cPartitionsDouble : public cJBUnknownT<cJBCountMT, cIPartitionManager> {
 public:
     bool Init() override { return Call("partitions", "Init"), true; }
@@ -155,6 +171,14 @@ public:
     }
     void SetTopLevel(int32_t) override {}
     void Resize() override { Call("partitions", "Resize"); }
+    int32_t GetWallType(const cWallLocator& wall) override
+    {
+        ManagerAnswers().askedWalls.push_back(wall);
+        return ManagerAnswers().wallType;
+    }
+    bool HasWallOrFenceAtTiled(const tWallLocatorTiled&) override { return false; }
+    bool IsBlockingPartition(const tWallLocatorTiled&) override { return false; }
+    bool HasDoorAt(const tWallLocatorTiled&) override { return false; }
 };
 
 class cOutsideSupportDouble : public cJBUnknownT<cJBCountMT, cIWorldOutsideSupport> {
@@ -169,7 +193,7 @@ void BindManagerDoubles()
     nQVWorld::cDllCOMDirector* const director = nQVWorld::GetDllCOMDirector();
     director->BindCls(kCLSID_cWorldTerrain, []() -> cIYXUnknown* { return gManagersMissing ? nullptr : static_cast<cIWorldTerrain*>(new cTerrainDouble()); });
     director->BindCls(kCLSID_cWorldRoof, []() -> cIYXUnknown* {
-        return gManagersMissing ? nullptr : static_cast<cIWorldRoof*>(new cLotPartDouble<cIWorldRoof>("roofs"));
+        return gManagersMissing ? nullptr : static_cast<cIWorldRoof*>(new cRoofsDouble());
     });
     director->BindCls(kCLSID_cWorldPool, []() -> cIYXUnknown* {
         return gManagersMissing ? nullptr : static_cast<cIWorldPool*>(new cLotPartDouble<cIWorldPool>("pools"));

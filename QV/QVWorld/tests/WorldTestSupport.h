@@ -15,6 +15,7 @@
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,17 @@ public:
 
 // Calls the managers' doubles receive, in order: "<manager>.<operation>".
 std::vector<std::string>& ManagerCalls();
+
+// What the roof and partition doubles answer: the roofs by id (not owned),
+// the type of the wall on every segment, and the segments whose wall type
+// was asked, in order. A test sets them and clears them when it ends.
+struct sManagerAnswers {
+    std::map<int32_t, nQVWorld::tRoofObject*> roofs;
+    int32_t wallType = 0;
+    std::vector<nQVWorld::cWallLocator> askedWalls;
+};
+
+sManagerAnswers& ManagerAnswers();
 
 // The process's framework for every test of the program, made on first
 // use: a message server and a property manager, and the world's managers
