@@ -2,8 +2,10 @@
 
 // Doubles of the device layer for the shared graphics code's tests: pixel
 // formats of three kinds, a device enumeration that reports a capabilities
-// record the test fills, and a device that hands that enumeration out.
+// record the test fills, a device that hands that enumeration and a
+// Direct3D device out, and a graphic system service with a null device.
 
+#include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Dranny/Events/YXBehavior.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDevice.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnum.h"
@@ -146,9 +148,10 @@ private:
     [[noreturn]] static void Unused() { throw std::logic_error("not asked of the test enumeration"); }
 };
 
-// A device that answers its enumeration and nothing more.
+// A device that answers its enumeration and its Direct3D device and nothing
+// more.
 class cTestDevice final
-    : public nYXEvent::cAbstractBehaviorTypeT<nYXGraphic4::cIDevice, nYXEvent::cRefSingleThreaded> {
+    : public nYXEvent::cAbstractBehaviorTypeT<nYXGraphic4::cIDeviceDX, nYXEvent::cRefSingleThreaded> {
 public:
     nYXGraphic4::cIDeviceEnum* GetDeviceEnum() override { return deviceEnum; }
     nYXGraphic4::cIDeviceResourceManager* GetResourceManager() override { return nullptr; }
@@ -184,16 +187,80 @@ public:
     void GetRenderTargetSize(uint32_t& width, uint32_t& height) const override { width = height = 0; }
     nYXGraphic4::cIDisplayMonitor* GetDisplayMonitor() override { return nullptr; }
     void DumpInfo(cIYXOStream*) override {}
+    nYXGraphic4::cIDeviceEnumDX* GetDeviceEnumDX() override { return nullptr; }
+    void Synchronize() override {}
+    const nYXGraphic4::cIDeviceEnumDX* GetDeviceEnumDX() const override { return nullptr; }
+    nYXGraphic4::cIDisplayMonitorW32* GetDisplayMonitorW32() override { return nullptr; }
+    IDirect3DDevice9* GetD3DDevice() const override { return direct3DDevice; }
 
     nYXGraphic4::cIDeviceEnum* deviceEnum = nullptr;
+    IDirect3DDevice9* direct3DDevice = nullptr;
 
 protected:
     void* FindInterface(uint32_t iid) override
     {
-        if (iid == nYXGraphic4::kIID_cIDevice) {
-            return static_cast<nYXGraphic4::cIDevice*>(this);
+        if (iid == nYXGraphic4::kIID_cIDevice || iid == nYXGraphic4::kIID_cIDeviceDX) {
+            return static_cast<nYXGraphic4::cIDeviceDX*>(this);
         }
         return cAbstractBehaviorTypeT::FindInterface(iid);
+    }
+};
+
+// The graphic system service as far as its null device; nullDevice is the
+// test's to set.
+class cTestGraphicSystem final
+    : public nYXEvent::cAbstractBehaviorTypeT<nYXGraphic4::cIGraphicSystemDX, nYXEvent::cRefSingleThreaded>,
+      public cIYXSystemService {
+public:
+    typedef nYXEvent::cAbstractBehaviorTypeT<nYXGraphic4::cIGraphicSystemDX, nYXEvent::cRefSingleThreaded>
+        tBehavior;
+
+    bool QueryInterface(uint32_t iid, void** out) override { return tBehavior::QueryInterface(iid, out); }
+    uint32_t AddRef() override { return tBehavior::AddRef(); }
+    uint32_t Release() override { return tBehavior::Release(); }
+
+    void SetCurrentDevice(int32_t) override {}
+    nYXGraphic4::cIPixelFormatsManager* GetPixelFormatsManager() override { return nullptr; }
+    cIYXUnknown* GetVertexFormatsManager() override { return nullptr; }
+    cIYXUnknown* GetVertexDeclarationsManager() override { return nullptr; }
+    cIYXUnknown* GetShaderProgramsManager() override { return nullptr; }
+    cIYXUnknown* GetImageManipulator() override { return nullptr; }
+    int32_t GetCurrentDeviceIndex() override { return -1; }
+    int32_t FindDeviceForCanvas() override { return -1; }
+    uint32_t GetDeviceCount() override { return 0; }
+    nYXGraphic4::cIDevice* GetDevice(uint32_t) override { return nullptr; }
+    IDirect3D9* GetD3D(uint32_t) override { return nullptr; }
+    bool SupportsDeviceType(uint32_t) override { return false; }
+    cIYXUnknown* GetVertexDeclarationsManagerDX() override { return nullptr; }
+    const PALETTEENTRY* GetAlphaPalette() override { return nullptr; }
+    nYXGraphic4::cIDevice* GetNullDevice() override { return nullDevice; }
+    const char* GetErrorText(HRESULT) override { return nullptr; }
+
+    uint32_t GetServiceID() override { return nYXGraphic4::kServiceID_cGraphicSystemDX; }
+    void SetServiceID(uint32_t) override {}
+    int32_t GetServicePriority() override { return 1500000; }
+    bool IsServiceRunning() override { return true; }
+    void SetServiceRunning(bool) override {}
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    bool OnTick(uint32_t) override { return true; }
+    bool OnIdle(int32_t) override { return true; }
+    int32_t GetServiceTickPriority() override { return 1500000; }
+
+    nYXGraphic4::cIDevice* nullDevice = nullptr;
+
+protected:
+    void* FindInterface(uint32_t iid) override
+    {
+        switch (iid) {
+        case nYXGraphic4::kIID_cIGraphicSystem:
+        case nYXGraphic4::kIID_cIGraphicSystemDX:
+            return static_cast<nYXGraphic4::cIGraphicSystemDX*>(this);
+        case kIID_cIYXSystemService:
+            return static_cast<cIYXSystemService*>(this);
+        default:
+            return tBehavior::FindInterface(iid);
+        }
     }
 };
 

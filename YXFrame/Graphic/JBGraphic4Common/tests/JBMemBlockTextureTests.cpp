@@ -1,12 +1,15 @@
 // Blocks of pixels in memory as Direct3D surfaces and textures and as the
 // device layer's lockable surfaces and textures.
 
+#include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Graphic/JBGraphic4Common/JBMemBlockTexture.h"
+#include "YXFrame/Graphic/JBGraphic4Common/tests/JBD3DStubs.h"
 #include "YXFrame/Graphic/JBGraphic4Common/tests/JBGraphic4TestDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace nJBGraphic4;
@@ -26,6 +29,45 @@ cTestPixelFormat& BlockFormatDXT()
     static cTestPixelFormat format(0x31545844, nYXGraphic4::kIID_cIPixelFormatDXT, 4, 8);
     return format;
 }
+
+// A framework whose graphic system service is the double, kept for the
+// whole run and installed by the tests that need it.
+cYXFramework& MemBlockFrameWork()
+{
+    static cYXFramework frameWork;
+    static cTestGraphicSystem* const system = [] {
+        auto* const made = new cTestGraphicSystem;
+        EXPECT_TRUE(frameWork.AddSystemService(made));
+        return made;
+    }();
+    system->nullDevice = nullptr;
+    return frameWork;
+}
+
+cTestGraphicSystem& MemBlockGraphicSystem()
+{
+    void* service = nullptr;
+    EXPECT_TRUE(MemBlockFrameWork().GetSystemService(nYXGraphic4::kServiceID_cGraphicSystemDX,
+                                                     nYXGraphic4::kIID_cIGraphicSystemDX, &service));
+    auto* const system = static_cast<cTestGraphicSystem*>(static_cast<nYXGraphic4::cIGraphicSystemDX*>(service));
+    system->Release();
+    return *system;
+}
+
+// A Direct3D device that may answer one id as its container role.
+class cContainerDevice final : public cStubDevice {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (answers && std::memcmp(&iid, &answeredIID, sizeof(IID)) == 0) {
+            *out = this;
+            return D3D_OK;
+        }
+        return cStubDevice::QueryInterface(iid, out);
+    }
+    bool answers = false;
+    IID answeredIID{};
+};
 
 // Any id: the Direct3D objects answer none.
 const IID kAnyIID = { 0x12345678, 0x1234, 0x5678, { 1, 2, 3, 4, 5, 6, 7, 8 } };
@@ -257,4 +299,52 @@ TEST(MemBlockTexture, GetContainerAnswersInvalidCallWithANullContainer)
     EXPECT_EQ(level->GetDesc(&desc), D3D_OK);
     EXPECT_EQ(desc.Width, 8u);
     level->Release();
+}
+
+TEST(MemBlockTexture, SurfacesReachTheGraphicSystemsNullDevice)
+{
+    MemBlockFrameWork();
+    YXSetFrameWork(&MemBlockFrameWork());
+    cTestGraphicSystem& system = MemBlockGraphicSystem();
+    cContainerDevice direct3DDevice;
+    cTestDevice nullDevice;
+    nullDevice.AddRef();
+    nullDevice.direct3DDevice = &direct3DDevice;
+
+    std::vector<uint32_t> pixels(8 * 8);
+    cMemBlockAsTexture texture;
+    texture.AddRef();
+    texture.Init(pixels.data(), &BlockFormatARGB(), 8, 8, 32);
+    cMemBlockAsSurface surface(pixels.data(), &BlockFormatARGB(), 8, 8, 32);
+    surface.AddRef();
+    IDirect3DDevice9* device = nullptr;
+    void* container = &pixels;
+
+    // A graphic system without a null device.
+    EXPECT_EQ(surface.GetImpl()->GetDevice(&device), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device, nullptr);
+
+    system.nullDevice = &nullDevice;
+    EXPECT_EQ(surface.GetImpl()->GetDevice(&device), D3D_OK);
+    EXPECT_EQ(device, &direct3DDevice);
+    device = nullptr;
+    EXPECT_EQ(texture.GetImpl()->GetDevice(&device), D3D_OK);
+    EXPECT_EQ(device, &direct3DDevice);
+
+    // A stand-alone surface asks the device for its container; a level asks
+    // its texture object, never the device.
+    EXPECT_EQ(surface.GetImpl()->GetContainer(kAnyIID, &container), D3DERR_INVALIDCALL);
+    EXPECT_EQ(container, nullptr);
+    direct3DDevice.answers = true;
+    direct3DDevice.answeredIID = kAnyIID;
+    EXPECT_EQ(surface.GetImpl()->GetContainer(kAnyIID, &container), D3D_OK);
+    EXPECT_EQ(container, &direct3DDevice);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture.GetImpl()->GetSurfaceLevel(0, &level), D3D_OK);
+    EXPECT_EQ(level->GetContainer(kAnyIID, &container), D3DERR_INVALIDCALL);
+    EXPECT_EQ(container, nullptr);
+    level->Release();
+
+    system.nullDevice = nullptr;
+    YXSetFrameWork(nullptr);
 }
