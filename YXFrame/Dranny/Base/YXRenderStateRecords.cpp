@@ -8,6 +8,7 @@ namespace nYXGraphic4 {
 cDepthTestState::~cDepthTestState() = default;
 cDepthTestFunction::~cDepthTestFunction() = default;
 cTextureFilterState::~cTextureFilterState() = default;
+cTextureMipFilterState::~cTextureMipFilterState() = default;
 cColorScalarState::~cColorScalarState() = default;
 cAlphaBlendState::~cAlphaBlendState() = default;
 cFFTextureTransformTypeState::~cFFTextureTransformTypeState() = default;

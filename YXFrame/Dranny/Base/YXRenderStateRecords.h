@@ -125,6 +125,7 @@ protected:
 class cDepthTestState;
 class cDepthTestFunction;
 class cTextureFilterState;
+class cTextureMipFilterState;
 class cColorScalarState;
 class cAlphaBlendState;
 class cFFTextureTransformTypeState;
@@ -159,6 +160,11 @@ struct cStateTraits<cTextureFilterState> {
     static constexpr uint8_t kType = 30;
     static constexpr uint16_t kSize = 20;
 };
+template <>
+struct cStateTraits<cTextureMipFilterState> {
+    static constexpr uint8_t kType = 31;
+    static constexpr uint16_t kSize = 20;
+};
 
 // Depth testing on or off and depth writes on or off; the device applies
 // the two switches as its device states 45 and 46, in that order.
@@ -191,6 +197,20 @@ public:
     uint8_t mFirstFilter;
     uint8_t mSecondFilter;
     uint32_t mValue;
+};
+
+// The mip filter of a sampler (0 none, 1 point, 2 linear: the Direct3D value
+// itself) and its level-of-detail bias.
+class cTextureMipFilterState : public cSamplerStateBase<cTextureMipFilterState> {
+public:
+    cTextureMipFilterState(uint32_t sampler, uint8_t mipFilter, float bias)
+        : cSamplerStateBase(sampler), mMipFilter(mipFilter), mBias(bias)
+    {
+    }
+    ~cTextureMipFilterState() override;
+
+    uint8_t mMipFilter;
+    float mBias;
 };
 
 // The constant colour factor of the fixed-function colour stage.

@@ -21,11 +21,12 @@ TEST(RenderStateRecords, EachRecordReportsItsKindAndSize)
         std::make_unique<cColorScalarState>(color),
         std::make_unique<cAlphaBlendState>(1, 4, 5, 0),
         std::make_unique<cFFTextureTransformTypeState>(7, 4, 1),
+        std::make_unique<cTextureMipFilterState>(2, 1, 0.5f),
     };
     const struct {
         uint8_t kind;
         uint16_t size;
-    } expected[] = { { 20, 12 }, { 20, 12 }, { 21, 12 }, { 30, 20 }, { 26, 12 }, { 17, 12 }, { 16, 16 } };
+    } expected[] = { { 20, 12 }, { 20, 12 }, { 21, 12 }, { 30, 20 }, { 26, 12 }, { 17, 12 }, { 16, 16 }, { 31, 20 } };
     for (size_t index = 0; index < std::size(expected); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(expected[index].kind, records[index]->GetStateType());
