@@ -363,15 +363,10 @@ D3DPRESENT_PARAMETERS cDeviceDX::BuildPresentParameters(const cWorkingSetup& set
     if (present.SwapEffect == D3DSWAPEFFECT_DISCARD) {
         uint32_t type = mParameters.multisampleType;
         uint32_t quality = mParameters.multisampleQuality;
-        if (type != 0 || quality != 0) {
-            const int32_t levels = mDeviceEnum->GetMultisampleQualityLevels(type, setup.displayFormat,
-                                                                            setup.backBufferFormat);
-            if (levels <= 0) {
-                type = 0;
-                quality = 0;
-            } else if (quality >= static_cast<uint32_t>(levels)) {
-                quality = static_cast<uint32_t>(levels) - 1;
-            }
+        if ((type != 0 || quality != 0) &&
+            ChooseMultisampleCount(type, quality, this, setup.displayFormat, setup.backBufferFormat) < 0) {
+            type = 0;
+            quality = 0;
         }
         present.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(type);
         present.MultiSampleQuality = quality;
@@ -967,6 +962,8 @@ void cDeviceDX::ClearRenderTargets(const cRenderTargetsState& targets, const REC
 void cDeviceDX::ProcessVertices(uint32_t sourceStart, uint32_t destinationIndex, uint32_t vertexCount,
                                 cIVertexArray* destination, cIVertexDeclaration* declaration)
 {
+    // The layer has no vertex arrays or vertex declarations to hand to
+    // Direct3D yet, so there is nothing to process into.
     (void)sourceStart;
     (void)destinationIndex;
     (void)vertexCount;

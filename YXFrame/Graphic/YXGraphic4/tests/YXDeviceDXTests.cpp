@@ -2,9 +2,12 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnumDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
+#include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
+#include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 #include "YXFrame/Graphic/YXGraphic4/tests/YXGraphic4TestSupport.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "mac/d3d9/Device_Mac.h"
+#include "mac/d3d9/Direct3D_Mac.h"
 #include "mac/d3d9/Surface_Mac.h"
 #include "mac/display/tests/GameDisplayTestHooks.h"
 #include "mac/include/Direct3D9.h"
@@ -33,15 +36,18 @@ public:
                             nYXEvent::cIAbstractBehaviorType* source) override
     {
         cAbstractBehaviorTypeT::HandleNotification(id, index, event, source);
-        if (id == kNotifyDeviceEvent) {
+        if (id == kNotifyDeviceEvent || id == kNotifyCurrentDeviceEvent) {
             events.push_back(static_cast<const cDeviceEvent&>(event).kind);
-        } else if (id == kNotifyDeviceRenderSceneEvent) {
+        } else if (id == kNotifyDeviceRenderSceneEvent || id == kNotifyCurrentDeviceRenderSceneEvent) {
             phases.push_back(static_cast<const cDeviceRenderSceneEvent&>(event).kind);
+        } else if (id == kNotifyDevicesChanged) {
+            ++changes;
         }
     }
 
     std::vector<uint32_t> events;
     std::vector<uint32_t> phases;
+    uint32_t changes = 0;
 };
 
 std::vector<uint32_t>& Pauses()
@@ -53,6 +59,111 @@ std::vector<uint32_t>& Pauses()
 void RecordPause(uint32_t milliseconds)
 {
     Pauses().push_back(milliseconds);
+}
+
+// The emulated device, counting what reaches it.
+class cRecordingD3DDevice final : public IDirect3DDevice_Mac {
+public:
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
+    {
+        clears.push_back(flags);
+        return IDirect3DDevice_Mac::Clear(count, rects, flags & D3DCLEAR_TARGET, color, z, stencil);
+    }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT, UINT) override
+    {
+        draws.push_back(type);
+        return D3D_OK;
+    }
+    HRESULT BeginScene() override
+    {
+        ++begins;
+        return IDirect3DDevice_Mac::BeginScene();
+    }
+    HRESULT EndScene() override
+    {
+        ++ends;
+        return IDirect3DDevice_Mac::EndScene();
+    }
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override
+    {
+        ++resets;
+        return IDirect3DDevice_Mac::Reset(parameters);
+    }
+
+    std::vector<DWORD> clears;
+    std::vector<uint32_t> draws;
+    uint32_t begins = 0;
+    uint32_t ends = 0;
+    uint32_t resets = 0;
+};
+
+// The emulation's Direct3D object, making recording devices.
+class cRecordingDirect3D final : public IDirect3D_Mac {
+public:
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override
+    {
+        ++creates;
+        if (!window || !parameters || !device) {
+            return D3DERR_INVALIDCALL;
+        }
+        auto* const made = new cRecordingD3DDevice();
+        made->AddRef();
+        const HRESULT result = made->InitDevice(this, adapter, type, window, behaviorFlags, parameters);
+        if (FAILED(result)) {
+            made->Release();
+            return result;
+        }
+        last = made;
+        *device = made;
+        return D3D_OK;
+    }
+
+    uint32_t creates = 0;
+    cRecordingD3DDevice* last = nullptr;
+};
+
+// A depth-stencil surface of a given format.
+class cTestSurface final : public cJBUnknownT<cJBCountPlain, cJBFace<cISurface, kIID_cIYXUnknown>> {
+public:
+    uint32_t GetWidth() const override { return 64; }
+    uint32_t GetHeight() const override { return 48; }
+    const cIPixelFormat* GetPixelFormat() const override { return format; }
+
+    const cIPixelFormat* format = nullptr;
+};
+
+// A recorded render state that keeps the flushes asked of it.
+class cTestDeviceState final : public cJBUnknownT<cJBCountPlain, cJBFace<cIDeviceState, kIID_cIYXUnknown>> {
+public:
+    void ResetToDefaults(uint32_t groups) override { calls.push_back(1000 + groups); }
+    void Flush(uint32_t groups) override { calls.push_back(groups); }
+    bool HasPendingWork() const override { return pending; }
+    void ReleaseDeviceObjects() override { calls.push_back(2000); }
+    void RestoreOnDevice(IDirect3DDevice9*) override { calls.push_back(3000); }
+    void SetClearTarget(cISurface*, cISurface*) override { calls.push_back(4000); }
+    void InvalidateTargets() override { calls.push_back(5000); }
+    void BeginProcessVertices() override {}
+    void EndProcessVertices() override {}
+    cISurface* GetRenderTarget0() const override { return nullptr; }
+    cISurface* GetDepthStencilSurface() const override { return depthStencil; }
+    void DumpStatistics(cIYXOStream&) override {}
+
+    bool pending = false;
+    cISurface* depthStencil = nullptr;
+    std::vector<uint32_t> calls;
+};
+
+cTestDeviceState*& LastDeviceState()
+{
+    static cTestDeviceState* state = nullptr;
+    return state;
+}
+
+cIDeviceState* MakeTestDeviceState(cIDeviceDX*, cIDeviceEnumDX*)
+{
+    LastDeviceState() = new cTestDeviceState();
+    return LastDeviceState();
 }
 
 // One adapter on one display, the game window's canvas as a service at a
@@ -344,6 +455,143 @@ TEST_F(DeviceDX, QueryInterfaceAnswersTheDirect3DDeviceWithoutAReference)
     ASSERT_TRUE(mDevice->QueryInterface(kIID_cIDeviceDX, &out));
     EXPECT_EQ(out, static_cast<cIDeviceDX*>(mDevice));
     mDevice->Release();
+}
+
+// The same over recording Direct3D objects and a recorded render state.
+class DeviceDXRecorded : public DeviceDX {
+protected:
+    void SetUp() override
+    {
+        cDeviceDX::SetDeviceStateMaker(&MakeTestDeviceState);
+        mRecording = new cRecordingDirect3D();
+        mRecording->AddRef();
+        DeviceDX::SetUp();
+        GraphicSystem().direct3D = mRecording;
+        mDepth.AddRef();
+    }
+
+    void TearDown() override
+    {
+        DeviceDX::TearDown();
+        mRecording->Release();
+        cDeviceDX::SetDeviceStateMaker(nullptr);
+        LastDeviceState() = nullptr;
+    }
+
+    cRecordingDirect3D* mRecording = nullptr;
+    cTestSurface mDepth;
+};
+
+TEST_F(DeviceDXRecorded, CreationFlushesTheStateAndStoredFlagsMakeNoDirect3DCall)
+{
+    ASSERT_TRUE(mDevice->SetParameters(Windowed()));
+    ASSERT_NE(mRecording->last, nullptr);
+    cTestDeviceState& state = *LastDeviceState();
+    EXPECT_EQ(state.calls, (std::vector<uint32_t>{2000, 3000}));
+
+    const uint32_t resets = mRecording->last->resets;
+    EXPECT_TRUE(mDevice->SetBehaviorFlags(0));
+    EXPECT_EQ(mRecording->creates, 1u);
+    EXPECT_EQ(mRecording->last->resets, resets);
+
+    // Nested scenes reach Direct3D once, flushing everything at the start.
+    state.calls.clear();
+    mDevice->BeginScene();
+    mDevice->BeginScene();
+    EXPECT_TRUE(mDevice->IsInScene());
+    mDevice->EndScene();
+    mDevice->EndScene();
+    EXPECT_EQ(mRecording->last->begins, 1u);
+    EXPECT_EQ(mRecording->last->ends, 1u);
+    EXPECT_EQ(state.calls, (std::vector<uint32_t>{127}));
+}
+
+TEST_F(DeviceDXRecorded, DrawsTakeTheDirect3DPrimitiveTypeAfterPendingState)
+{
+    ASSERT_TRUE(mDevice->SetParameters(Windowed()));
+    cTestDeviceState& state = *LastDeviceState();
+    state.calls.clear();
+    mDevice->DrawPrimitive(3, 2, 0);
+    state.pending = true;
+    mDevice->DrawPrimitive(5, 1, 0);
+    EXPECT_EQ(mRecording->last->draws, (std::vector<uint32_t>{D3DPT_TRIANGLELIST, D3DPT_TRIANGLEFAN}));
+    EXPECT_EQ(state.calls, (std::vector<uint32_t>{127}));
+}
+
+TEST_F(DeviceDXRecorded, ClearKeepsOnlyTheBitsTheDepthStencilSurfaceHas)
+{
+    ASSERT_TRUE(mDevice->SetParameters(Windowed()));
+    cTestDeviceState& state = *LastDeviceState();
+    const cColorARGB color{1.0f, 0.0f, 0.0f, 0.0f};
+    struct Case {
+        uint32_t format;
+        bool surface;
+        uint32_t flags;
+        std::vector<DWORD> sent;
+    } const cases[] = {
+        {D3DFMT_D32, true, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, {3}},
+        {D3DFMT_D32, true, D3DCLEAR_STENCIL, {}},
+        {D3DFMT_D24S8, true, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, {6}},
+        {D3DFMT_D24S8, false, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, {}},
+        {D3DFMT_D24S8, false, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, {1}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.flags);
+        mDepth.format = GetPixelFormatsManagerDX()->GetPixelFormat(test.format);
+        state.depthStencil = test.surface ? &mDepth : nullptr;
+        mRecording->last->clears.clear();
+        mDevice->Clear(test.flags, color, 1.0f, 0);
+        EXPECT_EQ(mRecording->last->clears, test.sent);
+    }
+}
+
+TEST_F(DeviceDXRecorded, ClearRenderTargetsClearsDepthWithTheFirstTargetOnly)
+{
+    ASSERT_TRUE(mDevice->SetParameters(Windowed()));
+    cTestDeviceState& state = *LastDeviceState();
+    cTestSurface first;
+    cTestSurface third;
+    first.AddRef();
+    third.AddRef();
+    mDepth.format = GetPixelFormatsManagerDX()->GetPixelFormat(D3DFMT_D24S8);
+    cRenderTargetsState targets;
+    targets.colorTargets[0] = &first;
+    targets.colorTargets[2] = &third;
+    targets.depthStencil = &mDepth;
+    state.calls.clear();
+    mRecording->last->clears.clear();
+    mDevice->ClearRenderTargets(targets, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                                cColorARGB{}, 1.0f, 0);
+    EXPECT_EQ(mRecording->last->clears, (std::vector<DWORD>{7, 1}));
+    EXPECT_EQ(state.calls, (std::vector<uint32_t>{4000, 4000, 5000}));
+}
+
+// The graphic system service over the device: one device for the adapter,
+// whose events it passes on.
+TEST_F(DeviceDX, TheGraphicSystemMakesOneDeviceAndPassesItsEventsOn)
+{
+    auto* const system = static_cast<cGraphicSystemDX*>(static_cast<cIGraphicSystemDX*>(cGraphicSystemDX::Create()));
+    system->AddRef();
+    cDeviceListener listener;
+    listener.AddRef();
+    for (const uint32_t id : {kNotifyDevicesChanged, kNotifyCurrentDeviceEvent, kNotifyCurrentDeviceRenderSceneEvent}) {
+        system->ConnectTarget(id, &listener, id);
+    }
+    ASSERT_TRUE(system->Init());
+    EXPECT_EQ(system->GetDeviceCount(), 1u);
+    EXPECT_EQ(system->GetCurrentDeviceIndex(), 0);
+    EXPECT_EQ(listener.changes, 1u);
+    cIDevice* const device = system->GetDevice(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(system->GetDevice(5), nullptr);
+    ASSERT_TRUE(device->SetParameters(Windowed()));
+    EXPECT_EQ(listener.events, (std::vector<uint32_t>{0, 1, 2}));
+    const cCanvasEvent paint(kCanvasPaint);
+    device->HandleNotification(kNotifyCanvasEvent, 0, paint, mCanvas);
+    EXPECT_EQ(listener.phases, (std::vector<uint32_t>{0, 1, 2}));
+
+    system->Shutdown();
+    system->Release();
 }
 
 } // namespace
