@@ -386,8 +386,8 @@ D3DPRESENT_PARAMETERS cDeviceDX::BuildPresentParameters(const cWorkingSetup& set
     present.FullScreen_RefreshRateInHz = setup.mode.refreshRate;
     present.PresentationInterval = (mParameters.behaviorFlags & kDeviceFlagVSync) != 0 &&
                                            !mDeviceEnum->GetOptionFlag(kDeviceOptionDisableVSync)
-                                       ? D3DPRESENT_INTERVAL_ONE
-                                       : D3DPRESENT_INTERVAL_IMMEDIATE;
+                                       ? static_cast<UINT>(D3DPRESENT_INTERVAL_ONE)
+                                       : static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE);
     return present;
 }
 

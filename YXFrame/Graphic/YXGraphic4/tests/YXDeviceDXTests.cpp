@@ -104,6 +104,9 @@ public:
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override
     {
         ++creates;
+        if (parameters) {
+            sent.push_back(*parameters);
+        }
         if (!window || !parameters || !device) {
             return D3DERR_INVALIDCALL;
         }
@@ -120,6 +123,7 @@ public:
     }
 
     uint32_t creates = 0;
+    std::vector<D3DPRESENT_PARAMETERS> sent;
     cRecordingD3DDevice* last = nullptr;
 };
 
@@ -190,6 +194,8 @@ protected:
         ForgetPreferences();
         Pauses().clear();
         cDeviceDX::SetSleeper(&RecordPause);
+        // The display monitors come from the class registry.
+        BindGraphic4Classes();
 
         mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(mDirect3D, nullptr);
@@ -290,8 +296,8 @@ TEST_F(DeviceDX, FirstCreationClearsAndShowsEveryBackBufferAndReportsReady)
 
     EXPECT_EQ(mListener.events, (std::vector<uint32_t>{0, 1, 2}));
     ASSERT_NE(Record(), nullptr);
-    EXPECT_EQ(Record()->presentParameters.BackBufferFormat, 22u);
-    EXPECT_EQ(Record()->presentParameters.AutoDepthStencilFormat, 71u);
+    EXPECT_EQ(static_cast<uint32_t>(Record()->presentParameters.BackBufferFormat), 22u);
+    EXPECT_EQ(static_cast<uint32_t>(Record()->presentParameters.AutoDepthStencilFormat), 71u);
     EXPECT_EQ(nPlatform::SwapCountForTesting(), 2u);
     EXPECT_TRUE(mDevice->IsDeviceReady());
     EXPECT_FALSE(mDevice->IsFullScreen());
@@ -363,31 +369,6 @@ TEST_F(DeviceDX, ALostDeviceThatCannotBeMadeAgainPausesOnEveryPaint)
     EXPECT_EQ(Pauses(), (std::vector<uint32_t>{100, 100}));
     EXPECT_TRUE(mDevice->IsLost());
     EXPECT_EQ(mDevice->GetD3DDevice(), nullptr);
-}
-
-TEST_F(DeviceDX, BackBufferCountsAndSwapEffectsReachDirect3D)
-{
-    struct Case {
-        uint32_t count;
-        uint32_t flags;
-        uint32_t sent;
-        uint32_t swapEffect;
-    } const cases[] = {
-        {4, 0, 3, D3DSWAPEFFECT_DISCARD},
-        {2, kDeviceFlagCopySwapEffect, 1, D3DSWAPEFFECT_COPY},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.count);
-        cDeviceParameters parameters = Windowed();
-        parameters.backBufferCount = test.count;
-        parameters.multisampleType = test.flags != 0 ? 4 : 0;
-        parameters.behaviorFlags = test.flags;
-        ASSERT_TRUE(mDevice->SetParameters(parameters));
-        EXPECT_EQ(Record()->presentParameters.SwapEffect, test.swapEffect);
-        EXPECT_EQ(Record()->presentParameters.MultiSampleType, 0u);
-        EXPECT_LE(Record()->presentParameters.BackBufferCount, test.sent);
-        mDevice->ReleaseDevice();
-    }
 }
 
 TEST_F(DeviceDX, ScenesNestAndTheStoredFlagsChangeNothing)
@@ -566,6 +547,55 @@ TEST_F(DeviceDXRecorded, ClearRenderTargetsClearsDepthWithTheFirstTargetOnly)
     EXPECT_EQ(state.calls, (std::vector<uint32_t>{4000, 4000, 5000}));
 }
 
+TEST_F(DeviceDXRecorded, AFullScreenDeviceGoingBackToTheDesktopIsResetTwice)
+{
+    cDeviceParameters fullScreen = Windowed();
+    fullScreen.displayMode.width = 800;
+    fullScreen.displayMode.height = 600;
+    fullScreen.displayMode.refreshRate = 60;
+    fullScreen.displayMode.format = GetPixelFormatsManagerDX()->GetPixelFormat(D3DFMT_X8R8G8B8);
+    ASSERT_TRUE(mDevice->SetParameters(fullScreen));
+    EXPECT_TRUE(mDevice->IsFullScreen());
+    EXPECT_EQ(Record()->presentParameters.BackBufferWidth, 800u);
+    EXPECT_EQ(Record()->presentParameters.Windowed, FALSE);
+
+    const uint32_t resets = mRecording->last->resets;
+    const uint32_t swaps = nPlatform::SwapCountForTesting();
+    ASSERT_TRUE(mDevice->SetParameters(Windowed()));
+    EXPECT_FALSE(mDevice->IsFullScreen());
+    EXPECT_EQ(mRecording->creates, 1u);
+    EXPECT_EQ(mRecording->last->resets, resets + 2);
+    // A windowed reset of a device that existed shows nothing.
+    EXPECT_EQ(nPlatform::SwapCountForTesting(), swaps);
+}
+
+TEST_F(DeviceDXRecorded, BackBufferCountsAndSwapEffectsReachDirect3D)
+{
+    struct Case {
+        uint32_t count;
+        uint32_t flags;
+        uint32_t sent;
+        uint32_t swapEffect;
+    } const cases[] = {
+        {4, 0, 3, D3DSWAPEFFECT_DISCARD},
+        {2, kDeviceFlagCopySwapEffect, 1, D3DSWAPEFFECT_COPY},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.count);
+        cDeviceParameters parameters = Windowed();
+        parameters.backBufferCount = test.count;
+        parameters.multisampleType = test.flags != 0 ? 4 : 0;
+        parameters.behaviorFlags = test.flags;
+        ASSERT_TRUE(mDevice->SetParameters(parameters));
+        ASSERT_FALSE(mRecording->sent.empty());
+        const D3DPRESENT_PARAMETERS& sent = mRecording->sent.back();
+        EXPECT_EQ(static_cast<uint32_t>(sent.SwapEffect), test.swapEffect);
+        EXPECT_EQ(static_cast<uint32_t>(sent.MultiSampleType), 0u);
+        EXPECT_EQ(sent.BackBufferCount, test.sent);
+        mDevice->ReleaseDevice();
+    }
+}
+
 // The graphic system service over the device: one device for the adapter,
 // whose events it passes on.
 TEST_F(DeviceDX, TheGraphicSystemMakesOneDeviceAndPassesItsEventsOn)
@@ -584,6 +614,10 @@ TEST_F(DeviceDX, TheGraphicSystemMakesOneDeviceAndPassesItsEventsOn)
     cIDevice* const device = system->GetDevice(0);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(system->GetDevice(5), nullptr);
+    // The device's monitor and the canvas's name the display the same way.
+    ASSERT_NE(mDevice->GetDisplayMonitorW32(), nullptr);
+    EXPECT_EQ(mDevice->GetDisplayMonitorW32()->GetHandle(), mCanvas->GetMonitor());
+    EXPECT_EQ(system->FindDeviceForCanvas(), 0);
     ASSERT_TRUE(device->SetParameters(Windowed()));
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{0, 1, 2}));
     const cCanvasEvent paint(kCanvasPaint);
