@@ -137,11 +137,10 @@ void* cCanvasW32::FindInterface(uint32_t iid)
 
 bool cCanvasW32::Init()
 {
-    // 1. and 2.
     ReadInputCodePage();
     mBackgroundBrush = CreateSolidBrush(kCanvasBackground);
 
-    // 3. The window class; a second canvas of the process finds it made.
+    // The window class; a second canvas of the process finds it made.
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
@@ -150,7 +149,7 @@ bool cCanvasW32::Init()
     windowClass.lpszClassName = kCanvasClassName;
     mWindowClass = RegisterClassExA(&windowClass);
 
-    // 4. The window, hidden, pointing back at the canvas.
+    // The window, hidden, pointing back at the canvas.
     mWindow = CreateWindowExA(0, kCanvasClassName, nullptr, mWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!mWindow) {
@@ -160,10 +159,8 @@ bool cCanvasW32::Init()
     ShowWindow(mWindow, SW_HIDE);
     UpdateWindow(mWindow);
 
-    // 5.
     mSavedRect = GetClientScreenRect();
 
-    // 6. and 7.
     if (cIYXFrameWork* const frameWork = YXFrameWork()) {
         void* face = nullptr;
         if (frameWork->QueryInterface(kIID_cIYXFrameWorkW32, &face)) {
@@ -513,12 +510,12 @@ void cCanvasW32::PostFrameworkMessage(uint32_t type)
 
 LRESULT cCanvasW32::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // 1. The canvas the window belongs to.
+    // The canvas the window belongs to.
     auto* const canvas = reinterpret_cast<cCanvasW32*>(GetWindowLongA(window, GWL_USERDATA));
     if (!canvas) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    // 2. The filters, in order; a copy, as a filter may change the list.
+    // The filters, in order; a copy, as a filter may change the list.
     const std::vector<cJBAutoRefCount<cIYXWinProcFilterW32>> filters = canvas->mFilters;
     for (cIYXWinProcFilterW32* const filter : filters) {
         bool handled = false;
@@ -527,7 +524,7 @@ LRESULT cCanvasW32::WindowProcedure(HWND window, UINT message, WPARAM wParam, LP
             return result;
         }
     }
-    // 3. The messages.
+    // The messages.
     return canvas->HandleMessage(window, message, wParam, lParam);
 }
 

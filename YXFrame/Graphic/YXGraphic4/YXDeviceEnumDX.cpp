@@ -302,12 +302,12 @@ uint32_t cDeviceEnumDX::PropertyUint32(const char* key, uint32_t fallback)
 
 uint32_t cDeviceEnumDX::Refresh(IDirect3DDevice9* d3dDevice, uint32_t behaviorFlags)
 {
-    // 1. The device; both caps records are to be read again.
+    // The device; both caps records are to be read again.
     mD3DDevice = d3dDevice;
     mHardwareCapsValid = false;
     mSoftwareCapsValid = false;
 
-    // 2. The device type.
+    // The device type.
     uint32_t deviceType = (behaviorFlags & kDeviceFlagSoftwareDevice) != 0 || PropertyBool("forceSoftwareDevice", false)
                               ? D3DDEVTYPE_SW
                               : D3DDEVTYPE_HAL;
@@ -325,29 +325,28 @@ uint32_t cDeviceEnumDX::Refresh(IDirect3DDevice9* d3dDevice, uint32_t behaviorFl
     }
     mDeviceType = deviceType;
 
-    // 3. The display modes, once per device type.
+    // The display modes, once per device type.
     if (mDisplayModes.empty()) {
         EnumerateDisplayModes();
     }
 
-    // 4. The tables start empty; the video memory estimate.
+    // The tables start empty; the video memory estimate.
     std::fill(std::begin(mCapFlags), std::end(mCapFlags), false);
     std::fill(std::begin(mCapValues), std::end(mCapValues), 0u);
     mCapValues[0] = mDeviceType == D3DDEVTYPE_REF
                         ? 0x10000000u
                         : std::max(mVideoMemory, PropertyUint32("deviceLocalVideoMemorySizeDefault", 0));
 
-    // 5.
     mForceSoftwareVertexProcessing = (behaviorFlags & kDeviceFlagNoHardwareVertexProcessing) != 0;
 
-    // 6. and 7. The caps, with or without the Direct3D device.
+    // The caps, with or without the Direct3D device.
     if (d3dDevice) {
         ReadCapsWithDevice(d3dDevice);
     } else {
         ReadCapsWithoutDevice();
     }
 
-    // 8. The tables from the caps just read, then the options.
+    // The tables from the caps just read, then the options.
     FillCapTables(mLastCaps);
     if (!PropertyBool("fixedFunctionHWVertexProcessingOK", true)) {
         mCapFlags[kCapHardwareVertexProcessing] = false;
@@ -356,7 +355,6 @@ uint32_t cDeviceEnumDX::Refresh(IDirect3DDevice9* d3dDevice, uint32_t behaviorFl
     mMultisampleLevelsEnumerated = false;
     mClearProjectedTextureCap = true;
 
-    // 9.
     return mDeviceType;
 }
 
@@ -664,7 +662,7 @@ bool cDeviceEnumDX::CheckFormat(uint32_t displayCode, uint32_t usage, uint32_t r
 bool cDeviceEnumDX::IsRenderFormatUsable(const cIPixelFormat* format, uint32_t usageKind,
                                          const cIPixelFormat* displayFormat)
 {
-    // 1. Formats the layer knows by code only, and palettes.
+    // Formats the layer knows by code only, and palettes.
     if (!format || format->GetInterfaceID() == kIID_cIPixelFormat || format->GetID() == kEnumFormatP8 ||
         usageKind >= std::size(kEnumUsages)) {
         return false;
@@ -673,11 +671,11 @@ bool cDeviceEnumDX::IsRenderFormatUsable(const cIPixelFormat* format, uint32_t u
     if (!direct3D) {
         return false;
     }
-    // 2. The display format's code.
+    // The display format's code.
     const bool windowed = !displayFormat || displayFormat == GetPixelFormatsManagerDX()->GetUnknownPixelFormat();
     const uint32_t displayCode = DisplayCode(displayFormat);
     const cEnumUsage& use = kEnumUsages[usageKind];
-    // 3. Surfaces and textures.
+    // Surfaces and textures.
     if (usageKind != kUsageBackBuffer) {
         const HRESULT result =
             direct3D->CheckDeviceFormat(mAdapter, static_cast<D3DDEVTYPE>(mDeviceType),
@@ -690,7 +688,7 @@ bool cDeviceEnumDX::IsRenderFormatUsable(const cIPixelFormat* format, uint32_t u
         }
         return EnumCheckResult(result);
     }
-    // 4. The back buffer.
+    // The back buffer.
     if (std::find(std::begin(kEnumBackBufferFormats), std::end(kEnumBackBufferFormats), format->GetID()) ==
         std::end(kEnumBackBufferFormats)) {
         return false;

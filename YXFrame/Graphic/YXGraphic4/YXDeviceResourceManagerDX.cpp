@@ -200,7 +200,7 @@ void cDeviceResourceManagerDX::BalanceTextures()
     if (!NeedsBalancing()) {
         return;
     }
-    // 1. Every managed texture back at level 0, with its weight.
+    // Every managed texture back at level 0, with its weight.
     uint64_t total = 0;
     for (cIDeviceResource* const resource : mResources) {
         cITextureBaseDX* const texture = ResourceAsTexture(resource);
@@ -215,7 +215,7 @@ void cDeviceResourceManagerDX::BalanceTextures()
         mBalanceList.push_back(cBalanceTextureInfo{texture, 0, size, 1.0f / texture->GetBalancePriority()});
     }
 
-    // 2. and 3. The budget.
+    // The budget.
     if (mAvailableMemory == 0) {
         mAvailableMemory = ReadAvailableTextureMemory();
     }
@@ -225,11 +225,11 @@ void cDeviceResourceManagerDX::BalanceTextures()
         budgetBytes <= 0.0 ? 0
                            : static_cast<uint64_t>(std::min(budgetBytes, double{std::numeric_limits<uint32_t>::max()}));
 
-    // 4. The smallest level side a texture is lowered to.
+    // The smallest level side a texture is lowered to.
     cIDeviceEnumDX* const adapter = mDevice ? mDevice->GetDeviceEnumDX() : nullptr;
     const uint32_t minimumDimension = adapter ? adapter->GetOptionValue(0) : kResourceDefaultMinimumDimension;
 
-    // 5. The largest weighted texture first loses its top level, until the
+    // The largest weighted texture first loses its top level, until the
     // total fits or no texture can lose more.
     if (mBalancingEnabled) {
         bool weighted = true;
@@ -261,7 +261,6 @@ void cDeviceResourceManagerDX::BalanceTextures()
         }
     }
 
-    // 6.
     for (const cBalanceTextureInfo& entry : mBalanceList) {
         SetLevelOfDetail(entry);
     }

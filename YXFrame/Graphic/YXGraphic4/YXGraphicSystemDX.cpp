@@ -1,6 +1,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
 
 #include "YXFrame/Dranny/Framework/YXServicePtr.h"
+#include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnum.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
@@ -18,7 +19,7 @@ constexpr size_t kSystemIdentifierBytes = 16;
 
 std::atomic<cGraphicSystemDX::tDeviceMaker>& SystemDeviceMaker()
 {
-    static std::atomic<cGraphicSystemDX::tDeviceMaker> maker{nullptr};
+    static std::atomic<cGraphicSystemDX::tDeviceMaker> maker{&cDeviceDX::Make};
     return maker;
 }
 
@@ -136,7 +137,6 @@ void cGraphicSystemDX::ConnectCanvas(nYXEvent::cIAbstractBehaviorType* target, b
 
 bool cGraphicSystemDX::Init()
 {
-    // 1. to 3.
     ConnectCanvas(this, true);
     CreateDevices();
     if (!mDirect3D) {
@@ -157,7 +157,7 @@ bool cGraphicSystemDX::Shutdown()
 
 void cGraphicSystemDX::CreateDevices()
 {
-    // 1. The Direct3D object.
+    // The Direct3D object.
     if (mDirect3D) {
         mDirect3D->Release();
     }
@@ -165,10 +165,10 @@ void cGraphicSystemDX::CreateDevices()
     if (!mDirect3D || mDirect3D->GetAdapterCount() == 0) {
         return;
     }
-    // 2. The reference rasterizer.
+    // The reference rasterizer.
     D3DCAPS9 caps{};
     mReferenceRasterizer = mDirect3D->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps) == D3D_OK;
-    // 3. One device for each adapter with hardware caps, six at most.
+    // One device for each adapter with hardware caps, six at most.
     const tDeviceMaker maker = SystemDeviceMaker().load();
     const uint32_t adapters = std::min(mDirect3D->GetAdapterCount(), kSystemMaxAdapters);
     for (uint32_t adapter = 0; maker && adapter < adapters; ++adapter) {
@@ -184,7 +184,7 @@ void cGraphicSystemDX::CreateDevices()
         device->ConnectTarget(kNotifyDeviceEvent, this, kNotifyDeviceEvent);
         device->ConnectTarget(kNotifyDeviceRenderSceneEvent, this, kNotifyDeviceRenderSceneEvent);
     }
-    // 4. The current device, and the news.
+    // The current device, and the news.
     if (!mDevices.empty()) {
         const int32_t shown = FindDeviceForCanvas();
         mCurrentDevice = shown != -1 ? shown : 0;
@@ -269,14 +269,14 @@ void cGraphicSystemDX::HandleDisplayChange()
     if (!mDirect3D) {
         return;
     }
-    // 1. What a full-screen current device ran with.
+    // What a full-screen current device ran with.
     if (cIDevice* const current = CurrentDevice()) {
         if (current->HasDevice()) {
             mRestorePending = true;
             mSavedParameters = current->GetParameters();
         }
     }
-    // 2. The same adapters: only the monitors are looked at again.
+    // The same adapters: only the monitors are looked at again.
     IDirect3D9* const fresh = Direct3DCreate9(D3D_SDK_VERSION);
     bool same = fresh && fresh->GetAdapterCount() == mDevices.size();
     for (uint32_t adapter = 0; same && adapter < mDevices.size(); ++adapter) {
@@ -314,7 +314,7 @@ void cGraphicSystemDX::HandleDisplayChange()
     if (fresh) {
         fresh->Release();
     }
-    // 3. Other adapters: the devices are made again.
+    // Other adapters: the devices are made again.
     ReleaseDevices();
     CreateDevices();
     {

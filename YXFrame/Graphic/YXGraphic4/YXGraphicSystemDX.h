@@ -34,7 +34,8 @@ public:
 
     // The class factory: a new system with a count of 0.
     static cIYXUnknown* Create();
-    // How the system makes its devices; null makes none.
+    // How the system makes its devices (cDeviceDX::Make unless set);
+    // null makes none.
     static void SetDeviceMaker(tDeviceMaker maker);
 
     bool QueryInterface(uint32_t iid, void** out) override { return tBehavior::QueryInterface(iid, out); }

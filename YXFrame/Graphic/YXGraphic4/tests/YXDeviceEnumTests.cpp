@@ -1,3 +1,4 @@
+#include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnumDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 #include "YXFrame/Graphic/YXGraphic4/tests/YXGraphic4TestSupport.h"
@@ -341,7 +342,7 @@ protected:
     {
         mSystem->Shutdown();
         mSystem->Release();
-        cGraphicSystemDX::SetDeviceMaker(nullptr);
+        cGraphicSystemDX::SetDeviceMaker(&cDeviceDX::Make);
         DeviceEnum::TearDown();
     }
 
