@@ -5,8 +5,11 @@
 #include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "YXFrame/Persist/YXDBSegmentDirectoryFiles.h"
+#include "YXFrame/Persist/YXPersistMemoryRecord.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,28 +274,47 @@ bool cQVPersistSystem::WriteNameMaps(cIYXPersistDBSegment* segment)
 
 // ---- Attribute caches ------------------------------------------------------------------------------------
 
-cQVPersistAttributeCache* cQVPersistSystem::AttributeCacheFor(uint32_t attributeID,
-                                                              cIYXPersistDBSegment* cacheSegment)
+bool cQVPersistSystem::ReadAttributeCache(uint32_t attributeID, cIYXPersistDBSegment* cacheSegment,
+                                          cQVPersistAttributeCache& out)
 {
-    const auto known = mAttributeCaches.find(attributeID);
-    if (known != mAttributeCaches.end()) {
-        return &known->second;
-    }
     cIYXPersistDBRecord* record = nullptr;
     if (!cacheSegment->OpenRecord(cQVPersistAttributeCache::RecordKey(attributeID), &record,
                                   kYXPersistDBRecordRead) ||
         !record) {
-        return nullptr;
+        return false;
     }
-    cQVPersistAttributeCache& cache = mAttributeCaches[attributeID];
     const cJBAutoRefCount<cIYXPersistDBSerialRecord> serial = SvcSerial(record);
-    if (!serial || !cache.Read(*serial)) {
-        cache.SetDirty(true);
-        mAttributesDirty = true;
+    if (!serial || !out.Read(*serial)) {
+        out.SetDirty(true);
     }
     record->Close();
     record->Release();
-    return &cache;
+    return true;
+}
+
+cQVPersistAttributeCache* cQVPersistSystem::AttributeCacheFor(uint32_t attributeID,
+                                                              cIYXPersistDBSegment* cacheSegment)
+{
+    {
+        const cJBLock lock(&ProfilerLock());
+        const auto known = mAttributeCaches.find(attributeID);
+        if (known != mAttributeCaches.end()) {
+            return &known->second;
+        }
+    }
+    // Records are read outside the profiler lock: closing a record may take
+    // the segment lock, which is never taken under the profiler lock.
+    cQVPersistAttributeCache read;
+    if (!ReadAttributeCache(attributeID, cacheSegment, read)) {
+        return nullptr;
+    }
+    const cJBLock lock(&ProfilerLock());
+    // Another thread may have read it meanwhile; the first one kept wins.
+    const auto entry = mAttributeCaches.emplace(attributeID, read).first;
+    if (entry->second.IsDirty()) {
+        mAttributesDirty = true;
+    }
+    return &entry->second;
 }
 
 bool cQVPersistSystem::GetAttribute(uint32_t attributeID, const cYXPersistResourceKey& key, cIYXVariant** out)
@@ -310,18 +332,19 @@ bool cQVPersistSystem::GetAttribute(uint32_t attributeID, const cYXPersistResour
     // segment lock.
     uint32_t stamp = 0;
     const bool stamped = GetKeyStamp(key, stamp) && stamp != 0;
-    const cJBLock lock(&ProfilerLock());
-    cQVPersistAttributeCache* const cache = AttributeCacheFor(attributeID, cacheSegment);
-    if (!cache) {
+    if (!AttributeCacheFor(attributeID, cacheSegment)) {
         return false;
     }
+    const cJBLock lock(&ProfilerLock());
+    // Caches are never removed, so the one found above is still there.
+    cQVPersistAttributeCache& cache = mAttributeCaches.find(attributeID)->second;
     bool found = false;
     if (stamped) {
-        found = cache->Get(key, stamp, out);
+        found = cache.Get(key, stamp, out);
     } else {
-        cache->Remove(key);
+        cache.Remove(key);
     }
-    if (cache->IsDirty()) {
+    if (cache.IsDirty()) {
         mAttributesDirty = true;
     }
     return found;
@@ -354,30 +377,42 @@ void cQVPersistSystem::WriteAttributeCaches()
     if (!cacheSegment) {
         return;
     }
-    const cJBLock lock(&ProfilerLock());
-    if (!mAttributesDirty) {
-        return;
-    }
-    for (auto& entry : mAttributeCaches) {
-        cQVPersistAttributeCache& cache = entry.second;
-        if (!cache.IsDirty()) {
-            continue;
+    // The dirty caches are put into bytes under the profiler lock and stored
+    // after it is let go: storing a record may take the segment lock.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> records;
+    {
+        const cJBLock lock(&ProfilerLock());
+        if (!mAttributesDirty) {
+            return;
         }
+        for (auto& entry : mAttributeCaches) {
+            cQVPersistAttributeCache& cache = entry.second;
+            if (!cache.IsDirty()) {
+                continue;
+            }
+            const cJBAutoRefCount<cRAMWriteRecord> bytes(new cRAMWriteRecord(cYXPersistResourceKey()));
+            if (cache.Write(*bytes)) {
+                records.emplace_back(entry.first, bytes->Bytes());
+            }
+            cache.SetDirty(false);
+        }
+        mAttributesDirty = false;
+    }
+    for (const auto& entry : records) {
         const cYXPersistResourceKey key = cQVPersistAttributeCache::RecordKey(entry.first);
         cacheSegment->DeleteRecord(key);
         cIYXPersistDBRecord* record = nullptr;
-        if (cacheSegment->CreateNewRecord(key, &record) && record) {
-            const cJBAutoRefCount<cIYXPersistDBSerialRecord> serial = SvcSerial(record);
-            if (serial && cache.Write(*serial)) {
-                record->Close();
-            } else {
-                record->Abort();
-            }
-            record->Release();
+        if (!cacheSegment->CreateNewRecord(key, &record) || !record) {
+            continue;
         }
-        cache.SetDirty(false);
+        const uint32_t size = static_cast<uint32_t>(entry.second.size());
+        if (size == 0 || record->WriteBytes(entry.second.data(), size)) {
+            record->Close();
+        } else {
+            record->Abort();
+        }
+        record->Release();
     }
-    mAttributesDirty = false;
 }
 
 // ---- The background opener -------------------------------------------------------------------------------

@@ -372,8 +372,11 @@ private:
     void WriteAttributeCaches();
     // The cache of the attribute, read from the cache segment when not yet
     // in memory; null when it is not in memory and its record does not
-    // open. The caller holds the profiler lock.
+    // open. The caller holds neither the profiler nor the segment lock.
     cQVPersistAttributeCache* AttributeCacheFor(uint32_t attributeID, cIYXPersistDBSegment* cacheSegment);
+    // Reads the attribute's record into the cache (left empty and dirty
+    // when damaged); false when the record does not open.
+    bool ReadAttributeCache(uint32_t attributeID, cIYXPersistDBSegment* cacheSegment, cQVPersistAttributeCache& out);
     std::vector<cJBAutoRefCount<cIQVPersistSystemProfiler>> mProfilers;
     std::map<uint32_t, cQVPersistAttributeCache> mAttributeCaches;
     bool mAttributesDirty = false;

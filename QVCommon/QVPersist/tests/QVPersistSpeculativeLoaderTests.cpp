@@ -452,3 +452,22 @@ TEST_F(LoaderFixture, CompressedRecordsAreCheckedBeforeTheyAreDecompressed)
     EXPECT_TRUE(prefetched);
     EXPECT_EQ(text, dynamic_cast<cBlob&>(*resource).mBytes);
 }
+
+TEST_F(LoaderFixture, LifetimesAreMeasuredOnTheMonotonicClockWithoutWrapping)
+{
+    Open({{Blob(1), "one"}, {Blob(2), "two"}});
+    // Past 2^32 ms a 32-bit request time + lifetime would wrap and expire at
+    // once.
+    mClock.AdvanceMilliseconds(0xffffff00ull);
+    mLoader->Request(Blob(1), true, false, 1, 1000, 1000);
+    mLoader->RunStep();
+    EXPECT_EQ(1u, Completed());
+
+    // Expired when request time + lifetime has been reached.
+    mLoader->Request(Blob(2), true, false, 1, 1000, 1000);
+    mClock.AdvanceMilliseconds(1000);
+    mLoader->RunStep();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(1u, Completed());
+    EXPECT_FALSE(mLoader->IsInFlight(Blob(2)));
+}
