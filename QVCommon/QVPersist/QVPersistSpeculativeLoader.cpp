@@ -263,9 +263,8 @@ void cQVPersistSpeculativeLoaderPool::Clear()
 
 // ---- The loader thread's layer --------------------------------------------------------------------------
 
-cQVPersistSpeculativeLoaderPhysicalLayer::cQVPersistSpeculativeLoaderPhysicalLayer(cQVPersistSpeculativeLoader& loader,
-                                                                                   nPlatform::Clock* clock)
-    : mLoader(loader), mClock(clock)
+cQVPersistSpeculativeLoaderPhysicalLayer::cQVPersistSpeculativeLoaderPhysicalLayer(cQVPersistSpeculativeLoader& loader)
+    : mLoader(loader)
 {
 }
 
@@ -467,7 +466,7 @@ void cQVPersistSpeculativeLoaderPhysicalLayer::ReleaseParents(const cQVPersistSp
 cQVPersistSpeculativeLoader::cQVPersistSpeculativeLoader(cIYXPersistResourceManager* manager, nPlatform::Clock* clock)
     : mManager(manager),
       mClock(clock),
-      mPhysical(*this, clock),
+      mPhysical(*this),
       mLogical(*this),
       mFrameStopwatch(cJBStopwatch::kMilliseconds, clock),
       mSmoothedFrameTime(SpecInitialFrameTime())

@@ -168,7 +168,7 @@ class cQVPersistSpeculativeLoader;
 // request made between a step and the wait is never lost.
 class cQVPersistSpeculativeLoaderPhysicalLayer {
 public:
-    cQVPersistSpeculativeLoaderPhysicalLayer(cQVPersistSpeculativeLoader& loader, nPlatform::Clock* clock);
+    explicit cQVPersistSpeculativeLoaderPhysicalLayer(cQVPersistSpeculativeLoader& loader);
 
     void Run();
     // One step of the thread; false when it should end.
@@ -177,7 +177,6 @@ public:
     void RequestStop();
 
     cQVPersistSpeculativeLoader& mLoader;
-    nPlatform::Clock* mClock;
     std::recursive_mutex mLock;
     std::condition_variable_any mSignalChanged;
     bool mSignal = false;

@@ -361,3 +361,32 @@ TEST(PersistServices, AttributeLookupsAndEventsUnderTheSegmentLockDoNotDeadlock)
     });
     EXPECT_EQ((Lines{"both finished"}), trace);
 }
+
+TEST(PersistServices, SpeculativeRequestsGoThroughTheLoaderTheSystemStarted)
+{
+    const Lines trace = InSavingChild([](nQVCommonTest::cFrameworkScope& frame) {
+        cSavingScope scope(frame);
+        cQVPersistSystem& system = *scope.mSystem;
+        AttachTestClasses();
+        system.RegisterFactory(kCLSID_cQVResourceFactoryForIYXSerializable, kCLSID_TestNumber, nullptr);
+        const cYXPersistResourceKey key(kCLSID_TestNumber, kServiceGroup, 3);
+        scope.Package("numbers.package", {{key, std::string("\x2a\0\0\0", 4)}});
+
+        system.RequestSpeculativeLoad(key, 1, 60000, true, false);
+        // The tick hands over what the loader's thread has read.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!system.IsSpeculativeLoadKnown(key) && std::chrono::steady_clock::now() < deadline) {
+            system.OnTick(0);
+            std::this_thread::yield();
+        }
+        void* out = nullptr;
+        bool prefetched = false;
+        const bool got = system.GetResourceSpeculative(key, kIID_cIYXPersistResource, &out, &prefetched);
+        Trace(std::string(got ? "got " : "none ") + (prefetched ? "prefetched" : "loaded"));
+        if (got) {
+            static_cast<cIYXPersistResource*>(out)->Release();
+        }
+        Trace(std::string("in flight after: ") + (system.IsSpeculativeLoadInFlight(key) ? "yes" : "no"));
+    });
+    EXPECT_EQ((Lines{"got prefetched", "in flight after: no"}), trace);
+}
