@@ -287,14 +287,14 @@ void cQVPersistSpeculativeLoaderPhysicalLayer::Run()
 {
     std::unique_lock<std::recursive_mutex> lock(mLock);
     for (;;) {
-        // The flag stays set until a step resets it, so a request made
-        // while a step ran is seen here.
+        // The flag stays set until a pass resets it, so a request made
+        // during a pass is seen here.
         mSignalChanged.wait(lock, [this] { return mSignal || mStop; });
         if (mStop) {
             return;
         }
         lock.unlock();
-        const bool goOn = Step();
+        const bool goOn = Pass();
         lock.lock();
         if (!goOn) {
             return;
@@ -302,7 +302,7 @@ void cQVPersistSpeculativeLoaderPhysicalLayer::Run()
     }
 }
 
-bool cQVPersistSpeculativeLoaderPhysicalLayer::Step()
+bool cQVPersistSpeculativeLoaderPhysicalLayer::Pass()
 {
     const uint64_t now = mLoader.Now();
     std::unique_lock<std::recursive_mutex> lock(mLock);
@@ -763,7 +763,7 @@ void cQVPersistSpeculativeLoader::GetQueueLengths(size_t& pending, size_t& waiti
     reading = mPhysical.mHasCurrent;
 }
 
-bool cQVPersistSpeculativeLoader::RunStep()
+bool cQVPersistSpeculativeLoader::RunPass()
 {
-    return mPhysical.Step();
+    return mPhysical.Pass();
 }

@@ -165,14 +165,15 @@ class cQVPersistSpeculativeLoader;
 // The loader thread's side: the queues, the item being read and the stop
 // flag, under one recursive lock that the thread lets go of while it reads.
 // The signal is a flag under that lock: it stays set until reset, so a
-// request made between a step and the wait is never lost.
+// request made between a pass and the wait is never lost.
 class cQVPersistSpeculativeLoaderPhysicalLayer {
 public:
     explicit cQVPersistSpeculativeLoaderPhysicalLayer(cQVPersistSpeculativeLoader& loader);
 
     void Run();
-    // One step of the thread; false when it should end.
-    bool Step();
+    // One pass of the thread: reads the next item worth reading; false
+    // when the thread should end.
+    bool Pass();
     void SetSignal();
     void RequestStop();
 
@@ -234,9 +235,9 @@ public:
     std::vector<cQVPersistSpeculativeLoaderItem> GetPendingItems();
     void GetQueueLengths(size_t& pending, size_t& waiting, size_t& completed, bool& reading);
     size_t GetPoolSize() const { return mLogical.mPool.Size(); }
-    // For tests: one step of the loader thread, run on the calling thread
+    // For tests: one pass of the loader thread, run on the calling thread
     // (for a loader not started).
-    bool RunStep();
+    bool RunPass();
     // The budget of the last Update, in milliseconds.
     uint32_t GetLastBudget() const { return mLastBudget; }
 

@@ -1,6 +1,6 @@
 // The speculative loader over a plain resource manager, a package and a
 // factory double, on a clock the tests move. Most tests drive the loader's
-// steps on the test thread; the threaded ones wait on conditions with a
+// passes on the test thread; the threaded ones wait on conditions with a
 // deadline.
 
 #include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
@@ -275,7 +275,7 @@ TEST_F(LoaderFixture, AKeyNoSegmentHoldsIsReadUnderTheSceneGroup)
 {
     Open({{Blob(5, kQVSpecDefaultGroup), "scene"}});
     mLoader->Request(Blob(5), true, false, 1, 0, 1000);
-    EXPECT_TRUE(mLoader->RunStep());
+    EXPECT_TRUE(mLoader->RunPass());
     mLoader->Update();
     EXPECT_TRUE(mLoader->IsKnown(Blob(5, kQVSpecDefaultGroup)));
     void* out = nullptr;
@@ -353,7 +353,7 @@ TEST_F(LoaderFixture, AResourceWaitsForTheDependencyThatCarriesIt)
     const std::string none = LittleEndian({0});
     Open({{Blob(10), table}, {Blob(11), none}, {Blob(12), none}, {cYXPersistResourceKey(kBlobType, kLoaderGroup, 13, 1), none}});
     mLoader->Request(Blob(10), true, true, 3, 0, 1000);
-    EXPECT_TRUE(mLoader->RunStep());
+    EXPECT_TRUE(mLoader->RunPass());
 
     size_t pending = 0, waiting = 0, completed = 0;
     bool reading = false;
@@ -371,12 +371,12 @@ TEST_F(LoaderFixture, AResourceWaitsForTheDependencyThatCarriesIt)
     EXPECT_FALSE(items[0].keep);
     EXPECT_TRUE(items[0].loadDependencies);
 
-    EXPECT_TRUE(mLoader->RunStep());
+    EXPECT_TRUE(mLoader->RunPass());
     Lengths(pending, waiting, completed, reading);
     EXPECT_EQ(0u, waiting);
     EXPECT_EQ(2u, completed);
     while (!Idle()) {
-        mLoader->RunStep();
+        mLoader->RunPass();
     }
     EXPECT_EQ(4u, Completed());
 
@@ -400,7 +400,7 @@ TEST_F(LoaderFixture, HandOverKeepsToItsTimeBudget)
         mLoader->Request(Blob(instance), false, false, 1, 0, 100000);
     }
     while (!Idle()) {
-        mLoader->RunStep();
+        mLoader->RunPass();
     }
     ASSERT_EQ(20u, Completed());
     // No frame measured yet: 10 ms, left once more than that has passed.
@@ -440,7 +440,7 @@ TEST_F(LoaderFixture, CompressedRecordsAreCheckedBeforeTheyAreDecompressed)
     mLoader->Request(Blob(1), true, false, 1, 0, 1000);
     mLoader->Request(Blob(2), true, false, 1, 0, 1000);
     while (!Idle()) {
-        mLoader->RunStep();
+        mLoader->RunPass();
     }
     mLoader->Update();
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 0, 0}), Statistics());
@@ -460,13 +460,13 @@ TEST_F(LoaderFixture, LifetimesAreMeasuredOnTheMonotonicClockWithoutWrapping)
     // once.
     mClock.AdvanceMilliseconds(0xffffff00ull);
     mLoader->Request(Blob(1), true, false, 1, 1000, 1000);
-    mLoader->RunStep();
+    mLoader->RunPass();
     EXPECT_EQ(1u, Completed());
 
     // Expired when request time + lifetime has been reached.
     mLoader->Request(Blob(2), true, false, 1, 1000, 1000);
     mClock.AdvanceMilliseconds(1000);
-    mLoader->RunStep();
+    mLoader->RunPass();
     EXPECT_TRUE(Idle());
     EXPECT_EQ(1u, Completed());
     EXPECT_FALSE(mLoader->IsInFlight(Blob(2)));
