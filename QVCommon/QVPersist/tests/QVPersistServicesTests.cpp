@@ -31,7 +31,7 @@ constexpr uint32_t kServiceType = 0x7e575e01;
 constexpr uint32_t kServiceGroup = 0x7e575e02;
 
 // Keeps the events it hears, from any thread.
-class cRecordingProfiler : public cIQVPersistSystemProfiler {
+class cRecordingProfiler final : public cIQVPersistSystemProfiler {
 public:
     bool QueryInterface(uint32_t iid, void** out) override
     {
