@@ -14,6 +14,7 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
+#include "QVCommon/QVPersist/QVPersistAttributeCache.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
@@ -1325,6 +1326,29 @@ void MakeKeyListSeeds()
     WriteSeed("ResKeyList", "empty", tBytes(empty->GetData(), empty->GetData() + empty->GetDataSize()));
 }
 
+// ---- Name maps and attribute caches -------------------------------------------------------------
+
+void MakeNameMapAndAttributeCacheSeeds()
+{
+    tQVNameMap names;
+    names[{0x7f000001, 1}] = new cJBString("Armchair");
+    names[{0x7f000001, 0x80}] = new cJBString("Reading lamp");
+    const cJBAutoRefCount<cRAMWriteRecord> map(new cRAMWriteRecord(cYXPersistResourceKey()));
+    QVWriteNameMap(*map, names);
+    WriteSeed("NameMaps", "two-names", map->Bytes());
+    const cJBAutoRefCount<cRAMWriteRecord> empty(new cRAMWriteRecord(cYXPersistResourceKey()));
+    QVWriteNameMap(*empty, tQVNameMap());
+    WriteSeed("NameMaps", "empty", empty->Bytes());
+
+    cQVPersistAttributeCache cache;
+    cache.Set({0x7e570001, 0x7f000001, 1, 0}, cJBVariant(uint32_t(42)), 0x1234);
+    cache.Set({0x7e570001, 0x7f000001, 2, 7}, cJBVariant("text"), 0x5678);
+    cache.Set({0x7e570002, 0x7f000002, 3, 0}, cJBVariant(1.5f), 1);
+    const cJBAutoRefCount<cRAMWriteRecord> attributes(new cRAMWriteRecord(cYXPersistResourceKey()));
+    cache.Write(*attributes);
+    WriteSeed("AttributeCaches", "three-entries", attributes->Bytes());
+}
+
 // ---- Network texts: URLs, reply heads, cookie files and cache indexes ------------------------
 
 class cSeedClock : public cJBNetClock {
@@ -1451,6 +1475,7 @@ int main(int argc, char** argv)
     MakeFontSeeds();
 
     MakeKeyListSeeds();
+    MakeNameMapAndAttributeCacheSeeds();
 
     MakeNetworkSeeds();
 

@@ -9,6 +9,7 @@
 #include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
+#include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
 #include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -57,6 +58,11 @@ cIYXUnknown* NewPersistContext()
 cIYXUnknown* NewResKeyList()
 {
     return static_cast<cIQVPersistResKeyList*>(new cQVPersistResKeyList());
+}
+
+cIYXUnknown* NewSpeculativeLoader()
+{
+    return static_cast<cIQVPersistSpeculativeLoader*>(new cQVPersistSpeculativeLoader());
 }
 
 cIYXUnknown* NewObjectFileRef()
@@ -115,6 +121,7 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVPersistContext, NewPersistContext);
     director->BindCls(kCLSID_cQVPersistResKeyList, NewResKeyList);
     director->BindCls(kCLSID_cQVObjectFileRef, NewObjectFileRef);
+    director->BindCls(kCLSID_cQVPersistSpeculativeLoader, NewSpeculativeLoader);
     director->BindCls(kCLSID_cQVStringSet, NewStringSet);
     director->BindCls(kCLSID_cQVResourceFactoryStringSet, NewStringSetFactory);
     director->BindCls(kCLSID_cQVResourceFactoryString, NewStringFactory);

@@ -188,7 +188,9 @@ bool cQVPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYX
     if (!IsSegmentWritable(target)) {
         return false;
     }
+    NotifyProfilers(kQVProfilerSaveBegin, key);
     const bool saved = SaveResource(resource, key, target);
+    NotifyProfilers(saved ? kQVProfilerSaveSucceeded : kQVProfilerSaveFailed, key);
     NoteRecordWritten(target, key, true);
     return saved;
 }
@@ -485,8 +487,12 @@ int32_t cQVPersistSystem::SaveObject(cIYXSerializable* object, cIQVObjectFileRef
     const cJBAutoRefCount<cIQVPersistDBRecord> record(made);
     made->Release();
     const uint32_t type = object->GetClassID();
-    record->SetKey(cYXPersistResourceKey(type, fileRef->GetGroup(), id, 0));
-    if (!object->Write(*record->AsOStream())) {
+    const cYXPersistResourceKey key(type, fileRef->GetGroup(), id, 0);
+    record->SetKey(key);
+    NotifyProfilers(kQVProfilerObjectWriteBegin, key);
+    const bool written = object->Write(*record->AsOStream());
+    NotifyProfilers(written ? kQVProfilerObjectWritten : kQVProfilerObjectNotWritten, key);
+    if (!written) {
         return kQVObjectFailed;
     }
     return WriteObjectRecord(fileRef, record, type, id, nullptr) ? kQVObjectOK : kQVObjectFailed;
@@ -509,7 +515,11 @@ int32_t cQVPersistSystem::LoadObject(cIYXSerializable* object, cIQVObjectFileRef
     if (userData) {
         record->AsIStream()->SetUserData(userData);
     }
-    return object->Read(*record->AsIStream()) ? kQVObjectOK : kQVObjectNotRead;
+    const cYXPersistResourceKey key(object->GetClassID(), fileRef ? fileRef->GetGroup() : 0, id, 0);
+    NotifyProfilers(kQVProfilerLoadBegin, key);
+    const bool read = object->Read(*record->AsIStream());
+    NotifyProfilers(kQVProfilerLoadEnd, key);
+    return read ? kQVObjectOK : kQVObjectNotRead;
 }
 
 bool cQVPersistSystem::GetAnimTable(const cYXPersistResourceKey& key, uint32_t iid, void** out)

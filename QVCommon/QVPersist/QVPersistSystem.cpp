@@ -248,6 +248,8 @@ void cQVPersistSystem::EnterNamedGroups()
 bool cQVPersistSystem::Shutdown()
 {
     WriteGroupCache();
+    WriteAttributeCaches();
+    ShutdownProfilers();
     mFlushStopwatch.Stop();
     ClearPersistContexts();
     StopSpeculativeLoader();
@@ -285,6 +287,7 @@ bool cQVPersistSystem::OnTick(uint32_t tickCount)
     if (mSpeculativeLoader) {
         mSpeculativeLoader->Update();
     }
+    WriteAttributeCaches();
     FlushCacheDBSegment();
     if (mFlushInterval != 0 && mFlushStopwatch.GetElapsed() > mFlushInterval) {
         FlushDBSegments();
@@ -515,55 +518,6 @@ void cQVPersistSystem::WaitForBackgroundOpen()
     if (mBackgroundThread && mBackgroundThread->IsRunning()) {
         mBackgroundThread->Join(0);
     }
-}
-
-// ---- Not built yet: these find nothing to work on and answer so. ---------------------------------------
-
-bool cQVPersistSystem::TrimCaches()
-{
-    return false;
-}
-
-bool cQVPersistSystem::AgeCaches()
-{
-    return false;
-}
-
-bool cQVPersistSystem::SetNameMapString(cIYXPersistDBSegment*, const cYXPersistResourceKey&, const cIYXString&)
-{
-    return false;
-}
-
-bool cQVPersistSystem::GetNameMapString(cIYXPersistDBSegment*, const cYXPersistResourceKey&, cIYXString**)
-{
-    return false;
-}
-
-bool cQVPersistSystem::WriteNameMaps(cIYXPersistDBSegment*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::GetAttribute(uint32_t, const cYXPersistResourceKey&, cIYXVariant**)
-{
-    return false;
-}
-
-void cQVPersistSystem::SetAttribute(uint32_t, const cYXPersistResourceKey&, const cIYXVariant&) {}
-
-bool cQVPersistSystem::AddProfiler(cIQVPersistSystemProfiler*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::RemoveProfiler(cIQVPersistSystemProfiler*)
-{
-    return false;
-}
-
-bool cQVPersistSystem::OpenResourcesInBackground()
-{
-    return false;
 }
 
 // ---- The accessor ----------------------------------------------------------------------------------------

@@ -18,10 +18,12 @@
 // them. That lock is never held while the segment lock is taken.
 
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
+#include "QVCommon/QVPersist/QVPersistAttributeCache.h"
 #include "QVCommon/QVPersist/QVPersistContext.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
 #include "QVCommon/QVPersist/QVPersistResourceFactories.h"
 #include "QVCommon/QVPersist/QVPersistSpeculativeLoader.h"
+#include "QVCommon/QVPersist/QVPersistSystemProfiler.h"
 #include "YXFrame/Dranny/Base/JBCriticalSection.h"
 #include "YXFrame/Dranny/Base/JBStopwatch.h"
 #include "YXFrame/Dranny/Base/JBThread.h"
@@ -210,6 +212,20 @@ public:
     // The loader's Clear; nothing without a loader.
     virtual void ClearSpeculativeLoads();
 
+    // ---- The manager's load, record open and cache lookup, each framed by
+    // its profiler events.
+    bool LoadResource(const cYXPersistResourceKey& key, uint32_t iid, void** out, uint32_t param1, uint32_t param2,
+                      cIYXPersistDBSegment* segment) override;
+    bool OpenDBRecord(const cYXPersistResourceKey& key, cIYXPersistDBRecord** out, bool write) override;
+    bool FindCachedResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    // The manager's idle call between profiler events 9 and 10.
+    bool OnIdle(int32_t idleCount) override;
+
+    // Sends the event to every registered profiler, in registration order,
+    // under the profiler lock. The caller may hold the segment lock; the
+    // segment lock is never taken while the profiler lock is held.
+    void NotifyProfilers(uint32_t code, const cYXPersistResourceKey& key);
+
     // ---- Registration: all three register at the front of the search
     // order, give the segment its id and index its groups.
     bool RegisterDBSegment(cIYXPersistDBSegment* segment) override;
@@ -345,6 +361,33 @@ private:
 
     cJBCriticalSection mPersistContextLock;
     std::map<uint32_t, cJBAutoRefCount<cIQVPersistContext>> mPersistContexts;
+
+    // ---- Profilers and attribute caches, under the manager's fourth lock
+    // (the profiler lock).
+    cJBCriticalSection& ProfilerLock() { return mUniqueKeyLock; }
+    // Event 1 to every profiler, then none are left.
+    void ShutdownProfilers();
+    // Writes every dirty cache into the cache segment; nothing unless some
+    // cache changed.
+    void WriteAttributeCaches();
+    // The cache of the attribute, read from the cache segment when not yet
+    // in memory; null when it is not in memory and its record does not
+    // open. The caller holds neither the profiler nor the segment lock.
+    cQVPersistAttributeCache* AttributeCacheFor(uint32_t attributeID, cIYXPersistDBSegment* cacheSegment);
+    // Reads the attribute's record into the cache (left empty and dirty
+    // when damaged); false when the record does not open.
+    bool ReadAttributeCache(uint32_t attributeID, cIYXPersistDBSegment* cacheSegment, cQVPersistAttributeCache& out);
+    std::vector<cJBAutoRefCount<cIQVPersistSystemProfiler>> mProfilers;
+    std::map<uint32_t, cQVPersistAttributeCache> mAttributeCaches;
+    bool mAttributesDirty = false;
+
+    // ---- Name maps: segment id to type to names; main thread only.
+    std::map<uint32_t, tQVNameMap>& NameMapsOf(cIYXPersistDBSegment* segment);
+    std::map<uint32_t, std::map<uint32_t, tQVNameMap>> mNameMaps;
+
+    // ---- The background opener's body.
+    static int BackgroundOpenEntry(void* system);
+    void RunBackgroundOpen();
 };
 
 // Binds the classes of the game resource module to the persist module's
