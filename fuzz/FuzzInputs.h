@@ -56,6 +56,12 @@ constexpr uint8_t kInventoryToken = 2;
 constexpr uint8_t kInventory = 3;
 constexpr uint8_t kPeopleReaders = 4;
 
+// BehaviorResources: the reader, the first byte modulo kBehaviorReaders.
+constexpr uint8_t kBehaviorTree = 0;
+constexpr uint8_t kBehaviorConstants = 1;
+constexpr uint8_t kBehaviorConstantLabels = 2;
+constexpr uint8_t kBehaviorReaders = 3;
+
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image
 // width and height are the next two bytes).

@@ -7,6 +7,8 @@
 // The seeds are small on purpose: each shows its reader one well-formed
 // input of a kind, and the fuzzer mutates from there.
 
+#include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -595,6 +597,50 @@ void MakePeopleSeeds()
     });
     inventorySeed.insert(inventorySeed.end(), inventoryBytes.begin(), inventoryBytes.end());
     WriteSeed("PeopleRecords", "inventory", WithChoice(nFuzz::kInventory, inventorySeed));
+}
+
+// ---- Behaviour resources -----------------------------------------------------------------------
+
+void MakeBehaviorSeeds()
+{
+    const cJBAutoRefCount<cQVBehaviorTree> tree(new cQVBehaviorTree());
+    tree->SetName("seed");
+    XPrimParam operands;
+    for (int16_t index = 0; index < 8; ++index) {
+        operands.SetWord(index, static_cast<int16_t>(index * 7 - 3));
+    }
+    tree->AddNode(2, 1, 2, operands);
+    tree->AddNode(109, kQVTargetTrue, 0, operands);
+    tree->AddNode(4096, kQVTargetTrue, kQVTargetFalse, operands);
+    WriteSeed("BehaviorResources", "tree",
+              WithChoice(nFuzz::kBehaviorTree, WrittenBytes<cQVBehaviorTree>(*tree, [](cQVBehaviorTree& object,
+                                                                                       cIYXOStream& out) {
+                  return object.Write(out);
+              })));
+
+    const cJBAutoRefCount<cQVBehaviorConstants> constants(new cQVBehaviorConstants());
+    constants->SetName("seed");
+    constants->SetFlag(true);
+    for (int32_t index = 0; index < 4; ++index) {
+        constants->SetValue(index, index * 100 - 1);
+    }
+    WriteSeed("BehaviorResources", "constants",
+              WithChoice(nFuzz::kBehaviorConstants,
+                         WrittenBytes<cQVBehaviorConstants>(*constants, [](cQVBehaviorConstants& object,
+                                                                           cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVTreeConstants> labels(new cQVTreeConstants());
+    labels->AddConstant();
+    labels->AddConstant();
+    labels->GetConstant(1)->SetDescription("a label");
+    labels->GetConstant(1)->SetHasRange(true);
+    WriteSeed("BehaviorResources", "labels",
+              WithChoice(nFuzz::kBehaviorConstantLabels,
+                         WrittenBytes<cQVTreeConstants>(*labels, [](cQVTreeConstants& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 }
 
 // ---- Property lists --------------------------------------------------------------------------
@@ -1369,6 +1415,7 @@ int main(int argc, char** argv)
     MakeCursorSeeds();
     MakeImageSeeds();
     MakePeopleSeeds();
+    MakeBehaviorSeeds();
     MakeShapeSeeds();
 
     MakeWorldSeeds();

@@ -1,5 +1,7 @@
 #include "QV/QVMirlD/QVMirlModule.h"
 
+#include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -23,6 +25,26 @@ cIYXUnknown* NewInventory()
     return static_cast<cIQVInventory*>(new cQVInventory());
 }
 
+cIYXUnknown* NewBehaviorTree()
+{
+    return static_cast<cIQVBehaviorTree*>(new cQVBehaviorTree());
+}
+
+cIYXUnknown* NewBehaviorNode()
+{
+    return static_cast<cIQVBehaviorNode*>(new cQVBehaviorNode());
+}
+
+cIYXUnknown* NewBehaviorConstants()
+{
+    return static_cast<cIQVBehaviorConstants*>(new cQVBehaviorConstants());
+}
+
+cIYXUnknown* NewTreeConstants()
+{
+    return static_cast<cIQVTreeConstants*>(new cQVTreeConstants());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -37,4 +59,8 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVNeighbor, NewNeighbor);
     director->BindCls(kCLSID_cQVInventoryToken, NewInventoryToken);
     director->BindCls(kCLSID_cQVInventory, NewInventory);
+    director->BindCls(kCLSID_cQVBehaviorTree, NewBehaviorTree);
+    director->BindCls(kCLSID_cQVBehaviorNode, NewBehaviorNode);
+    director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
+    director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
 }
