@@ -3,13 +3,15 @@
 // byte chooses the reader):
 // - behaviour trees, in every format word, with the walks over their nodes;
 // - behaviour constants;
-// - constant label sets, in every label-file version.
+// - constant label sets, in every label-file version;
+// - tree properties, in every version.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, targets past the last node must never be followed,
 // and whatever reads must write a form that reads back.
 
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 
 #include "fuzz/FuzzInputs.h"
@@ -92,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadWriteRead<cQVBehaviorTree>(input.TakeRest(), ExerciseTree);
     } else if (choice == nFuzz::kBehaviorConstants) {
         ReadWriteRead<cQVBehaviorConstants>(input.TakeRest(), nullptr);
-    } else {
+    } else if (choice == nFuzz::kBehaviorConstantLabels) {
         ReadWriteRead<cQVTreeConstants>(input.TakeRest(), nullptr);
+    } else {
+        ReadWriteRead<cQVTreeProperties>(input.TakeRest(), nullptr);
     }
     return 0;
 }

@@ -60,7 +60,8 @@ constexpr uint8_t kPeopleReaders = 4;
 constexpr uint8_t kBehaviorTree = 0;
 constexpr uint8_t kBehaviorConstants = 1;
 constexpr uint8_t kBehaviorConstantLabels = 2;
-constexpr uint8_t kBehaviorReaders = 3;
+constexpr uint8_t kTreeProperties = 3;
+constexpr uint8_t kBehaviorReaders = 4;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

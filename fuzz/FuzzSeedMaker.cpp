@@ -12,6 +12,7 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "QVCommon/QVPersist/QVPersistGroupRecords.h"
@@ -639,6 +640,18 @@ void MakeBehaviorSeeds()
     WriteSeed("BehaviorResources", "labels",
               WithChoice(nFuzz::kBehaviorConstantLabels,
                          WrittenBytes<cQVTreeConstants>(*labels, [](cQVTreeConstants& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVTreeProperties> properties(new cQVTreeProperties());
+    properties->Init(nullptr, 0);
+    properties->SetDefaults();
+    properties->SetLabel(kQVTreeLabelLocal, 0, "count");
+    properties->SetParameterFlag(1, false);
+    WriteSeed("BehaviorResources", "properties",
+              WithChoice(nFuzz::kTreeProperties,
+                         WrittenBytes<cQVTreeProperties>(*properties, [](cQVTreeProperties& object,
+                                                                         cIYXOStream& out) {
                              return object.Write(out);
                          })));
 }

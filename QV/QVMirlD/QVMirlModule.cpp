@@ -5,6 +5,7 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -45,6 +46,14 @@ cIYXUnknown* NewTreeConstants()
     return static_cast<cIQVTreeConstants*>(new cQVTreeConstants());
 }
 
+// Made unbound: Init with no file and id 0.
+cIYXUnknown* NewTreeProperties()
+{
+    cQVTreeProperties* const properties = new cQVTreeProperties();
+    properties->Init(nullptr, 0);
+    return static_cast<cIQVTreeProperties*>(properties);
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -63,4 +72,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVBehaviorNode, NewBehaviorNode);
     director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
     director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
+    director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
 }

@@ -54,6 +54,12 @@ void AppendNode(tBytes& bytes, uint16_t opcode, uint16_t trueTarget, uint16_t fa
     }
 }
 
+// The record's dynamic class.
+const std::type_info& OperandClassOf(const XPrimParam& record)
+{
+    return typeid(record);
+}
+
 cJBAutoRefCount<cQVBehaviorTree> ReadTree(const tBytes& bytes, bool* read = nullptr)
 {
     cJBAutoRefCount<cQVBehaviorTree> tree(new cQVBehaviorTree());
@@ -160,7 +166,7 @@ TEST(BehaviorTree, AnOlderFormatReadsAndIsWrittenInTheNewest)
     EXPECT_EQ(node->GetTrueTarget(), kQVTargetTrue);
     EXPECT_EQ(node->GetFalseTarget(), kQVTargetError);
     XPrimParam* const record = node->GetOperandRecord();
-    EXPECT_EQ(typeid(*record), typeid(MaterialChangeParam));
+    EXPECT_EQ(OperandClassOf(*record), typeid(MaterialChangeParam));
     EXPECT_EQ(record->GetStoredVersion(), 3);
     EXPECT_EQ(record->GetByte(13), 0xE3);
 
@@ -235,14 +241,14 @@ TEST(BehaviorTree, ByteTargetsAndTheBreakpointMark)
     cIQVBehaviorNode* const marked = tree->GetNode(0);
     EXPECT_TRUE(marked->IsBreakpoint());
     EXPECT_EQ(marked->GetOpcode(), 110);
-    EXPECT_EQ(typeid(*marked->GetOperandRecord()), typeid(LookAtParam));
+    EXPECT_EQ(OperandClassOf(*marked->GetOperandRecord()), typeid(LookAtParam));
     EXPECT_EQ(marked->GetOperandRecord()->GetByte(4), 0xFD);
     EXPECT_EQ(marked->GetOperandRecord()->GetByte(15), 0x02);
     EXPECT_EQ(marked->GetTrueTarget(), 1);
     EXPECT_EQ(marked->GetFalseTarget(), kQVTargetFalse);
     cIQVBehaviorNode* const call = tree->GetNode(1);
     EXPECT_EQ(call->GetOpcode(), 300);
-    EXPECT_EQ(typeid(*call->GetOperandRecord()), typeid(RunPrivateTreeParam));
+    EXPECT_EQ(OperandClassOf(*call->GetOperandRecord()), typeid(RunPrivateTreeParam));
     EXPECT_EQ(call->GetTrueTarget(), kQVTargetTrue);
     EXPECT_EQ(call->GetFalseTarget(), kQVTargetError);
     EXPECT_EQ(call->GetOperand(3), 4);
@@ -252,7 +258,7 @@ TEST(BehaviorTree, ByteTargetsAndTheBreakpointMark)
     marked->SetOpcode(109);
     EXPECT_TRUE(marked->IsBreakpoint());
     EXPECT_EQ(marked->GetOpcode(), 109);
-    EXPECT_EQ(typeid(*marked->GetOperandRecord()), typeid(MaterialChangeParam));
+    EXPECT_EQ(OperandClassOf(*marked->GetOperandRecord()), typeid(MaterialChangeParam));
     marked->SetBreakpoint(false);
     EXPECT_EQ(static_cast<uint16_t>(*marked->GetOpcodeAddress()), 109);
 }

@@ -34,6 +34,12 @@ tBytes OperandBytes(const XPrimParam& record)
     return bytes;
 }
 
+// The record's dynamic class.
+const std::type_info& ClassOf(const XPrimParam& record)
+{
+    return typeid(record);
+}
+
 tBytes Padded(tBytes bytes)
 {
     bytes.resize(kQVOperandBytes, 0);
@@ -158,7 +164,7 @@ TEST(OperandRecords, TheFactoryChoosesTheClassAndTheVersionWritten)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.opcode);
         const std::unique_ptr<XPrimParam> record = NewOperandRecord(testCase.opcode);
-        EXPECT_EQ(typeid(*record), testCase.type);
+        EXPECT_EQ(ClassOf(*record), testCase.type);
         EXPECT_EQ(record->GetStoredVersion(), testCase.newVersion);
         EXPECT_EQ(OperandBytes(*record), tBytes(16, 0));
         record->SetWord(0, 0x1234);
