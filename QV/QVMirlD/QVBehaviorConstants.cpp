@@ -1,8 +1,11 @@
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 
+#include "QV/QVMirlD/QVBehaviorServices.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
+#include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBVariant.h"
+#include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
@@ -200,7 +203,7 @@ void cQVTreeConstant::CopyFrom(cIQVTreeConstant* other)
 
 // ---- The label set ---------------------------------------------------------------------
 
-cQVTreeConstants::cQVTreeConstants() : mName("uninitialized"), mFlag(false) {}
+cQVTreeConstants::cQVTreeConstants() : mId(0), mName("uninitialized"), mFlag(false) {}
 
 cQVTreeConstants::~cQVTreeConstants() = default;
 
@@ -355,6 +358,106 @@ const tQVTreeConstantList& cQVTreeConstants::GetUsedConstants()
                          });
     }
     return mUsed;
+}
+
+int32_t cQVTreeConstants::Load(cIQVObjectFileRef* file, int16_t id)
+{
+    cIQVPersistSystem* const system = QVPersistSystem();
+    if (!file || !system) {
+        return -1;
+    }
+    const int32_t result = system->LoadObject(this, file, static_cast<uint16_t>(id), nullptr);
+    if (result != 0) {
+        mConstants.clear();
+        mUsed.clear();
+        return result;
+    }
+    cIQVBehaviorConstants* found = nullptr;
+    cIQVMirlSystem* const simulation = QVSimulationSystem();
+    const cYXPersistResourceKey key(kQVBehaviorConstantsType, file->GetGroup(), static_cast<uint16_t>(id), 0);
+    if (simulation &&
+        simulation->GetBehaviorResource(key, kIID_cIQVBehaviorConstants, reinterpret_cast<void**>(&found)) && found) {
+        const cJBAutoRefCount<cIQVBehaviorConstants> constants(found);
+        found->Release();
+        cJBString name;
+        constants->GetName(name);
+        mName = name.ToChar();
+        mFlag = constants->GetFlag();
+        for (size_t index = 0; index < mConstants.size(); ++index) {
+            mConstants[index]->SetIndex(static_cast<int32_t>(index));
+            mConstants[index]->SetValue(static_cast<int16_t>(constants->GetValue(static_cast<int32_t>(index))));
+        }
+    } else {
+        mName.clear();
+    }
+    mFile = file;
+    mId = id;
+    mUsed.clear();
+    return 0;
+}
+
+int32_t cQVTreeConstants::SaveConstantsRecord(cIQVObjectFileRef* file, int16_t id)
+{
+    cIQVPersistSystem* const system = QVPersistSystem();
+    cIQVPersistDBRecord* opened = nullptr;
+    if (!file->OpenRecord(kQVBehaviorConstantsType, static_cast<uint16_t>(id), &opened) &&
+        !system->CreatePersistRecord(kIID_cIQVPersistDBRecord, reinterpret_cast<void**>(&opened))) {
+        return -1;
+    }
+    const cJBAutoRefCount<cIQVPersistDBRecord> record(opened);
+    opened->Release();
+    const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(mConstants.size()), kQVMostBehaviorConstants);
+    const uint32_t size = 2 * count + 2;
+    record->Clear();
+    record->SetDataSize(size);
+    uint8_t* const body = record->GetData();
+    if (!body || record->GetDataSize() != size) {
+        return -1;
+    }
+    const uint16_t countWord = static_cast<uint16_t>(count | (mFlag ? kConstantsFlagBit : 0));
+    body[0] = static_cast<uint8_t>(countWord & 0xFF);
+    body[1] = static_cast<uint8_t>(countWord >> 8);
+    for (uint32_t index = 0; index < count; ++index) {
+        const uint16_t value = static_cast<uint16_t>(mConstants[index]->GetValue());
+        body[2 + 2 * index] = static_cast<uint8_t>(value & 0xFF);
+        body[3 + 2 * index] = static_cast<uint8_t>(value >> 8);
+    }
+    const int32_t written = file->WriteRecord(record, kQVBehaviorConstantsType, static_cast<uint16_t>(id), mName.c_str(), 1);
+    if (written != 0) {
+        return written;
+    }
+    return file->SaveRecord(record);
+}
+
+int32_t cQVTreeConstants::Save(cIQVObjectFileRef* file, int16_t id)
+{
+    cIQVPersistSystem* const system = QVPersistSystem();
+    if (!file || !system) {
+        return -1;
+    }
+    const int32_t result = system->SaveObject(this, file, static_cast<uint16_t>(id));
+    if (result != 0) {
+        return result;
+    }
+    for (const uint32_t type : {kQVTreeConstantsType, kQVBehaviorConstantsType}) {
+        system->GetResourceManager()->RemoveCachedResource(
+            cYXPersistResourceKey(type, file->GetGroup(), static_cast<uint16_t>(id), 0));
+    }
+    const int32_t stored = SaveConstantsRecord(file, id);
+    if (stored == 0) {
+        mFile = file;
+        mId = id;
+    }
+    return stored;
+}
+
+int32_t cQVTreeConstants::Resave()
+{
+    if (!mFile) {
+        return -1;
+    }
+    const cJBAutoRefCount<cIQVObjectFileRef> file(mFile);
+    return Save(file, mId);
 }
 
 bool cQVTreeConstants::SetKey(const cYXPersistResourceKey& key)

@@ -7,6 +7,7 @@
 // id, a used mark and an optional value range. The values themselves live
 // only in the constants resource.
 
+#include "QVCommon/QVPersist/QVObjectFileRef.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/JBString.h"
@@ -176,6 +177,17 @@ public:
     virtual void AppendFrom(cIQVTreeConstants* other) = 0;
     virtual void GetName(cIYXString& out) = 0;
     virtual void SetName(const char* name) = 0;
+    // The labels stored in the file under the id, with their values, name
+    // and flag from the constants resource of the same id; -1 without a
+    // file, else 0 or the persist system's error.
+    virtual int32_t Load(cIQVObjectFileRef* file, int16_t id) = 0;
+    // Stores the labels and a constants resource of their values in the
+    // file under the id; -1 without a file, else 0 or the first error.
+    virtual int32_t Save(cIQVObjectFileRef* file, int16_t id) = 0;
+    // Save to the file and id last loaded or saved; -1 when there is none.
+    virtual int32_t Resave() = 0;
+    virtual cIQVObjectFileRef* GetFile() = 0;
+    virtual int16_t GetId() = 0;
     virtual int32_t GetCount() = 0;
     // The index of the label given out: the first unused one, else a new
     // one at the end.
@@ -217,6 +229,11 @@ public:
     void AppendFrom(cIQVTreeConstants* other) override;
     void GetName(cIYXString& out) override { out.FromChar(mName.c_str()); }
     void SetName(const char* name) override { mName = name ? name : ""; }
+    int32_t Load(cIQVObjectFileRef* file, int16_t id) override;
+    int32_t Save(cIQVObjectFileRef* file, int16_t id) override;
+    int32_t Resave() override;
+    cIQVObjectFileRef* GetFile() override { return mFile; }
+    int16_t GetId() override { return mId; }
     int32_t GetCount() override { return static_cast<int32_t>(mConstants.size()); }
     int32_t AddConstant() override;
     void RemoveConstant(int32_t index) override;
@@ -237,7 +254,13 @@ public:
     uint32_t GetRefCount() override { return RefCount(); }
 
 private:
+    // The values, the flag and the count word into a constants record of
+    // the file, stored under the id and the set's name.
+    int32_t SaveConstantsRecord(cIQVObjectFileRef* file, int16_t id);
+
     cYXPersistResourceKey mKey;
+    cJBAutoRefCount<cIQVObjectFileRef> mFile;
+    int16_t mId;
     tQVTreeConstantList mConstants;
     tQVTreeConstantList mUsed;
     std::string mName;

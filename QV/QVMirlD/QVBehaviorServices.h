@@ -1,11 +1,13 @@
 #pragma once
 
-// What the behaviour trees ask of services built above them: the behaviour
-// finder that turns a tree id into a tree, and the behaviour-language
-// describer. Each face declares only the operations the trees call; the
-// services themselves implement them.
+// What the behaviour resources ask of services built above them: the
+// behaviour finder that turns a tree id into a tree, the behaviour-language
+// describer, and the simulation system's cache of behaviour resources. Each
+// face declares only the operations these resources call; the services
+// themselves implement them.
 
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
+#include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
 
 #include <cstdint>
 
@@ -14,6 +16,8 @@ class cIQVBehaviorNode;
 
 constexpr uint32_t kIID_cIQVBehavior = 0x7b269499;
 constexpr uint32_t kIID_cIMarloLanguage = 0xdb241994;
+constexpr uint32_t kServiceID_cIQVMirlSystem = 0xdae3783f;
+constexpr uint32_t kIID_cIQVMirlSystem = 0xdae3783e;
 
 // The behaviour finder of one object kind.
 class cIQVBehavior : public cIYXUnknown {
@@ -40,3 +44,20 @@ protected:
 };
 
 JB_INTERFACE_ID(cIMarloLanguage);
+
+// The simulation system.
+class cIQVMirlSystem : public cIYXUnknown {
+public:
+    // A behaviour resource (tree, constants or tree table) by key from the
+    // system's cache, loaded into it on a miss; false when there is none.
+    virtual bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) = 0;
+
+protected:
+    ~cIQVMirlSystem() = default;
+};
+
+JB_INTERFACE_ID(cIQVMirlSystem);
+
+// The simulation system, found once and kept; null, and looked for again,
+// while there is none.
+cIQVMirlSystem* QVSimulationSystem();

@@ -1,4 +1,5 @@
 #include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/tests/QVBehaviorTestDoubles.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBString.h"
@@ -243,4 +244,69 @@ TEST(TreeConstants, AddingRemovingAndOrderingLabels)
     EXPECT_EQ(copy->GetConstant(1)->GetValue(), -3);
     EXPECT_TRUE(copy->GetConstant(0)->GetRange(low, high));
     EXPECT_FALSE(copy->GetConstant(1)->GetRange(low, high));
+}
+
+TEST(TreeConstants, SavingStoresTheLabelsAndTheirValuesAndLoadingJoinsThem)
+{
+    nQVBehaviorTest::cTestMirlSystem& simulation = nQVBehaviorTest::TestMirlSystem();
+    cJBAutoRefCount<nQVBehaviorTest::cMemoryObjectFile> file(new nQVBehaviorTest::cMemoryObjectFile());
+    cJBAutoRefCount<cQVTreeConstants> labels(new cQVTreeConstants());
+    EXPECT_EQ(labels->Resave(), -1);
+    EXPECT_EQ(labels->Save(nullptr, 3), -1);
+    labels->SetName("moods");
+    labels->SetFlag(true);
+    labels->AddConstant();
+    labels->AddConstant();
+    labels->GetConstant(0)->SetValue(5);
+    labels->GetConstant(1)->SetValue(-2);
+    labels->GetConstant(1)->SetName("gloom");
+    ASSERT_EQ(labels->Save(file, 0x1003), 0);
+    EXPECT_EQ(labels->GetFile(), static_cast<cIQVObjectFileRef*>(file));
+    EXPECT_EQ(labels->GetId(), 0x1003);
+    const std::pair<uint32_t, uint16_t> constantsKey(kQVBehaviorConstantsType, 0x1003);
+    EXPECT_EQ(file->mBodies[constantsKey], (tBytes{0x02, 0x80, 0x05, 0x00, 0xFE, 0xFF}));
+    EXPECT_EQ(file->mNames[constantsKey], "moods");
+    ASSERT_EQ(file->mBodies.count({kQVTreeConstantsType, 0x1003}), 1u);
+    // Saving again rewrites the constants record it finds.
+    labels->RemoveConstant(1);
+    EXPECT_EQ(labels->Resave(), 0);
+    EXPECT_EQ(file->mBodies[constantsKey], (tBytes{0x01, 0x80, 0x05, 0x00}));
+    labels->AddConstant();
+    labels->GetConstant(1)->SetValue(-2);
+    labels->GetConstant(1)->SetName("gloom");
+    ASSERT_EQ(labels->Resave(), 0);
+
+    // Loading takes the values, name and flag from the constants resource.
+    cJBAutoRefCount<cQVBehaviorConstants> constants(new cQVBehaviorConstants());
+    cByteIStream constantsIn([&] {
+        tBytes record(64, 0);
+        record[0] = 'm';
+        const tBytes& body = file->mBodies[constantsKey];
+        record.insert(record.end(), body.begin(), body.end());
+        return record;
+    }());
+    ASSERT_TRUE(constants->Read(constantsIn));
+    simulation.mResources[cYXPersistResourceKey(kQVBehaviorConstantsType, file->GetGroup(), 0x1003, 0)] =
+        static_cast<cIQVBehaviorConstants*>(constants);
+    cJBAutoRefCount<cQVTreeConstants> loaded(new cQVTreeConstants());
+    ASSERT_EQ(loaded->Load(file, 0x1003), 0);
+    ASSERT_EQ(loaded->GetCount(), 2);
+    EXPECT_EQ(NameOf(*loaded->GetConstant(1)), "gloom");
+    EXPECT_EQ(loaded->GetConstant(0)->GetValue(), 5);
+    EXPECT_EQ(loaded->GetConstant(1)->GetValue(), -2);
+    EXPECT_EQ(loaded->GetConstant(1)->GetIndex(), 1);
+    EXPECT_TRUE(loaded->GetFlag());
+    cJBString name;
+    loaded->GetName(name);
+    EXPECT_STREQ(name.ToChar(), "m");
+
+    // Without the constants resource the name is empty; without the labels
+    // the list is emptied and the error answered.
+    simulation.mResources.clear();
+    ASSERT_EQ(loaded->Load(file, 0x1003), 0);
+    loaded->GetName(name);
+    EXPECT_STREQ(name.ToChar(), "");
+    EXPECT_EQ(loaded->Load(file, 0x1004), -98);
+    EXPECT_EQ(loaded->GetCount(), 0);
+    EXPECT_EQ(loaded->Load(nullptr, 0x1003), -1);
 }
