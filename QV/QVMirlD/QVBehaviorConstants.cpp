@@ -422,7 +422,8 @@ int32_t cQVTreeConstants::SaveConstantsRecord(cIQVObjectFileRef* file, int16_t i
         body[2 + 2 * index] = static_cast<uint8_t>(value & 0xFF);
         body[3 + 2 * index] = static_cast<uint8_t>(value >> 8);
     }
-    const int32_t written = file->WriteRecord(record, kQVBehaviorConstantsType, static_cast<uint16_t>(id), mName.c_str(), 1);
+    const int32_t written =
+        file->WriteRecord(record, kQVBehaviorConstantsType, static_cast<uint16_t>(id), mName.c_str(), 1);
     if (written != 0) {
         return written;
     }

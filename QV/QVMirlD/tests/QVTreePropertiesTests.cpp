@@ -117,7 +117,8 @@ TEST(TreeProperties, EditingLabelsAndFlags)
     EXPECT_EQ(properties->GetLabelCount(kQVTreeLabelParameter), 4);
 
     cJBString kind;
-    for (const auto& expected : {std::make_pair(0, "parameter"), std::make_pair(1, "local"), std::make_pair(2, "???")}) {
+    const std::pair<int32_t, const char*> kindNames[] = {{0, "parameter"}, {1, "local"}, {2, "???"}};
+    for (const auto& expected : kindNames) {
         properties->GetKindName(expected.first, kind);
         EXPECT_STREQ(kind.ToChar(), expected.second);
     }
