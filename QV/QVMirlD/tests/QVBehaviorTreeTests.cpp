@@ -1,6 +1,10 @@
+#include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <gtest/gtest.h>
 
@@ -411,4 +415,28 @@ TEST(BehaviorTree, WalkGraphTreatsTargetsPastTheLastNodeAsExits)
     cRecordingVisitor visitor;
     tree->WalkGraph(visitor);
     EXPECT_EQ(visitor.mCalls, "start;node 0 40 1;node 1 2 65531;node 2 65533 3;end");
+}
+
+TEST(BehaviorTree, TheDirectorMakesEachBehaviourResourceWithItsFaces)
+{
+    nQVMirlTest::TestPersistSystem();
+    struct {
+        uint32_t classId;
+        uint32_t iid;
+    } const cases[] = {
+        {kCLSID_cQVBehaviorTree, kIID_cIYXPersistResource},
+        {kCLSID_cQVBehaviorTree, kIID_cIYXSerializable},
+        {kCLSID_cQVBehaviorNode, kIID_cIQVBehaviorNode},
+        {kCLSID_cQVBehaviorConstants, kIID_cIYXPersistResource},
+        {kCLSID_cQVBehaviorConstants, kIID_cIQVBehaviorConstants},
+        {kCLSID_cQVTreeConstants, kIID_cIQVTreeConstants},
+        {kCLSID_cQVTreeProperties, kIID_cIQVTreeProperties},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.classId);
+        cIYXUnknown* made = nullptr;
+        ASSERT_TRUE(YXCOM()->GetClassObject(testCase.classId, testCase.iid, reinterpret_cast<void**>(&made)));
+        ASSERT_NE(made, nullptr);
+        made->Release();
+    }
 }
