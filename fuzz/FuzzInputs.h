@@ -64,6 +64,13 @@ constexpr uint8_t kFamilyExchangeContext = 6;
 constexpr uint8_t kNeighborExchangeContext = 7;
 constexpr uint8_t kPeopleReaders = 8;
 
+// BehaviorResources: the reader, the first byte modulo kBehaviorReaders.
+constexpr uint8_t kBehaviorTree = 0;
+constexpr uint8_t kBehaviorConstants = 1;
+constexpr uint8_t kBehaviorConstantLabels = 2;
+constexpr uint8_t kTreeProperties = 3;
+constexpr uint8_t kBehaviorReaders = 4;
+
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image
 // width and height are the next two bytes).

@@ -10,9 +10,13 @@
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
+
+#include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistAttributeCache.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
@@ -659,6 +663,62 @@ void MakePeopleSeeds()
                              *persons, [](cQVNeighborDataImportExportContext& object, cIYXOStream& out) {
                                  return object.Write(out);
                              })));
+}
+
+// ---- Behaviour resources -----------------------------------------------------------------------
+
+void MakeBehaviorSeeds()
+{
+    const cJBAutoRefCount<cQVBehaviorTree> tree(new cQVBehaviorTree());
+    tree->SetName("seed");
+    XPrimParam operands;
+    for (int16_t index = 0; index < 8; ++index) {
+        operands.SetWord(index, static_cast<int16_t>(index * 7 - 3));
+    }
+    tree->AddNode(2, 1, 2, operands);
+    tree->AddNode(109, kQVTargetTrue, 0, operands);
+    tree->AddNode(4096, kQVTargetTrue, kQVTargetFalse, operands);
+    WriteSeed("BehaviorResources", "tree",
+              WithChoice(nFuzz::kBehaviorTree, WrittenBytes<cQVBehaviorTree>(*tree, [](cQVBehaviorTree& object,
+                                                                                       cIYXOStream& out) {
+                  return object.Write(out);
+              })));
+
+    const cJBAutoRefCount<cQVBehaviorConstants> constants(new cQVBehaviorConstants());
+    constants->SetName("seed");
+    constants->SetFlag(true);
+    for (int32_t index = 0; index < 4; ++index) {
+        constants->SetValue(index, index * 100 - 1);
+    }
+    WriteSeed("BehaviorResources", "constants",
+              WithChoice(nFuzz::kBehaviorConstants,
+                         WrittenBytes<cQVBehaviorConstants>(*constants, [](cQVBehaviorConstants& object,
+                                                                           cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVTreeConstants> labels(new cQVTreeConstants());
+    labels->AddConstant();
+    labels->AddConstant();
+    labels->GetConstant(1)->SetDescription("a label");
+    labels->GetConstant(1)->SetHasRange(true);
+    WriteSeed("BehaviorResources", "labels",
+              WithChoice(nFuzz::kBehaviorConstantLabels,
+                         WrittenBytes<cQVTreeConstants>(*labels, [](cQVTreeConstants& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVTreeProperties> properties(new cQVTreeProperties());
+    properties->Init(nullptr, 0);
+    properties->SetDefaults();
+    properties->SetLabel(kQVTreeLabelLocal, 0, "count");
+    properties->SetParameterFlag(1, false);
+    WriteSeed("BehaviorResources", "properties",
+              WithChoice(nFuzz::kTreeProperties,
+                         WrittenBytes<cQVTreeProperties>(*properties, [](cQVTreeProperties& object,
+                                                                         cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 }
 
 // ---- Property lists --------------------------------------------------------------------------
@@ -1466,6 +1526,7 @@ int main(int argc, char** argv)
     MakeCursorSeeds();
     MakeImageSeeds();
     MakePeopleSeeds();
+    MakeBehaviorSeeds();
     MakeShapeSeeds();
 
     MakeWorldSeeds();

@@ -9,6 +9,7 @@
 // globals (or its service id) and asked for the interface below; a missing
 // globals service, object or interface gives the plain answer of the caller.
 
+#include "QV/QVMirlD/QVBehaviorServices.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
@@ -126,20 +127,8 @@ protected:
 
 JB_INTERFACE_ID(cIQVObjectModule);
 
-// The simulation system service and its global resources.
-constexpr uint32_t kServiceID_cQVSimulationSystem = 0xdae3783f;
-constexpr uint32_t kIID_cIQVSimulationSystem = 0xdae37840;
-
-class cIQVSimulationSystem : public cIYXUnknown {
-public:
-    // The resource of the key asked as iid, with one reference.
-    virtual bool GetGlobalResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) = 0;
-
-protected:
-    ~cIQVSimulationSystem() = default;
-};
-
-JB_INTERFACE_ID(cIQVSimulationSystem);
+// The simulation system, whose behaviour resources hold the global
+// constants, is `cIQVMirlSystem` (QVBehaviorServices.h).
 
 // A behaviour-constants list: signed 16-bit entries.
 constexpr uint32_t kIID_cIQVConstants = 0x5b267c89;

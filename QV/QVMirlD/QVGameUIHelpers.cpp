@@ -327,10 +327,9 @@ bool GetGlobalConstantsResource(uint32_t instance, uint32_t iid, void** out)
     if (!QVFamilyGlobals() || !out) {
         return false;
     }
-    cIQVSimulationSystem* const simulation =
-        YXCachedService<cIQVSimulationSystem, kServiceID_cQVSimulationSystem, kIID_cIQVSimulationSystem>();
+    cIQVMirlSystem* const simulation = QVSimulationSystem();
     return simulation &&
-           simulation->GetGlobalResource(cYXPersistResourceKey(kQVConstantsType, kQVGlobalConstantsGroup, instance, 0),
+           simulation->GetBehaviorResource(cYXPersistResourceKey(kQVConstantsType, kQVGlobalConstantsGroup, instance, 0),
                                          iid, out);
 }
 

@@ -3,9 +3,13 @@
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
+
+#include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -46,6 +50,34 @@ cIYXUnknown* NewNeighborExchangeContext()
     return static_cast<cIQVNeighborDataImportExportContext*>(new cQVNeighborDataImportExportContext());
 }
 
+cIYXUnknown* NewBehaviorTree()
+{
+    return static_cast<cIQVBehaviorTree*>(new cQVBehaviorTree());
+}
+
+cIYXUnknown* NewBehaviorNode()
+{
+    return static_cast<cIQVBehaviorNode*>(new cQVBehaviorNode());
+}
+
+cIYXUnknown* NewBehaviorConstants()
+{
+    return static_cast<cIQVBehaviorConstants*>(new cQVBehaviorConstants());
+}
+
+cIYXUnknown* NewTreeConstants()
+{
+    return static_cast<cIQVTreeConstants*>(new cQVTreeConstants());
+}
+
+// Made unbound: Init with no file and id 0.
+cIYXUnknown* NewTreeProperties()
+{
+    cQVTreeProperties* const properties = new cQVTreeProperties();
+    properties->Init(nullptr, 0);
+    return static_cast<cIQVTreeProperties*>(properties);
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -64,4 +96,9 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVFamilyHistory, NewFamilyHistory);
     director->BindCls(kCLSID_cQVFamilyDataImportExportContext, NewFamilyExchangeContext);
     director->BindCls(kCLSID_cQVNeighborDataImportExportContext, NewNeighborExchangeContext);
+    director->BindCls(kCLSID_cQVBehaviorTree, NewBehaviorTree);
+    director->BindCls(kCLSID_cQVBehaviorNode, NewBehaviorNode);
+    director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
+    director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
+    director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
 }

@@ -433,9 +433,9 @@ void cTestObjectModule::GetPersons(std::vector<cIQVPerson*>& out)
     }
 }
 
-cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cQVSimulationSystem, 0) {}
+cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cIQVMirlSystem, 0) {}
 
-bool cTestSimulationSystem::GetGlobalResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
+bool cTestSimulationSystem::GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
 {
     const auto found = mResources.find(key);
     return found != mResources.end() && found->second->QueryInterface(iid, out);

@@ -263,11 +263,11 @@ public:
     std::vector<int16_t> mEntries;
 };
 
-class cTestSimulationSystem : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIQVSimulationSystem> {
+class cTestSimulationSystem : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIQVMirlSystem> {
 public:
     cTestSimulationSystem();
 
-    bool GetGlobalResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
 
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
 };
