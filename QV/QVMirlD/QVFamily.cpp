@@ -115,10 +115,7 @@ cJBAutoRefCount<cIQVStringSet> FamilyNewStringSet(const cYXPersistResourceKey& k
     }
     result = set;
     set->Release();
-    if (const cJBAutoRefCount<cIYXPersistResource> resource =
-            YXCOM_Interface<cIYXUnknown, cIYXPersistResource>(result, kIID_cIYXPersistResource)) {
-        resource->SetKey(key);
-    }
+    result->SetKey(key);
     return result;
 }
 
@@ -481,8 +478,8 @@ bool cQVFamily::LoadText(uint32_t type)
     if (!set) {
         return false;
     }
-    set->GetEntry(kFamilyNameEntry, kQVCurrentLanguageCode, mName);
-    set->GetEntry(kFamilyDescriptionEntry, kQVCurrentLanguageCode, mDescription);
+    set->GetString(&mName, kFamilyNameEntry, kQVCurrentLanguage);
+    set->GetString(&mDescription, kFamilyDescriptionEntry, kQVCurrentLanguage);
     mTextChanged = false;
     return true;
 }
@@ -515,12 +512,12 @@ bool cQVFamily::SaveText()
     if (!set) {
         return false;
     }
-    set->SetEntry(kFamilyNameEntry, kQVCurrentLanguageCode, mName);
-    set->SetEntry(kFamilyDescriptionEntry, kQVCurrentLanguageCode, mDescription);
+    set->SetString(mName, kFamilyNameEntry, kQVCurrentLanguage);
+    set->SetString(mDescription, kFamilyDescriptionEntry, kQVCurrentLanguage);
     cIYXLanguageManager* const languages = YXLanguageManager();
     if (languages && languages->GetCurrentLanguage() != kFamilyDefaultLanguageID) {
-        set->SetEntry(kFamilyNameEntry, kQVDefaultLanguageCode, mName);
-        set->SetEntry(kFamilyDescriptionEntry, kQVDefaultLanguageCode, mDescription);
+        set->SetString(mName, kFamilyNameEntry, kQVDefaultLanguageCode);
+        set->SetString(mDescription, kFamilyDescriptionEntry, kQVDefaultLanguageCode);
     }
     const bool saved = set->Save() == 0;
     mTextChanged = false;

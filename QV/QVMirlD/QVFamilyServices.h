@@ -10,6 +10,7 @@
 // globals service, object or interface gives the plain answer of the caller.
 
 #include "QV/QVMirlD/QVBehaviorServices.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
@@ -145,26 +146,8 @@ protected:
 
 JB_INTERFACE_ID(cIQVConstants);
 
-// A string set: numbered texts (from 1) per language code; code −1 is the
-// current language.
-constexpr uint32_t kCLSID_cQVStringSet = 0xdb4cb0f9;
-constexpr uint32_t kIID_cIQVStringSet = 0xfb4cb0de;
-constexpr int32_t kQVCurrentLanguageCode = -1;
+// String sets are `cIQVStringSet` (QVStringSet.h); code 0 is English.
 constexpr int32_t kQVDefaultLanguageCode = 0;
-
-class cIQVStringSet : public cIYXUnknown {
-public:
-    // False when the entry does not exist.
-    virtual bool GetEntry(uint32_t index, int32_t language, cIYXString& out) = 0;
-    virtual void SetEntry(uint32_t index, int32_t language, const cIYXString& text) = 0;
-    // 0 on success.
-    virtual int32_t Save() = 0;
-
-protected:
-    ~cIQVStringSet() = default;
-};
-
-JB_INTERFACE_ID(cIQVStringSet);
 
 // The game globals service, null while it is missing.
 cIQVGlobals* QVFamilyGlobals();

@@ -6,15 +6,9 @@ namespace nQVBehaviorTest {
 
 cTestMirlSystem& TestMirlSystem()
 {
-    static cTestMirlSystem* const system = [] {
-        nQVMirlTest::TestPersistSystem();
-        auto* const made = new cTestMirlSystem();
-        made->AddRef();
-        YXFrameWork()->AddSystemService(made);
-        return made;
-    }();
-    system->mResources.clear();
-    return *system;
+    cTestMirlSystem& system = nQVMirlTest::TestSimulationSystem();
+    system.mResources.clear();
+    return system;
 }
 
 } // namespace nQVBehaviorTest

@@ -67,22 +67,10 @@ public:
 };
 
 // The simulation system: behaviour resources by key from a table the test
-// fills.
-class cTestMirlSystem : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIQVMirlSystem> {
-public:
-    cTestMirlSystem() : cJBUnknownT(kServiceID_cIQVMirlSystem, 0) {}
+// fills; the same double the household tests use.
+using cTestMirlSystem = nQVMirlTest::cTestSimulationSystem;
 
-    bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override
-    {
-        const auto found = mResources.find(key);
-        return found != mResources.end() && found->second->QueryInterface(iid, out);
-    }
-
-    std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
-};
-
-// Makes the tests' framework with the simulation system double beside the
-// resource system double, once; the table is emptied for the caller.
+// The simulation system double with its table emptied for the caller.
 cTestMirlSystem& TestMirlSystem();
 
 } // namespace nQVBehaviorTest

@@ -410,10 +410,10 @@ TEST(Family, LoadsItsTextFromTheStringSets)
     sTestGame& game = TestGame();
     cTestPersistSystem& persist = TestPersistSystem();
     cJBAutoRefCount<cTestStringSet> names(new cTestStringSet());
-    names->mEntries[{1, -1}] = "Brookes";
-    names->mEntries[{2, -1}] = "By the river";
+    names->Put(1, -1, "Brookes");
+    names->Put(2, -1, "By the river");
     cJBAutoRefCount<cTestStringSet> oldNames(new cTestStringSet());
-    oldNames->mEntries[{1, -1}] = "Old name";
+    oldNames->Put(1, -1, "Old name");
 
     // Family id 32768 names the string set of instance 0.
     persist.mServed[cYXPersistResourceKey(kQVFamilyStringSetType, kNeighborhoodGroup, 0, 0)] =
@@ -454,15 +454,15 @@ TEST(Family, SavesTheRecordItsTextAndItsHistory)
     EXPECT_EQ(cYXPersistResourceKey(kCLSID_cQVFamily, kNeighborhoodGroup, 40, 0), persist.mSaved[0]);
     ASSERT_EQ(1u, cTestStringSet::sMade.size());
     cTestStringSet& names = *cTestStringSet::sMade[0];
-    EXPECT_EQ(cYXPersistResourceKey(kQVFamilyStringSetType, kNeighborhoodGroup, 40, 0), names.mKey);
-    EXPECT_EQ("Harbour", (names.mEntries[{1, -1}]));
-    EXPECT_EQ("Fishers", (names.mEntries[{2, -1}]));
+    EXPECT_EQ(cYXPersistResourceKey(kQVFamilyStringSetType, kNeighborhoodGroup, 40, 0), names.GetKey());
+    EXPECT_EQ("Harbour", names.Text(1, -1));
+    EXPECT_EQ("Fishers", names.Text(2, -1));
     EXPECT_EQ(1, names.mSaves);
     EXPECT_FALSE(family->IsTextChanged());
 
     // The history gets its key and is saved with the record; a string set
     // that is stored and unchanged is not written again.
-    persist.mServed[names.mKey] = static_cast<cIQVStringSet*>(&names);
+    persist.mServed[names.GetKey()] = static_cast<cIQVStringSet*>(&names);
     persist.mSaved.clear();
     cIQVFamilyHistory* const history = family->GetHistory();
     ASSERT_NE(nullptr, history);

@@ -443,49 +443,22 @@ bool cTestSimulationSystem::GetBehaviorResource(const cYXPersistResourceKey& key
 
 std::vector<cJBAutoRefCount<cTestStringSet>> cTestStringSet::sMade;
 
-bool cTestStringSet::GetEntry(uint32_t index, int32_t language, cIYXString& out)
-{
-    const auto found = mEntries.find(std::make_pair(index, language));
-    if (found == mEntries.end()) {
-        return false;
-    }
-    out.FromChar(found->second.c_str());
-    return true;
-}
-
-void cTestStringSet::SetEntry(uint32_t index, int32_t language, const cIYXString& text)
-{
-    mEntries[std::make_pair(index, language)] = std::string(text.ToChar(), text.Strlen());
-}
-
 int32_t cTestStringSet::Save()
 {
     ++mSaves;
     return mSaveResult;
 }
 
-bool cTestStringSet::SetKey(const cYXPersistResourceKey& key)
+void cTestStringSet::Put(int32_t index, int32_t language, const char* text)
 {
-    mKey = key;
-    return true;
+    SetString(cJBString(text), index, language);
 }
 
-bool cTestStringSet::SetType(uint32_t type)
+std::string cTestStringSet::Text(int32_t index, int32_t language)
 {
-    mKey.mType = type;
-    return true;
-}
-
-bool cTestStringSet::SetGroup(uint32_t group)
-{
-    mKey.mGroup = group;
-    return true;
-}
-
-bool cTestStringSet::SetInstance(uint32_t instance)
-{
-    mKey.mInstance = instance;
-    return true;
+    cJBString text;
+    GetString(&text, index, language);
+    return std::string(text.ToChar(), text.Strlen());
 }
 
 namespace {
@@ -518,6 +491,18 @@ cIYXUnknown* NewTestStringSet()
 
 } // namespace
 
+cTestSimulationSystem& TestSimulationSystem()
+{
+    static cTestSimulationSystem* const system = [] {
+        TestPersistSystem();
+        auto* const made = new cTestSimulationSystem();
+        made->AddRef();
+        YXFrameWork()->AddSystemService(made);
+        return made;
+    }();
+    return *system;
+}
+
 sTestGame& TestGame()
 {
     static sTestGame* const game = [] {
@@ -538,9 +523,7 @@ sTestGame& TestGame()
         made->properties = new cYXPropertyManager();
         made->properties->AddRef();
         frameWork->AddSystemService(made->properties);
-        made->simulation = new cTestSimulationSystem();
-        made->simulation->AddRef();
-        frameWork->AddSystemService(made->simulation);
+        made->simulation = &TestSimulationSystem();
         return made;
     }();
     TestPersistSystem();

@@ -272,26 +272,21 @@ public:
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
 };
 
+// The simulation system double, registered once with the tests' framework;
+// the household tests and the behaviour resource tests share it, since the
+// simulation system's accessor keeps the first service it finds.
+cTestSimulationSystem& TestSimulationSystem();
+
 // The string set double, made by the class registry under the real class
 // id; every one made is kept in sMade.
-class cTestStringSet : public cJBUnknownT<cJBCountPlain, cIQVStringSet, cIYXPersistResource> {
+class cTestStringSet : public cQVStringSet {
 public:
-    bool GetEntry(uint32_t index, int32_t language, cIYXString& out) override;
-    void SetEntry(uint32_t index, int32_t language, const cIYXString& text) override;
+    // Saves are counted and answer mSaveResult; nothing is written.
     int32_t Save() override;
 
-    cYXPersistResourceKey GetKey() override { return mKey; }
-    bool SetKey(const cYXPersistResourceKey& key) override;
-    uint32_t GetType() override { return mKey.mType; }
-    uint32_t GetGroup() override { return mKey.mGroup; }
-    uint32_t GetInstance() override { return mKey.mInstance; }
-    bool SetType(uint32_t type) override;
-    bool SetGroup(uint32_t group) override;
-    bool SetInstance(uint32_t instance) override;
-    uint32_t GetRefCount() override { return RefCount(); }
+    void Put(int32_t index, int32_t language, const char* text);
+    std::string Text(int32_t index, int32_t language);
 
-    std::map<std::pair<uint32_t, int32_t>, std::string> mEntries;
-    cYXPersistResourceKey mKey;
     int mSaves = 0;
     int32_t mSaveResult = 0;
 
