@@ -4,6 +4,7 @@
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVCommon/QVAppFWLinks.h"
 #include "QVCommon/QVCommon/QVAppProperties.h"
+#include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -43,6 +44,7 @@ bool LinkRunStartupChecks(cJBString& errorText)
 void QVCommonInstallModule()
 {
     QVInstallPlayerProfiles();
+    QVInstallCheatSystem();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;
