@@ -3,6 +3,7 @@
 // diagnostics that exist in name only.
 
 #include "QVCommon/QVCommon/QVCheatSystem.h"
+#include "QVCommon/QVCommon/QVLogCheats.h"
 
 #include "YXFrame/Dranny/Base/JBTextUtil.h"
 #include "YXFrame/Dranny/Base/JBVersion.h"
@@ -180,6 +181,7 @@ void QVRegisterCommonCheats(cIBaseParser* parser)
         RegisterOwnedCheat(parser, new cCommandStub(name));
     }
     nYXCommandParser::RegisterDefaultPropertyCommands(parser);
+    QVRegisterLogCheats(parser);
     if (gRegisterGraphicsCheats) {
         gRegisterGraphicsCheats(parser);
     }

@@ -7,6 +7,7 @@
 #include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
+#include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
 #include "QVCommon/QVCommon/QVPlayerProfiles.h"
 #include "QVCommon/QVCommon/QVString.h"
@@ -65,6 +66,7 @@ void QVCommonInstallModule()
         properties.Load(true);
         properties.LoadLocalizedGlobals();
     };
+    links.loadLogSettings = QVLoadLogSettings;
     links.saveProperties = [](cQVAppProperties& properties) { properties.Save(); };
     links.destroyProperties = [](cQVAppProperties* properties) { delete properties; };
 }

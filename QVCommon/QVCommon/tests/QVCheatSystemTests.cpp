@@ -289,7 +289,7 @@ TEST(CommonCheats, HelpListsTheVisibleCommandsSortedByName)
     EXPECT_NE(std::find(lines.begin(), lines.end(), helpLine), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "aging               : Ages everyone.\n"), lines.end());
     for (const std::string& line : lines) {
-        for (const char* const absent : {"run ", "gameVersion", "perfWin", "metricsReset", "assertResponse"}) {
+        for (const char* const absent : {"run ", "gameVersion", "perfWin", "metricsReset", "assertResponse", "logFile", "logWindow"}) {
             EXPECT_EQ(line.find(absent), std::string::npos) << line;
         }
     }
