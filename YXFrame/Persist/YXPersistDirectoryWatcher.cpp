@@ -157,8 +157,10 @@ void cYXPersistDirectoryWatcher::OnFolderChanged()
     auto* const message = static_cast<cIYXMessage2Standard*>(made);
     message->SetType(kMsgYXPersistDirectoryChanged);
     message->SetData1(mUserData);
-    const cJBAutoRefCount<cJBString> path(new cJBString(mPath.ToChar()));
-    message->SetString(path);
+    // The message holds the only reference to the copy from here on: the
+    // string's count is not thread-safe, and the receiver drops it on the
+    // main thread.
+    message->SetString(new cJBString(mPath.ToChar()));
     if (mTarget) {
         server->PostToTarget(message, mTarget);
     } else {

@@ -26,8 +26,9 @@ using nFrameworkTest::Trace;
 
 namespace {
 
-// Keeps "<name> <data 1> <path>" of every change message it gets.
-class cChangeRecorder : public cJBUnknownT<cJBCountPlain, cIYXMessageTarget2> {
+// Keeps "<name> <data 1> <path>" of every change message it gets. Its count
+// is thread-safe: the reader thread holds it while it posts.
+class cChangeRecorder : public cJBUnknownT<cJBCountMT, cIYXMessageTarget2> {
 public:
     explicit cChangeRecorder(std::string name) : mName(std::move(name)) {}
 

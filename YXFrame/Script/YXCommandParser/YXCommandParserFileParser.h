@@ -52,7 +52,9 @@ protected:
 
 JB_INTERFACE_ID(cIFileParser);
 
-class cFileParser : public cJBUnknownT<cJBCountPlain, cIFileParser, cIYXMessageTarget2> {
+// Its count is thread-safe: the watchers' reader threads hold it while they
+// post their change messages to it.
+class cFileParser : public cJBUnknownT<cJBCountMT, cIFileParser, cIYXMessageTarget2> {
 public:
     struct cInputFileSpec {
         cJBString path;
