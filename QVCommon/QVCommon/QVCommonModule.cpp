@@ -4,8 +4,10 @@
 #include "QVCommon/QVCommon/QVAppFW.h"
 #include "QVCommon/QVCommon/QVAppFWLinks.h"
 #include "QVCommon/QVCommon/QVAppProperties.h"
+#include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
+#include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
 #include "QVCommon/QVCommon/QVPlayerProfiles.h"
 #include "QVCommon/QVCommon/QVString.h"
@@ -43,6 +45,7 @@ bool LinkRunStartupChecks(cJBString& errorText)
 void QVCommonInstallModule()
 {
     QVInstallPlayerProfiles();
+    QVInstallCheatSystem();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;
@@ -63,6 +66,7 @@ void QVCommonInstallModule()
         properties.Load(true);
         properties.LoadLocalizedGlobals();
     };
+    links.loadLogSettings = QVLoadLogSettings;
     links.saveProperties = [](cQVAppProperties& properties) { properties.Save(); };
     links.destroyProperties = [](cQVAppProperties* properties) { delete properties; };
 }

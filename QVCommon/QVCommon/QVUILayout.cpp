@@ -2,6 +2,7 @@
 
 #include "QVCommon/QVCommon/QVAppCommon.h"
 #include "QVCommon/QVCommon/QVAppFWInternal.h"
+#include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "YXFrame/Dranny/Base/JBNumber.h"
 #include "YXFrame/Dranny/Base/YXExceptionBase.h"
 #include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The cheat system is the game's interpreter; its typed parsers read the
-// values that conditions compare with.
-constexpr uint32_t kServiceID_QVCheatSystem = 0x2a4915ea;
 
 constexpr uint32_t kUILayoutMinWidth = 1024;
 constexpr uint32_t kUILayoutMinHeight = 768;
@@ -87,8 +84,12 @@ bool ParseUIComparison(const std::string& token, sUIComparison& out)
 cJBAutoRefCount<nYXCommandParser::cIBaseParser> UIConditionParser()
 {
     using nYXCommandParser::cIBaseParser;
-    cJBAutoRefCount<cIBaseParser> parser =
-        QVFindService<cIBaseParser>(kServiceID_QVCheatSystem, nYXCommandParser::kIID_cIBaseParser);
+    cJBAutoRefCount<cIBaseParser> parser;
+    // The interpreter's count is the cheat system's, so holding it keeps the
+    // service alive.
+    if (const cJBAutoRefCount<cIQVCheatSystem> cheats = GetCheatSystem()) {
+        parser = cheats->AsParser();
+    }
     if (!parser) {
         parser = QVCreateObject<cIBaseParser>(nYXCommandParser::kCLSID_cBaseParser, nYXCommandParser::kIID_cIBaseParser);
     }

@@ -6,6 +6,7 @@
 #include "YXFrame/Persist/YXPersistDBPFSegment.h"
 #include "YXFrame/Persist/YXPersistDBSegmentMultiPackedFiles.h"
 #include "YXFrame/Persist/YXPersistBinaryResource.h"
+#include "YXFrame/Persist/YXPersistDirectoryWatcher.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXPersistResourceManager.h"
 #include "YXFrame/Persist/YXPersistStream.h"
@@ -91,6 +92,7 @@ cYXResManCOMDirector::cYXResManCOMDirector()
     BindCls(kCLSID_cYXDBSegmentPackedFile, CreatePackageSegment);
     BindCls(kCLSID_cYXDBSegmentDirectoryFiles, CreateFolderSegment);
     BindCls(kCLSID_cYXPersistDBSegmentMultiPackedFiles, CreateMultiPackageSegment);
+    YXBindPersistDirectoryWatcher(*this);
 }
 
 uint32_t cYXResManCOMDirector::GetDirectorID()

@@ -14,7 +14,8 @@ class cDllCOMDirector : public cJBCOMDllDirector {
 public:
     static constexpr uint32_t kDirectorID = 0x69CFC8F9;
 
-    // Registers the interpreter under kCLSID_cBaseParser.
+    // Registers the interpreter under kCLSID_cBaseParser and the file
+    // parser under kCLSID_cFileParser.
     cDllCOMDirector();
 
     uint32_t GetDirectorID() override;

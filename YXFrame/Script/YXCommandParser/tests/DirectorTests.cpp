@@ -1,5 +1,6 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserDirector.h"
+#include "YXFrame/Script/YXCommandParser/YXCommandParserFileParser.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ TEST(ParserDirector, CreatesParsersByClassId)
 
     out = nullptr;
     EXPECT_FALSE(director->GetClassObject(kCLSID_cBaseParser, 0x12345678, &out));
-    EXPECT_FALSE(director->GetClassObject(0x5CF9459A, kIID_cIYXUnknown, &out));
     EXPECT_EQ(out, nullptr);
+
+    ASSERT_TRUE(director->GetClassObject(kCLSID_cFileParser, kIID_cIFileParser, &out));
+    const cJBAutoRefCount<cIFileParser> fileParser = static_cast<cIFileParser*>(out);
+    fileParser->Release();
+    EXPECT_EQ(fileParser->GetParser(), nullptr);
 }
