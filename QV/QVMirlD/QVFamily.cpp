@@ -343,11 +343,9 @@ int32_t cQVFamily::CountMembers(uint32_t selector)
 
 int32_t cQVFamily::CheckMerge(cIQVFamily* other)
 {
-    // 1.
     if (!other) {
         return kQVMergeNoHousehold;
     }
-    // 2.
     const sFamilyMergeLimits limits = FamilyMergeLimits();
     // 3. The sums are compared unsigned, as the limits are.
     const uint32_t humans = static_cast<uint32_t>(CountMembers(kQVCountHumans));
@@ -358,7 +356,6 @@ int32_t cQVFamily::CheckMerge(cIQVFamily* other)
     const uint32_t otherHumanAdditions = static_cast<uint32_t>(other->CountMembers(kQVCountHumanAdditions));
     const uint32_t otherPets = static_cast<uint32_t>(other->CountMembers(kQVCountPets));
     const uint32_t otherPetAdditions = static_cast<uint32_t>(other->CountMembers(kQVCountPetAdditions));
-    // 4.
     if (mPresentLot != mHomeLot) {
         return kQVMergeAway;
     }
@@ -386,7 +383,6 @@ int32_t cQVFamily::CheckMerge(cIQVFamily* other)
     if (expectedHumans + expectedPets > limits.persons) {
         return kQVMergeTooManyPersonsExpected;
     }
-    // 11. and 12.
     return allHumans == 0 ? kQVMergeNoHuman : kQVMergeAllowed;
 }
 
@@ -486,14 +482,12 @@ bool cQVFamily::LoadText(uint32_t type)
 
 bool cQVFamily::SetFamilyIDAndLoadText(int32_t familyId)
 {
-    // 1.
     if (familyId < 0) {
         mFamilyID = kQVFamilyClearedID;
         mName.FromChar("");
         mDescription.FromChar("");
         return false;
     }
-    // 2. and 3.
     mFamilyID = familyId;
     return LoadText(kQVFamilyStringSetType) || LoadText(kQVFamilyOldStringSetType);
 }
@@ -526,17 +520,13 @@ bool cQVFamily::SaveText()
 
 bool cQVFamily::Save(uint32_t)
 {
-    // 1.
     if (mFamilyID == kQVFamilyClearedID || !QVPersistSystem()) {
         return false;
     }
-    // 2.
     if (!FamilySaveResource(this)) {
         return false;
     }
-    // 3. and 4.
     const bool textSaved = SaveText();
-    // 5.
     if (!mHistory) {
         return textSaved;
     }

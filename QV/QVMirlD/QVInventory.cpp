@@ -546,12 +546,10 @@ void cQVInventory::ClearSingularTokens(bool deleteData)
 
 bool cQVInventory::CopySingularToken(cIQVInventory* source, int16_t index, bool withProperties, bool withData)
 {
-    // 1.
     cIQVInventoryToken* const original = source ? source->GetSingularToken(index) : nullptr;
     if (!original || mSingular.size() > kQVInventorySingularLimit) {
         return false;
     }
-    // 2.
     cJBAutoRefCount<cIQVInventoryToken> copy = NewInventoryTokenObject();
     copy->SetGUID(original->GetGUID());
     copy->SetFlags(original->GetFlags());
@@ -563,7 +561,6 @@ bool cQVInventory::CopySingularToken(cIQVInventory* source, int16_t index, bool 
             copy->PushProperty(*property);
         }
     }
-    // 3.
     const uint32_t sourceID = original->GetDataID();
     if (withData && sourceID != 0) {
         if (mDataGroup == 0) {
@@ -614,7 +611,6 @@ bool cQVInventory::CopySingularToken(cIQVInventory* source, int16_t index, bool 
         copy->SetDataID(static_cast<uint32_t>(newID));
         target->Flush();
     }
-    // 4.
     mSingular.push_back(copy);
     mSingularChanged = true;
     return true;
@@ -624,7 +620,6 @@ bool cQVInventory::CopySingularToken(cIQVInventory* source, int16_t index, bool 
 
 int32_t cQVInventory::AllocateDataIDs(int32_t count, uint32_t group, cIYXPersistDBSegment* segment)
 {
-    // 1.
     const cYXPersistResourceKey key = DataIDCounterKey(group);
     cJBAutoRefCount<cIYXPersistDBSegment> chosen(segment);
     if (!chosen) {
@@ -634,7 +629,6 @@ int32_t cQVInventory::AllocateDataIDs(int32_t count, uint32_t group, cIYXPersist
         return 0;
     }
     cIYXPersistDBRecord* record = nullptr;
-    // 2.
     if (chosen->HasRecord(key) &&
         chosen->OpenRecord(key, &record, kYXPersistDBRecordRead | kYXPersistDBRecordWrite) && record) {
         int32_t version = 0;
@@ -651,7 +645,6 @@ int32_t cQVInventory::AllocateDataIDs(int32_t count, uint32_t group, cIYXPersist
         chosen->Flush();
         return read ? lastID : 0;
     }
-    // 3.
     record = nullptr;
     if (!chosen->CreateNewRecord(key, &record) || !record) {
         return 0;
@@ -696,7 +689,6 @@ void cQVInventory::ValidateTokenData(std::set<uint32_t>& usedIds, int* duplicate
     if (!segment) {
         return;
     }
-    // 1.
     bool haveHighest = false;
     uint32_t highest = 0;
     for (const cJBAutoRefCount<cIQVInventoryToken>& token : mSingular) {
@@ -720,7 +712,6 @@ void cQVInventory::ValidateTokenData(std::set<uint32_t>& usedIds, int* duplicate
             haveHighest = true;
         }
     }
-    // 2.
     if (!haveHighest) {
         return;
     }
@@ -787,7 +778,6 @@ bool cQVInventory::ReadTokenList(cIYXIStream& stream, tTokenList& list, bool sin
 
 bool cQVInventory::Read(cIYXIStream& stream)
 {
-    // 1.
     const uint32_t streamVersion = QVStreamVersion(stream);
     uint32_t version = streamVersion;
     if (streamVersion > kQVInventoryOwnVersionAbove && !stream.GetUint32(version)) {
@@ -803,7 +793,6 @@ bool cQVInventory::Read(cIYXIStream& stream)
     if (!ReadTokenList(stream, mSingular, true, version)) {
         return false;
     }
-    // 4.
     return !stream.HasError();
 }
 

@@ -165,16 +165,13 @@ int16_t cQVInventoryToken::GetProperty(int16_t index)
 
 bool cQVInventoryToken::SetProperty(int16_t index, int16_t value)
 {
-    // 1.
     if (index < 0) {
         return false;
     }
-    // 2.
     const size_t position = static_cast<size_t>(index);
     if (position >= mProperties.size()) {
         mProperties.resize(position + 1, 0);
     }
-    // 3.
     mProperties[position] = value;
     return true;
 }

@@ -230,7 +230,6 @@ bool cQVLearnedBehaviors::HasBehaviorOfKinds(uint32_t kindMask)
 
 void cQVLearnedBehaviors::GetTeachableBehaviors(tQVLearnedBehaviorList& out)
 {
-    // 1.
     out.clear();
     const cJBAutoRefCount<cIQVPerson> person = YXCOM_Interface<cIYXUnknown, cIQVPerson>(mPerson, kIID_cIQVPerson);
     cIQVObjectDefinition* const definition = person ? person->GetDefinition() : nullptr;
@@ -238,12 +237,9 @@ void cQVLearnedBehaviors::GetTeachableBehaviors(tQVLearnedBehaviorList& out)
     if (!definition || !definition->GetConstants(kQVTeachableBehaviorsList, pairs)) {
         return;
     }
-    // 2.
     BuildBehaviorMap();
-    // 3.
     tQVLearnedBehaviorList held;
     GetBehaviors(held, 1u << 1, kTeachableMinimumStrength);
-    // 4.
     const int32_t age = person->GetAgeValue();
     for (size_t pair = 0; pair + 1 < pairs.size(); pair += 2) {
         const int16_t behaviorId = pairs[pair];

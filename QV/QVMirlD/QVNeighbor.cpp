@@ -139,7 +139,6 @@ bool cQVNeighbor::SkipObsoleteName(cIYXIStream& stream, uint32_t formatVersion, 
 
 bool cQVNeighbor::Read(cIYXIStream& stream)
 {
-    // 1. and 2.
     uint32_t formatVersion = 0;
     if (!stream.GetUint32(formatVersion)) {
         return false;
@@ -148,7 +147,6 @@ bool cQVNeighbor::Read(cIYXIStream& stream)
     if (formatVersion >= kFormatWithLayout && !stream.GetSint32(layoutVersion)) {
         return false;
     }
-    // 3. and 4.
     if (layoutVersion > 1 && formatVersion <= kFormatLastWithName) {
         int32_t obsoleteValue = 0;
         if (!SkipObsoleteName(stream, formatVersion, 8) || !stream.GetSint32(obsoleteValue)) {
@@ -602,22 +600,18 @@ int32_t cQVNeighbor::GetMutualRelationship(cIQVNeighbor* other, int32_t mode)
     cQVRelationshipTable* const otherTable = other->GetRelationshipTable();
     const uint32_t otherId = static_cast<uint16_t>(other->GetNeighborID());
     const uint32_t ownId = static_cast<uint16_t>(mNeighborID);
-    // 1.
     const int16_t flags = LowSigned(mRelationships->GetValue(otherId, 1));
     if ((flags & 0x8000) == 0) {
         return 0;
     }
-    // 2.
     cIQVObjectDefinition* const definition = GetObjectDefinition();
     uint32_t scopeGroup = 0;
     if (!definition || !definition->GetResourceGroup(scopeGroup)) {
         return 0;
     }
-    // 3.
     const int32_t a = LowSigned(mRelationships->GetValue(otherId, 8));
     const int32_t b = otherTable ? LowSigned(otherTable->GetValue(ownId, 8)) : 0;
     int32_t result = (a + b) / 2;
-    // 4.
     std::vector<int16_t> constants;
     const bool haveConstants = definition->GetConstants(kMutualConstantsList, constants);
     const auto entry = [&constants](size_t index) -> int32_t {
@@ -626,14 +620,12 @@ int32_t cQVNeighbor::GetMutualRelationship(cIQVNeighbor* other, int32_t mode)
     if (haveConstants && (a < entry(3) || b < entry(3))) {
         result -= entry(45);
     }
-    // 5.
     if (mode == 0) {
         return result;
     }
     if (mode != 1) {
         return 0;
     }
-    // 6.
     if (!haveConstants) {
         return 0;
     }
@@ -651,25 +643,20 @@ int32_t cQVNeighbor::GetMutualRelationship(cIQVNeighbor* other, int32_t mode)
     } else {
         level = result >= entry(2) ? 7 : 6;
     }
-    // 7.
     if (mRelationships->GetValue(otherId, 3) != 0 && (flags & 0x8) == 0) {
         return 4;
     }
-    // 8.
     if (GetPersonData(kQVPersonDataSpecies) != other->GetPersonData(kQVPersonDataSpecies)) {
         return 0;
     }
-    // 9.
     const cJBAutoRefCount<cIQVPerson> liveA = FindLivePerson(mGUID);
     const cJBAutoRefCount<cIQVPerson> liveB = FindLivePerson(other->GetGUID());
     const int32_t ageA = CurrentPersonData(liveA, *this, kQVPersonDataAge);
     const int32_t ageB = CurrentPersonData(liveB, *other, kQVPersonDataAge);
-    // 10.
     const auto isTeen = [](int32_t age) { return age >= 16 && age <= 18; };
     if (ageA <= 15 || isTeen(ageA) != isTeen(ageB) || (ageA > 18) != (ageB > 18)) {
         return 0;
     }
-    // 11.
     const auto attractedTo = [](cIQVPerson* live, cIQVNeighbor& record, int16_t gender) {
         const int32_t index = gender == 0 ? kQVPersonDataAttractedToMale : kQVPersonDataAttractedToFemale;
         return CurrentPersonData(live, record, index) > 0;
@@ -678,7 +665,6 @@ int32_t cQVNeighbor::GetMutualRelationship(cIQVNeighbor* other, int32_t mode)
         !attractedTo(liveA, *this, other->GetPersonData(kQVPersonDataGender))) {
         return 0;
     }
-    // 12.
     return level;
 }
 

@@ -449,7 +449,6 @@ bool cQVRelationshipTable::ReadInline(cIYXIStream& stream)
 
 bool cQVRelationshipTable::Read(cIYXIStream& stream)
 {
-    // 1.
     mEntries.clear();
     mOlderLayout = false;
     int32_t version = 0;
@@ -480,11 +479,9 @@ bool cQVRelationshipTable::Read(cIYXIStream& stream)
 
     bool read = false;
     if (version == kTableVersion || version == kOlderTableVersion) {
-        // 3.
         read = ReadKeyList(stream);
         mOlderLayout = read && version == kOlderTableVersion;
     } else if (version < 0) {
-        // 4.
         read = ReadInline(stream);
     }
     // 5. An unknown version, or keys cut short: nothing is kept.

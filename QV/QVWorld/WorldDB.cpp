@@ -215,7 +215,6 @@ bool cWorldDB::Init()
     CreateStores();
     // 4 and 6. The managers.
     CreateManagers();
-    // 7.
     mInitialised = true;
     return true;
 }

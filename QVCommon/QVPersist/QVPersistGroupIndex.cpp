@@ -180,12 +180,11 @@ void cQVPersistSystem::LinkSegment(cIYXPersistDBSegment* segment)
         return;
     }
     const cJBLock lock(&mSegmentLock);
-    // Step 1.
     const uint32_t groupID = OwnGroupID(segment);
     const std::string path = GixPathOf(segment);
     const std::string portable = PortablePath(path.c_str());
     const uint32_t stamp = GixFileStamp(path);
-    // Step 2: the cached list, unless the file changed since.
+    // The cached list, unless the file changed since.
     const auto cached = mGroupCache.find(portable);
     if (cached != mGroupCache.end()) {
         bool fresh = true;
@@ -201,7 +200,7 @@ void cQVPersistSystem::LinkSegment(cIYXPersistDBSegment* segment)
             return;
         }
     }
-    // Step 3: the segment's own keys.
+    // The segment's own keys.
     const bool open = segment->IsOpen();
     tYXPersistResourceKeyList keys;
     const uint32_t count = segment->GetResourceKeyList(&keys, nullptr);
@@ -213,7 +212,6 @@ void cQVPersistSystem::LinkSegment(cIYXPersistDBSegment* segment)
     entry.stamp = stamp;
     entry.groupID = groupID;
     GixAddKeyGroups(keys, entry.groups);
-    // Step 4.
     if (groupID != 0) {
         entry.groups.push_back(groupID);
     }
@@ -231,7 +229,6 @@ void cQVPersistSystem::RebuildSegmentGroups(cIYXPersistDBSegment* segment)
     if (mOpeningDataSegments) {
         return;
     }
-    // Step 1.
     const uint32_t id = segment->GetSegmentID();
     const uint32_t groupID = OwnGroupID(segment);
     const auto link = mGroupsBySegment.find(id);
@@ -247,7 +244,6 @@ void cQVPersistSystem::RebuildSegmentGroups(cIYXPersistDBSegment* segment)
         entry->stamp = GixFileStamp(path);
         entry->groupID = groupID;
     }
-    // Step 2.
     tYXPersistResourceKeyList keys;
     segment->GetResourceKeyList(&keys, nullptr);
     GixAddKeyGroups(keys, entry->groups);
@@ -255,7 +251,7 @@ void cQVPersistSystem::RebuildSegmentGroups(cIYXPersistDBSegment* segment)
         entry->groups.push_back(groupID);
     }
     GixSortGroups(entry->groups);
-    // Step 3: the lists of its groups are built again when next asked for.
+    // The lists of its groups are built again when next asked for.
     for (const uint32_t group : entry->groups) {
         mSegmentsByGroup.erase(group);
     }

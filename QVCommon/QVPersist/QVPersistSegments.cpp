@@ -264,14 +264,13 @@ int32_t cQVPersistSystem::GetSegmentCount(int32_t storageKind) const
 
 bool cQVPersistSystem::OpenDataSegments(uint32_t mask, bool rereadGroupCache)
 {
-    // Step 1: the whole opening holds the segment lock.
+    // The whole opening holds the segment lock.
     const cJBLock lock(&mSegmentLock);
     mOpeningDataSegments = true;
-    // Step 2.
     if (IsOwnerThread()) {
         TrimCaches();
     }
-    // Step 3: what is registered now is set aside, to be adopted again when
+    // What is registered now is set aside, to be adopted again when
     // the scans meet its path.
     for (const cJBAutoRefCount<cIYXPersistDBSegment>& segment : mRegisteredSegments) {
         mSetAsideSegments[PortablePath(SegPathOf(segment).c_str())] = segment;
@@ -279,13 +278,11 @@ bool cQVPersistSystem::OpenDataSegments(uint32_t mask, bool rereadGroupCache)
     mRegisteredSegments.clear();
     mSegmentsByPath.clear();
     ClearGroupIndex();
-    // Step 4.
     if (!mGroupCacheRead || rereadGroupCache) {
         ReadGroupCache();
     }
-    // Step 5.
     std::fill(std::begin(mSegmentCounts), std::end(mSegmentCounts), 0);
-    // Step 6: the scans, in their order.
+    // The scans, in their order.
     if (mask & kDirTypeObjects) {
         for (const uint32_t id :
              {kQVDirObjects, kQVDirObjectScripts, kQVDirCatalog, kQVDirLotTemplates, kQVDirGlobalLots}) {
@@ -333,7 +330,7 @@ bool cQVPersistSystem::OpenDataSegments(uint32_t mask, bool rereadGroupCache)
                        exclusions == mExcludedFolders.end() ? nullptr : &exclusions->second, nullptr, nullptr);
         }
     }
-    // Step 7: segments of earlier openings that no scan met stay registered.
+    // Segments of earlier openings that no scan met stay registered.
     const std::map<std::string, cJBAutoRefCount<cIYXPersistDBSegment>> leftOver = std::move(mSetAsideSegments);
     mSetAsideSegments.clear();
     for (const auto& entry : leftOver) {
@@ -342,7 +339,6 @@ bool cQVPersistSystem::OpenDataSegments(uint32_t mask, bool rereadGroupCache)
         LinkSegment(entry.second);
     }
     mKnownSegmentPaths.clear();
-    // Step 8.
     mOpeningDataSegments = false;
     mGroupCacheRead = true;
     return true;
@@ -405,13 +401,11 @@ void cQVPersistSystem::ScanFolder(uint32_t segmentKind, const std::string& folde
               [](const cScanEntry& a, const cScanEntry& b) { return a.name < b.name; });
 
     for (cScanEntry& entry : entries) {
-        // Step 1.
         std::string name;
         std::string extension;
         SegSplitName(entry.path, name, extension);
         int32_t storageKind = 0;
         if (entry.folder) {
-            // Step 2.
             bool sceneFolder = SegEqualNoCase(extension, "sgfiles") || SegEqualNoCase(entry.name, "Thumbnails");
             if (!recursive && extension.empty()) {
                 for (const char* const sceneName : kSceneFolderNames) {
@@ -439,16 +433,14 @@ void cQVPersistSystem::ScanFolder(uint32_t segmentKind, const std::string& folde
             }
             entry.path.push_back('/');
         } else {
-            // Step 3.
             if (!SegEqualNoCase(extension, "package") || IsNeighborhoodPathSkipped(entry.path, false)) {
                 continue;
             }
             storageKind = kQVStoragePackage;
         }
-        // Step 4: whether the segment may be written.
+        // Whether the segment may be written.
         bool writable = storageKind != kQVStoragePackage || cJBFile::IsWritable(cJBString(entry.path));
         writable = writable && entry.path.find("Program Files") == std::string::npos;
-        // Step 5.
         ScanEntry(segmentKind, entry, storageKind, writable, out, acceptedNames);
     }
 }
@@ -475,7 +467,7 @@ void cQVPersistSystem::ScanEntry(uint32_t segmentKind, const cScanEntry& entry, 
 {
     ++mSegmentCounts[storageKind - 1];
     const std::string portable = PortablePath(entry.path.c_str());
-    // Step 5.1: a segment of an earlier opening is adopted again.
+    // 1: a segment of an earlier opening is adopted again.
     const auto setAside = mSetAsideSegments.find(portable);
     if (setAside != mSetAsideSegments.end()) {
         const cJBAutoRefCount<cIYXPersistDBSegment> segment = setAside->second;
@@ -486,7 +478,7 @@ void cQVPersistSystem::ScanEntry(uint32_t segmentKind, const cScanEntry& entry, 
         LinkSegment(segment);
         return;
     }
-    // Step 5.2.
+    // 2.
     if (mKnownSegmentPaths.count(portable) != 0) {
         return;
     }
@@ -560,18 +552,16 @@ void cQVPersistSystem::ConfigureSegment(cIYXPersistDBSegment* segment, const std
                                         const std::string& name, uint32_t segmentKind, int32_t storageKind)
 {
     const uint32_t groupID = GetGroupIDFromName(name.c_str());
-    // Step 1.
     uint32_t namespaceID = groupID;
     if (const cJBAutoRefCount<cIYXPersistDBSegmentNamespace> space =
             SegQuery<cIYXPersistDBSegmentNamespace>(segment, kIID_cIYXPersistDBSegmentNamespace)) {
         namespaceID = NamespaceFor(path, groupID);
         space->SetNamespaceGroup(namespaceID);
     }
-    // Step 2: a segment whose keys keep their own groups names them.
+    // A segment whose keys keep their own groups names them.
     if (namespaceID == kNoNamespace) {
         ReadGroupNameRecords(segment);
     }
-    // Step 3.
     const cJBAutoRefCount<cIQVPersistDBSegment> game =
         SegQuery<cIQVPersistDBSegment>(segment, kIID_cIQVPersistDBSegment);
     if (game) {
@@ -585,13 +575,11 @@ void cQVPersistSystem::ConfigureSegment(cIYXPersistDBSegment* segment, const std
             game->SetTypeCode(0xffffffff, 0);
         }
     }
-    // Step 4.
     if (const cJBAutoRefCount<cIYXDBSegmentPackedFile> package =
             SegQuery<cIYXDBSegmentPackedFile>(segment, kIID_cIYXDBSegmentPackedFile)) {
         package->SetMatchAnyInstanceHigh(true);
         package->SetFallBackToInstanceHighZero(true);
     }
-    // Step 5.
     if (const cJBAutoRefCount<cIYXPersistDBSegmentDirectoryFiles> folder =
             SegQuery<cIYXPersistDBSegmentDirectoryFiles>(segment, kIID_cIYXPersistDBSegmentDirectoryFiles)) {
         folder->SetMatchAnyInstanceHigh(true);
@@ -748,18 +736,15 @@ void cQVPersistSystem::AdoptSegment(cIYXPersistDBSegment* segment)
 
 bool cQVPersistSystem::RegisterDBSegment(cIYXPersistDBSegment* segment)
 {
-    // Step 1.
     const bool registered = cYXPersistResourceManager::RegisterDBSegment(segment);
     if (!segment) {
         return registered;
     }
     const cJBLock lock(&mSegmentLock);
-    // Step 2.
     const std::string path = SegPathOf(segment);
     const bool writable = SegIsFolderPath(path) || segment->IsOpenForWrite() ||
                           cJBFile::IsWritable(cJBString(SegWithoutTrailingSeparator(path)));
     SetSegmentAccess(segment, writable);
-    // Step 3.
     const bool known = std::any_of(mRegisteredSegments.begin(), mRegisteredSegments.end(),
                                    [segment](const cJBAutoRefCount<cIYXPersistDBSegment>& held) {
                                        return static_cast<cIYXPersistDBSegment*>(held) == segment;
@@ -768,7 +753,6 @@ bool cQVPersistSystem::RegisterDBSegment(cIYXPersistDBSegment* segment)
         segment->SetSegmentID(mNextSegmentID++);
         AdoptSegment(segment);
     }
-    // Step 4.
     RebuildSegmentGroups(segment);
     LinkSegment(segment);
     return registered;
@@ -893,7 +877,6 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
     const cJBLock lock(&mSegmentLock);
     const std::string infoPath(info->GetPath().Data(), info->GetPath().Strlen());
     const std::string infoName(info->GetName().Data(), info->GetName().Strlen());
-    // Step 1.
     int32_t storage = info->GetStorageKind();
     if (storage == kQVStorageDecideWhenOpening) {
         const std::string neighborhoods = SegDirectory(kQVDirNeighborhoods);
@@ -903,7 +886,6 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
     if (storage == kQVStorageSceneGraphFolder && mNewSegmentStorageKind == kQVStoragePackage) {
         storage = kQVStoragePackage;
     }
-    // Step 2.
     std::string fullPath = infoPath + infoName;
     if (info->HasFlags(kQVSegmentInfoAddExtension)) {
         fullPath += storage == kQVStoragePackage ? ".package" : storage == kQVStorageFolder ? ".files" : "";
@@ -914,7 +896,7 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
     }
     const cJBString fileForWriting(SegWithoutTrailingSeparator(fullPath));
     const bool stampFlag = info->HasFlags(kQVSegmentInfoStampProductID);
-    // Step 3: a segment registered under the path.
+    // A segment registered under the path.
     const auto found = mSegmentsByPath.find(SegNormalPath(fullPath));
     if (found != mSegmentsByPath.end()) {
         cIYXPersistDBSegment* const segment = found->second;
@@ -925,7 +907,6 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
         }
         return SegAnswer(segment, iid, out);
     }
-    // Step 4.
     bool stamp = false;
     if (storage == kQVStorageFolder) {
         cJBDirectory::Create(cJBString(fullPath));
@@ -940,7 +921,6 @@ bool cQVPersistSystem::OpenSegmentFromInfo(uint32_t iid, void** out, cIQVPersist
     } else {
         return false;
     }
-    // Step 5.
     const cJBAutoRefCount<cIYXPersistDBSegment> segment = CreateSegment(storage, fullPath);
     if (!segment) {
         return false;

@@ -116,7 +116,6 @@ int32_t ScaleHintingValue(const HintingInstance* instance, int32_t value)
 
 HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, FontFace* face)
 {
-    // 1.
     auto* instance = static_cast<HintingInstance*>(AllocZeroed(memory, sizeof(HintingInstance)));
     instance->memory = memory;
     instance->maxp = *face->maxp;
@@ -125,7 +124,6 @@ HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, F
     instance->cachedPpemY = 0x7FFFA55A;
     const MaxpTable& maxp = instance->maxp;
 
-    // 2.
     instance->dispatch = static_cast<DispatchBlock*>(AllocZeroed(memory, sizeof(DispatchBlock)));
     FillDispatchTable(instance);
 
@@ -139,7 +137,6 @@ HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, F
     instance->pointOriginalY = instance->pointOriginalX + points;
     instance->pointTouched = reinterpret_cast<uint8_t*>(instance->pointOriginalY + points);
 
-    // 4.
     int32_t cvtLength = 0;
     auto* cvtBytes = LoadTableBytes(face, stream, MakeTag('c', 'v', 't', ' '), &cvtLength);
     if (cvtBytes != nullptr) {
@@ -153,13 +150,11 @@ HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, F
         instance->cvt = static_cast<int32_t*>(AllocZeroed(memory, uint64_t(instance->cvtCount) * 4));
     }
 
-    // 5.
     instance->functionDefs =
         static_cast<FunctionDef*>(AllocZeroed(memory, uint64_t(maxp.maxFunctionDefs) * sizeof(FunctionDef)));
     instance->instructionDefs =
         static_cast<FunctionDef*>(AllocZeroed(memory, uint64_t(maxp.maxInstructionDefs) * sizeof(FunctionDef)));
 
-    // 6.
     instance->programBase[kProgramControlValue] =
         LoadTableBytes(face, stream, MakeTag('p', 'r', 'e', 'p'), &instance->programLength[kProgramControlValue]);
     instance->programBase[kProgramFont] =
@@ -187,7 +182,6 @@ void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY)
     if (instance == nullptr || (ppemX == instance->cachedPpemX && ppemY == instance->cachedPpemY)) {
         return;
     }
-    // 1.
     instance->cachedPpemX = ppemX;
     instance->cachedPpemY = ppemY;
     instance->ratioX = 0x10000;
@@ -205,7 +199,6 @@ void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY)
         }
     }
     ppem = std::clamp<int32_t>(ppem, 0, 0xFFFF);
-    // 2.
     instance->ppem = uint16_t(ppem);
     instance->ppem16 = Fixed(uint32_t(ppem) << 16);
     instance->pointSize = uint16_t(ppem);
@@ -214,7 +207,6 @@ void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY)
     for (int32_t index = 0; index < instance->cvtCount; ++index) {
         instance->cvt[index] = ScaleHintingValue(instance, instance->cvtFUnits[index]);
     }
-    // 5.
     std::memset(instance->twilightBlock, 0, size_t(instance->twilightCount) * kTwilightPointBytes);
     // 6. What the control value program sets becomes every glyph
     // program's starting state.
@@ -269,7 +261,6 @@ int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline)
         }
     }
 
-    // 4.
     const int32_t phantom1 = outline->pointCount;
     RoundPhantoms(zone.currentX, phantom1);
     RoundPhantoms(zone.currentY, phantom1 + 2);

@@ -353,7 +353,6 @@ bool cYXWin::AlignWith(cIYXWin* other, uint32_t bits, int32_t dx, int32_t dy)
         mParent->ScreenToLocal(&rect.left, &rect.top);
         mParent->ScreenToLocal(&rect.right, &rect.bottom);
     }
-    // 7.
     if (!GeomRectsEqual(rect, mArea)) {
         SetAreaRect(rect);
     }
@@ -463,7 +462,6 @@ bool cYXWin::FitToChildren(bool recursive, bool allowShrink)
         dx = std::max(dx, 0);
         dy = std::max(dy, 0);
     }
-    // 5.
     SetAreaRect(bounds);
     if (dx != 0 || dy != 0) {
         sYXWinChildList* const moving = LockChildList();
@@ -500,7 +498,6 @@ bool cYXWin::FitRectInside(sYXRect* rect, int32_t margin)
         rect->top = GeomSub(rect->top, shift);
         rect->bottom = GeomSub(rect->bottom, shift);
     }
-    // 3.
     return static_cast<int64_t>(rect->right) - rect->left + margin <= width &&
            static_cast<int64_t>(rect->bottom) - rect->top + margin <= height;
 }

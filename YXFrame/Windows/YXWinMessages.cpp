@@ -142,12 +142,10 @@ bool cYXWin::DoMouseMessage(cYXWinMessage* message)
             return result;
         }
     }
-    // 2.
     if (IsFlagSet(winflag_ignoremouse) || !IsVisible()) {
         return false;
     }
     if (IsEnabled()) {
-        // 3.
         if (IsButtonPressForFocus(message->type)) {
             BringToFront();
             if (mWinMgr) {
@@ -165,7 +163,6 @@ bool cYXWin::DoMouseMessage(cYXWinMessage* message)
         }
         ConvertMouseMessageToLocal(AsWin(), message);
     }
-    // 5.
     if (mWinMgr) {
         mWinMgr->SetMouseOverWin(AsWin());
     }

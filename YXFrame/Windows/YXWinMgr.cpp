@@ -746,23 +746,19 @@ uint32_t cYXWinMgrBase::DoModal(cIYXWin* window)
     if (!server) {
         return kYXModalFailed;
     }
-    // 2.
     const cJBAutoRefCount<cIYXWin> oldFocus = mFocusWin;
     const cJBAutoRefCount<cIYXWin> previousModal = mModalWin;
     const bool hadLiveParent = IsWinValid(parent);
     const cJBAutoRefCount<cIYXWin> hold = window;
     const uintptr_t windowParam = YXWinPointerParam(window);
-    // 3.
     server->MessageSend(cYXMessage(kYXMessageWinModalBegin, window->GetID(), windowParam,
                                    YXWinParamFromInt(mModalDepth)));
     uint32_t result = kYXModalFailed;
-    // 4.
     if (!parent && !mMainWin->AddChild(window)) {
         server->MessageSend(cYXMessage(kYXMessageWinModalEnd, window->GetID(), windowParam,
                                        YXWinParamFromInt(mModalDepth)));
         return result;
     }
-    // 5.
     SetFocusWin(window);
     if (mOptions.modalReleasesCapture && mCaptureWin != window) {
         SetCaptureWin(nullptr);
@@ -773,13 +769,10 @@ uint32_t cYXWinMgrBase::DoModal(cIYXWin* window)
     if (mOptions.modalToFront) {
         window->BringToFront();
     }
-    // 6.
     mModalWin = window;
     window->SetFlag(winflag_modal, true);
     ++mModalDepth;
-    // 7.
     result = RunModalLoop(window, mFrameWork, kYXModalFailed, kYXModalQuit);
-    // 8.
     --mModalDepth;
     window->SetFlag(winflag_modal, false);
     mModalWin = previousModal;
@@ -792,13 +785,11 @@ uint32_t cYXWinMgrBase::DoModal(cIYXWin* window)
             EndModal(previousModal, storedResult);
         }
     }
-    // 10.
     if (mOptions.modalAlwaysDetach || (mOptions.modalDetachIfAttached && !hadLiveParent)) {
         if (cIYXWin* const attachedTo = window->GetParentWin()) {
             attachedTo->RemoveChild(window);
         }
     }
-    // 11.
     if (IsWinValid(oldFocus) && !window->IsAncestorOf(oldFocus)) {
         SetFocusWin(oldFocus);
     } else if (IsWinValid(mModalWin) && !window->IsAncestorOf(mModalWin)) {
@@ -807,7 +798,6 @@ uint32_t cYXWinMgrBase::DoModal(cIYXWin* window)
     if (mFrameWork) {
         mFrameWork->OnIdle();
     }
-    // 12.
     server->MessageSend(cYXMessage(kYXMessageWinModalEnd, window->GetID(), windowParam,
                                    YXWinParamFromInt(mModalDepth)));
     return result;

@@ -28,7 +28,7 @@ bool gPlatformInitialised = false;
 // The game keeps pointers into the line while it runs.
 sShellCommandLine gShellCommandLine;
 
-// Step 2f: as many open files as the system lets the process have.
+// As many open files as the system lets the process have.
 void RaiseOpenFileLimit()
 {
     rlimit limit {};
@@ -38,7 +38,6 @@ void RaiseOpenFileLimit()
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// Step 2.
 void InitialisePlatform()
 {
     if (gPlatformInitialised)
@@ -60,7 +59,7 @@ void InitialisePlatform()
     gPlatformInitialised = true;
 }
 
-// Step 7: the extensions the game's files carry, with no type or creator.
+// The extensions the game's files carry, with no type or creator.
 void RegisterFileExtensions()
 {
     static const char* const kExtensions[] = {".txt", ".tmp",     ".xml", ".ini",  ".jpg",   ".cache", ".php",
@@ -69,7 +68,6 @@ void RegisterFileExtensions()
         RegisterExtension(extension, 0, 0);
 }
 
-// Step 26.
 void TearDownPlatform()
 {
     if (!gPlatformInitialised)
@@ -84,9 +82,7 @@ void TearDownPlatform()
 
 int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
 {
-    // 1.
     gCommandClickDefault = true;
-    // 2.
     InitialisePlatform();
     // 3. The platform's event queue starts empty: there is no older queue
     // to flush.
@@ -94,45 +90,32 @@ int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // 4. The game's name is read once and kept from here on.
     GetGameNameUTF8();
-    // 5.
     RegInitialize(nullptr);
-    // 6.
     AddStringTable("Mirls2");
-    // 7.
     RegisterFileExtensions();
     // 8. There is no menu bar to install.
     // 9.
     BringProcessToFront();
-    // 10.
     SetInstallFolderAsCurrent();
-    // 11.
     CheckSystemRequirements();
-    // 12.
     PrefSetInt("PelkinBuildNumber", ShellMachineFacts().buildNumber);
     PrefSynchronize();
     // 13. Before the first-run copy, which reads the install path from the
     // records written here.
     CheckInstallation();
-    // 14.
     CopyUserDataOnFirstRun();
     // 15-16.
     if (!StartupDisplayOptions())
         _exit(0);
-    // 17.
     JapaneseInputWarning();
-    // 18.
     ClearPrefsStartupFlag();
-    // 19.
     GameDisplay::Settings settings;
     const GameDisplay::Settings defaults = GameDisplay::WindowedDefaults();
     GameDisplay::ReadSettings(&settings, &defaults);
-    // 20.
     gShellCommandLine = BuildShellCommandLine(ShellBundlePath(), argc, argv,
                                               BuildShellSwitches(settings, GetInterfaceLanguage()));
     SetShellCommandLine(gShellCommandLine.buffer.c_str());
-    // 21.
     SetTextInputHandler(true);
-    // 22.
     GameDisplay::SetCaptureAll(true);
 
     // 23-24. The game runs inside this one call; the application's handlers
@@ -144,11 +127,8 @@ int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
         result = hooks.winMain(nullptr, nullptr, const_cast<LPSTR>(gShellCommandLine.Pointer()), kShowWindowNormal);
     }
 
-    // 25.
     GameDisplay::SwitchState(GameDisplay::kModeNone);
-    // 26.
     TearDownPlatform();
     PrefSynchronize();
-    // 27.
     return result;
 }

@@ -98,7 +98,6 @@ void SetRegistryNumber(HKEY key, const char* name, DWORD value)
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
-// Step 2a.
 void CheckProcessorType()
 {
     int32_t type = 0;
@@ -106,7 +105,6 @@ void CheckProcessorType()
         FatalAlert("kErrInsufficientCPU", CopyLocalizedString("CPU603").c_str());
 }
 
-// Step 2b.
 void CheckProcessorSpeed()
 {
     gShellFacts.processorMHz = GetProcessorMHz();
@@ -114,7 +112,6 @@ void CheckProcessorSpeed()
         CautionAlert("kErrInsufficientCPUSpeed", static_cast<int>(kMinimumProcessorMHz));
 }
 
-// Step 2c.
 void CheckSystemVersion()
 {
     int32_t major = 0;
@@ -137,7 +134,6 @@ void CheckSystemVersion()
         FatalAlert("kErrInsufficientSystemVersion", required);
 }
 
-// Step 2d.
 void CheckMediaSupport()
 {
     char required[16];
@@ -156,7 +152,7 @@ void CheckMediaSupport()
     }
 }
 
-// Step 2f. The free bytes are counted in 64 bits: a 32-bit product of
+// The free bytes are counted in 64 bits: a 32-bit product of
 // blocks and block size wraps on a volume with more than 4 GiB free and
 // would refuse a disk that has room.
 void CheckFreeSpace()
@@ -166,7 +162,6 @@ void CheckFreeSpace()
         FatalAlert("kErrInsufficientHDSpace", 1.0);
 }
 
-// Step 2g.
 void ReadBuildNumber()
 {
     int32_t build = 0;

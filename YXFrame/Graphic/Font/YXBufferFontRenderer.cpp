@@ -117,7 +117,7 @@ bool cYXBufferFontRenderer::DrawGlyphs(cIYXFont*, cIYXBuffer* target, const sGly
 void cYXBufferFontRenderer::DrawGlyph(cIYXBuffer* target, const sGlyphInfo& glyph, int32_t mode,
                                       const uint32_t* colour, const sYXRect* clip)
 {
-    // Step 1: clip the destination, moving the source offset along.
+    // Clip the destination, moving the source offset along.
     sYXRect r = {glyph.left, glyph.top, glyph.right, glyph.bottom};
     int64_t sx = 0;
     int64_t sy = 0;
@@ -157,7 +157,7 @@ void cYXBufferFontRenderer::DrawGlyph(cIYXBuffer* target, const sGlyphInfo& glyp
     const uint8_t* const table = BlendTable();
     const uint32_t value = *colour;
 
-    // Steps 2 to 5: visit every pixel of the clipped rectangle once.
+    // Visit every pixel of the clipped rectangle once.
     for (int32_t row = r.top; row < r.bottom; ++row) {
         const uint8_t* const coverageRow =
             glyph.source + (sy + (row - r.top)) * glyph.pitch + sx;

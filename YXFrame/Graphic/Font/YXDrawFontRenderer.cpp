@@ -61,7 +61,6 @@ void cYXDrawFontRenderer::SetAtlasSize(int32_t width, int32_t height)
 
 void cYXDrawFontRenderer::CreateAtlas()
 {
-    // Step 1.
     if (mAtlas != nullptr) {
         mAtlas->Release();
         mAtlas = nullptr;
@@ -72,13 +71,12 @@ void cYXDrawFontRenderer::CreateAtlas()
         return;
     }
     mAtlas = atlas;
-    // Step 2.
     if (mAtlas->Init(mAtlasWidth, mAtlasHeight, kYXColorTypeARGB4444, 16)) {
         mAtlas->Lock(kAtlasClearLock);
         mAtlas->FillAll(0, nullptr);
         mAtlas->Unlock(kAtlasClearLock);
     }
-    // Step 3: white pixels whose alpha is the coverage.
+    // White pixels whose alpha is the coverage.
     const int32_t type = mAtlas->GetColorType().colorType;
     for (uint32_t v = 0; v < 256; ++v) {
         if (type == kYXColorTypeARGB4444) {
@@ -87,7 +85,6 @@ void cYXDrawFontRenderer::CreateAtlas()
             mCoverageToPixel[v] = (v << 24) | 0xFFFFFF;
         }
     }
-    // Step 4.
     ClearCache();
 }
 
@@ -122,11 +119,9 @@ bool cYXDrawFontRenderer::DetachFont(cIYXFont* font)
 
 bool cYXDrawFontRenderer::BeginDraw(cIYXFont* font, cIYXBuffer* target, int32_t mode)
 {
-    // Step 1.
     mForwarding = true;
     mOriginX = 0;
     mOriginY = 0;
-    // Step 2.
     cIYXDrawContextAsBuffer* asBuffer = nullptr;
     if (target != nullptr &&
         target->QueryInterface(kIID_cIYXDrawContextAsBuffer, reinterpret_cast<void**>(&asBuffer))) {
@@ -151,7 +146,6 @@ bool cYXDrawFontRenderer::BeginDraw(cIYXFont* font, cIYXBuffer* target, int32_t 
         }
         asBuffer->Release();
     }
-    // Step 3.
     if (!mForwarding) {
         if (mAtlas == nullptr) {
             CreateAtlas();
@@ -160,7 +154,6 @@ bool cYXDrawFontRenderer::BeginDraw(cIYXFont* font, cIYXBuffer* target, int32_t 
         mCurrentFont = &mGlyphCache[font];
         return true;
     }
-    // Step 4.
     return mBufferRenderer->BeginDraw(font, target, mode);
 }
 
@@ -212,11 +205,9 @@ bool cYXDrawFontRenderer::DrawGlyphs(cIYXFont* font, cIYXBuffer* target, const s
 bool cYXDrawFontRenderer::DrawThroughAtlas(const sGlyphInfo* glyphs, int32_t count, const uint32_t* colour,
                                            const sYXRect* clip)
 {
-    // Step 1.
     uint8_t red = 0, green = 0, blue = 0;
     YXFontSplitColor(colour[0], &red, &green, &blue);
     mContext->SetColor(0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue);
-    // Step 2.
     mContext->PushTransform();
     if (clip != nullptr) {
         mContext->IntersectClip(*clip);
@@ -224,7 +215,7 @@ bool cYXDrawFontRenderer::DrawThroughAtlas(const sGlyphInfo* glyphs, int32_t cou
     mContext->PushState();
     mContext->SetBlendMode(3);
     mContext->SetModulate(true);
-    // Step 3: passes over the pending glyphs.
+    // Passes over the pending glyphs.
     std::vector<int32_t> pending;
     if (mAtlas != nullptr && mAtlas->IsInitialized()) {
         for (int32_t index = 0; index < count; ++index) {
@@ -285,7 +276,6 @@ bool cYXDrawFontRenderer::DrawThroughAtlas(const sGlyphInfo* glyphs, int32_t cou
             }
         }
     }
-    // Step 4.
     mContext->ClearImage();
     mContext->SetBlendMode(0);
     mContext->SetModulate(false);
@@ -302,7 +292,7 @@ bool cYXDrawFontRenderer::UploadGlyph(const sGlyphInfo& glyph, bool clearing, bo
     if (w < 0 || h < 0 || w + 1 > mAtlasWidth || h + 1 > mAtlasHeight) {
         return false;
     }
-    // Steps 1 and 2: at the cursor, or on a new row, or after clearing.
+    // At the cursor, or on a new row, or after clearing.
     if (mCursorX + w + 1 <= mAtlasWidth && mCursorY + h + 1 <= mAtlasHeight) {
         mRowHeight = std::max(mRowHeight, h + 1);
     } else {
@@ -319,12 +309,11 @@ bool cYXDrawFontRenderer::UploadGlyph(const sGlyphInfo& glyph, bool clearing, bo
         }
         mRowHeight = h;
     }
-    // Step 3.
     if (mCurrentFont == nullptr) {
         mCurrentFont = &mGlyphCache[mCurrentFontKey];
     }
     (*mCurrentFont)[glyph.character] = cCachedGlyphImgInfo{mCursorX, mCursorY};
-    // Step 4: the coverage as atlas pixels.
+    // The coverage as atlas pixels.
     if (mAtlas->Lock(kYXBufferLockDraw)) {
         uint8_t* const bits = static_cast<uint8_t*>(mAtlas->GetBits());
         const int32_t pitch = mAtlas->GetPitch();

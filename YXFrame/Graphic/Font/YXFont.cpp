@@ -202,16 +202,13 @@ bool cYXFont::Open()
     if (mOpen || mFilePath.IsEmpty() || !cJBFile::Exists(mFilePath)) {
         return mOpen;
     }
-    // Step 1.
     if (!mEngine.Open(mFilePath)) {
         return false;
     }
-    // Step 2.
     if (mSize != 0 && !SetSize(mSize)) {
         mEngine.Close();
         return false;
     }
-    // Step 3.
     const std::string family = mEngine.ReadFamilyName();
     mFamilyName = cJBString(family);
     mStyle = (mStyle & kYXFontDecorationMask) | mEngine.ReadStyleBits();
@@ -225,13 +222,11 @@ bool cYXFont::Open()
             mEngine.Forget();
         }
     }
-    // Step 4.
     mOpen = !mFamilyName.IsEmpty();
     if (!mOpen) {
         mEngine.Close();
         return false;
     }
-    // Step 5.
     if (mRenderer == nullptr) {
         cYXBufferFontRenderer* const renderer = new cYXBufferFontRenderer();
         SetRenderer(renderer);
@@ -652,7 +647,7 @@ cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCa
         return StoreMissingGlyph(character, cache);
     }
     const bool charstringFont = mEngine.kind == kYXFontKindType1 || mEngine.kind == kYXFontKindCff;
-    // Step 1: the glyph index.
+    // The glyph index.
     int32_t error = 0;
     uint32_t glyph = 0;
     if (character < 0x80 || !charstringFont) {
@@ -674,7 +669,6 @@ cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCa
     if (glyph == 0) {
         return StoreMissingGlyph(character, cache);
     }
-    // Step 2.
     const bool monochrome = mAntiAliasMode == kYXFontAntiAliasNone;
     RenderGlyph(mEngine.scaler, glyph, 0, 0, monochrome ? 0 : 3, mEngine.commandFlags, &error);
     if (error != 0) {
@@ -682,7 +676,7 @@ cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCa
         return StoreMissingGlyph(character, cache);
     }
     const FontScaler& scaler = *mEngine.scaler;
-    // Step 3: the entry.
+    // The entry.
     CachedBitmapDataDetail entry = {};
     entry.left = cache->usedWidth;
     entry.right = entry.left + scaler.bitmapWidth;
@@ -710,11 +704,9 @@ cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCa
         advance = 0;
     }
     entry.advance = YXSaturateInt16(advance);
-    // Step 4.
     const bool hasBitmap = scaler.bitmap != nullptr;
     StoreGlyphBitmap(cache, &entry, entry.left, 0, scaler.bitmap, hasBitmap ? scaler.bitmapWidth : 0,
                      hasBitmap ? scaler.bitmapHeight : 0, scaler.rowBytes, monochrome ? 2 : 256);
-    // Step 5.
     CachedBitmapDataDetail* const stored = &(cache->glyphs[character] = entry);
     PurgeGlyph(mEngine.scaler, 1, &error);
     if (error != 0) {
@@ -725,7 +717,7 @@ cYXFont::CachedBitmapDataDetail* cYXFont::CacheGlyph(uint32_t character, GlyphCa
 
 cYXFont::CachedBitmapDataDetail* cYXFont::StoreMissingGlyph(uint32_t character, GlyphCache* cache)
 {
-    // Step 6: a hollow box of half the line height.
+    // A hollow box of half the line height.
     const int32_t w = static_cast<int32_t>(mHeight / 2);
     CachedBitmapDataDetail entry = {};
     entry.left = cache->usedWidth;
@@ -755,7 +747,7 @@ bool cYXFont::StoreGlyphBitmap(GlyphCache* cache, CachedBitmapDataDetail* entry,
                                const uint8_t* bits, int32_t width, int32_t rows, int32_t pitch, int32_t pixelMode)
 {
     const bool decorated = (mStyle & (kYXFontUnderline | kYXFontStrikeThrough)) != 0;
-    // Step 1: the cell width.
+    // The cell width.
     int32_t cellWidth = std::max(width, 0);
     rows = std::max(rows, 0);
     if (decorated) {
@@ -769,7 +761,7 @@ bool cYXFont::StoreGlyphBitmap(GlyphCache* cache, CachedBitmapDataDetail* entry,
             entry->leftBearing = 0;
         }
     }
-    // Step 2: room in the strip.
+    // Room in the strip.
     bool room = true;
     cache->usedWidth = x + cellWidth;
     if (cellWidth > 0 && x + cellWidth >= cache->width) {
@@ -785,7 +777,7 @@ bool cYXFont::StoreGlyphBitmap(GlyphCache* cache, CachedBitmapDataDetail* entry,
         entry->bottom = entry->top;
         return true;
     }
-    // Step 3: the rows, expanded and corrected.
+    // The rows, expanded and corrected.
     if (width > 0 && bits != nullptr) {
         const bool correct = mAntiAliasMode != kYXFontAntiAliasNone && !mAlphaTable.empty();
         for (int32_t row = 0; row < rows; ++row) {
@@ -802,7 +794,7 @@ bool cYXFont::StoreGlyphBitmap(GlyphCache* cache, CachedBitmapDataDetail* entry,
             }
         }
     }
-    // Steps 4 and 5: underline and strikethrough across the cell.
+    // Underline and strikethrough across the cell.
     const auto fillRows = [&](int32_t first, int32_t thickness) {
         for (int32_t row = first; row < first + thickness; ++row) {
             if (row < 0 || row >= static_cast<int32_t>(mHeight) || row >= cache->height) {
@@ -821,7 +813,6 @@ bool cYXFont::StoreGlyphBitmap(GlyphCache* cache, CachedBitmapDataDetail* entry,
         const int32_t t = mSize < 24 ? 1 : mSize < 48 ? 2 : mSize < 72 ? 3 : 4;
         fillRows(static_cast<int32_t>(mAscent) - entry->topOffset - static_cast<int32_t>(mHeight / 4), t);
     }
-    // Step 6.
     entry->left = x;
     entry->right = x + cellWidth;
     return true;
@@ -977,11 +968,10 @@ uint32_t cYXFont::BreakLine(const void* text, uint32_t length, uint32_t maxWidth
     if (widthOut != nullptr) {
         *widthOut = 0;
     }
-    // Step 1.
     if (!mOpen || maxWidth == 0 || text == nullptr || length == 0) {
         return 0;
     }
-    // Step 2: whole segments while they fit.
+    // Whole segments while they fit.
     uint32_t count = 0;
     const uint16_t* const units = PrepareText(kTextBufferBreak, text, length, count, true);
     const std::vector<uint32_t> indexMap = mIndexMap;
@@ -1013,7 +1003,7 @@ uint32_t cYXFont::BreakLine(const void* text, uint32_t length, uint32_t maxWidth
         width += WidthOfUnits(units + at, segment);
         at += segment;
     }
-    // Step 3: nothing fitted.
+    // Nothing fitted.
     if (at == 0) {
         if (mode == 1) {
             while (at < count && units[at] != 0 && !IsFontLineEnd(units[at]) && !IsFontBlank(units[at])) {
@@ -1037,11 +1027,11 @@ uint32_t cYXFont::BreakLine(const void* text, uint32_t length, uint32_t maxWidth
             return 0;
         }
     }
-    // Step 4: one following blank joins the line.
+    // One following blank joins the line.
     if (!lineEnded && at > 1 && at < count && !IsFontBlank(units[at - 1]) && IsFontBlank(units[at])) {
         ++at;
     }
-    // Step 5: back to source units.
+    // Back to source units.
     uint32_t sourceUnits = indexMap[std::min<size_t>(at, indexMap.size() - 1)];
     if (at < count) {
         // Units of one source character stay together.
@@ -1131,7 +1121,7 @@ void cYXFont::CalcTextRect(const void* text, uint32_t length, sYXRect& rect, boo
 
 bool cYXFont::FitTextBox(const void* text, uint32_t length, sYXRect& rect, int32_t b, int32_t c, int32_t d)
 {
-    // Step 1. Divisors below 1 count as 1.
+    // Divisors below 1 count as 1.
     const int32_t e = LineHeightAtLeastOne();
     if (b == -1 || c == -1) {
         const uint16_t letterA = 0x61;
@@ -1154,7 +1144,6 @@ bool cYXFont::FitTextBox(const void* text, uint32_t length, sYXRect& rect, int32
         lineEnds = lineEnds || IsFontLineEnd(units[index]);
     }
     const int32_t g = GetTextWidth(text, length);
-    // Step 2.
     if (!lineEnds) {
         if (g < b) {
             found = true;
@@ -1176,7 +1165,6 @@ bool cYXFont::FitTextBox(const void* text, uint32_t length, sYXRect& rect, int32
             }
         }
     }
-    // Step 3.
     if (!found) {
         for (int32_t n = lineEnds ? 1 : g / AtLeastOne(c) + 1; n <= d / e; ++n) {
             const int32_t w = static_cast<int32_t>(GetWidthForHeight(text, length, static_cast<uint32_t>(n * e)));
@@ -1188,7 +1176,6 @@ bool cYXFont::FitTextBox(const void* text, uint32_t length, sYXRect& rect, int32
             }
         }
     }
-    // Step 4.
     if (!found) {
         rect.right = rect.left;
         rect.bottom = rect.top;
@@ -1349,10 +1336,8 @@ bool cYXFont::DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* tex
     if (!mOpen || text == nullptr || length == 0) {
         return mOpen;
     }
-    // Step 1.
     uint32_t count = 0;
     const uint16_t* const units = PrepareText(kTextBufferDraw, text, length, count, false);
-    // Steps 2 and 3.
     if (colour == kYXFontNoColor) {
         colour = mColour;
     }
@@ -1363,7 +1348,6 @@ bool cYXFont::DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* tex
         }
         SelectRamp(colour, background);
     }
-    // Step 4.
     bool began = false;
     if (target != nullptr && mDrawNesting == 0 && mRenderer != nullptr) {
         if (!mRenderer->BeginDraw(this, target, mode)) {
@@ -1371,7 +1355,7 @@ bool cYXFont::DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* tex
         }
         began = true;
     }
-    // Step 5: place every glyph; sources are taken once all are cached,
+    // Place every glyph; sources are taken once all are cached,
     // since caching a glyph may move the strip.
     int32_t penX = pen != nullptr ? pen->x : x;
     const int32_t penY = pen != nullptr ? pen->y : y;
@@ -1403,7 +1387,6 @@ bool cYXFont::DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* tex
         }
         penX += entry->advance + mCharSpacing;
     }
-    // Step 6.
     GlyphCache* const cache = GetGlyphCache();
     for (size_t index = 0; index < mGlyphInfos.size(); ++index) {
         mGlyphInfos[index].source = cache->data != nullptr ? cache->data + static_cast<int64_t>(entries[index]->top) *
@@ -1411,13 +1394,11 @@ bool cYXFont::DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* tex
                                                            : nullptr;
         mGlyphInfos[index].pitch = cache->stride;
     }
-    // Step 7.
     if (target != nullptr && !mGlyphInfos.empty() && mRenderer != nullptr) {
         const uint32_t* const colourOrRamp = mode == 2 ? mCurrentRamp : &colour;
         mRenderer->DrawGlyphs(this, target, mGlyphInfos.data(), static_cast<int32_t>(mGlyphInfos.size()), mode,
                               colourOrRamp, clip);
     }
-    // Step 8.
     if (pen != nullptr) {
         pen->x = penX;
         pen->y = penY;

@@ -91,16 +91,15 @@ FontEngineContext::~FontEngineContext()
 
 bool FontEngineContext::Open(const cJBString& path)
 {
-    // Step 1: whatever the context holds goes first.
+    // Whatever the context holds goes first.
     Close();
     int32_t error = 0;
-    // Step 2.
     memory = CreateFontMemory(&error);
     if (memory == nullptr || error != 0) {
         Forget();
         return false;
     }
-    // Step 3: the reader and the stream over it.
+    // The reader and the stream over it.
     reader.reset(new cYXFontFileReader(path));
     if (!reader->Open()) {
         Close();
@@ -111,7 +110,7 @@ bool FontEngineContext::Open(const cJBString& path)
         Forget();
         return false;
     }
-    // Step 4: the format decides the kind.
+    // The format decides the kind.
     const int16_t format = DetectFontFormat(stream, &error);
     if (error != 0) {
         Forget();
@@ -126,7 +125,7 @@ bool FontEngineContext::Open(const cJBString& path)
             Close();
             return false;
     }
-    // Step 6: the face reads the file stream as it is; the engine answers
+    // The face reads the file stream as it is; the engine answers
     // for the formats it can open.
     face = CreateFace(memory, format, 0, stream, 0, nullptr, &error);
     if (error != 0) {
@@ -138,7 +137,6 @@ bool FontEngineContext::Open(const cJBString& path)
         Forget();
         return false;
     }
-    // Step 7.
     face->cmapPlatform = 3;
     face->cmapEncoding = 1;
     scaler->fullGreyRange = true;

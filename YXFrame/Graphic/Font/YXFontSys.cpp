@@ -233,12 +233,10 @@ cJBString cYXFontSys::CompletedPath(const cIYXString& path)
 
 bool cYXFontSys::AddFontFile(const cIYXString& path)
 {
-    // Step 1.
     const cJBString key(path);
     if (mFaces.count(key) != 0) {
         return false;
     }
-    // Steps 2 and 3.
     const cJBString completed = CompletedPath(path);
     if (!cJBFile::Exists(completed)) {
         return false;
@@ -248,11 +246,9 @@ bool cYXFontSys::AddFontFile(const cIYXString& path)
     if (!context.Open(completed)) {
         return false;
     }
-    // Step 5.
     const std::string family = context.ReadFamilyName();
     const int32_t style = context.ReadStyleBits();
     const int32_t pitch = context.ReadPitch();
-    // Step 6.
     if (family.empty()) {
         return false;
     }
@@ -267,7 +263,6 @@ bool cYXFontSys::AddFontFile(const cIYXString& path)
 
 uint32_t cYXFontSys::AddFontFolder(const cIYXString& folder)
 {
-    // Step 1.
     cJBString base(folder);
     if (base.IsEmpty()) {
         base = SystemFontFolder();
@@ -275,7 +270,7 @@ uint32_t cYXFontSys::AddFontFolder(const cIYXString& folder)
     if (!EndsWithSeparator(base)) {
         base.Append("\\");
     }
-    // Steps 2 and 3: the result counts the files that were accepted.
+    // The result counts the files that were accepted.
     uint32_t accepted = 0;
     for (const cJBString& pattern : mFilePatterns) {
         cJBDirectory directory(base, false, false, false);
@@ -438,7 +433,6 @@ bool cYXFontSys::FindInstalledAlias(const cIYXString& name, cIYXString& out)
 
 cIYXFont* cYXFontSys::GetFont(const cIYXString& names, int32_t pitch, uint32_t size, int32_t style, bool shared)
 {
-    // Step 1.
     cJBString lower = LowerString(names);
     cJBString tokens[kMaxNameTokens];
     uint32_t tokenCount = kMaxNameTokens;
@@ -448,7 +442,7 @@ cIYXFont* cYXFontSys::GetFont(const cIYXString& names, int32_t pitch, uint32_t s
     if (lower.IsEmpty()) {
         tokenCount = 0;
     }
-    // Step 2: aliases stand in for names no face has.
+    // Aliases stand in for names no face has.
     for (uint32_t t = tokenCount; t-- > 0;) {
         for (const auto& alias : mAliases) {
             for (const cJBString& alternative : alias.second) {
@@ -461,7 +455,7 @@ cIYXFont* cYXFontSys::GetFont(const cIYXString& names, int32_t pitch, uint32_t s
             }
         }
     }
-    // Step 3: the lowest score wins, the first in path order on a tie.
+    // The lowest score wins, the first in path order on a tie.
     const int32_t requested = style & ~kYXFontDecorationMask;
     const std::pair<const cJBString, FontFixedInfo>* best = nullptr;
     int32_t bestScore = 0;
@@ -491,11 +485,9 @@ cIYXFont* cYXFontSys::GetFont(const cIYXString& names, int32_t pitch, uint32_t s
             bestScore = score;
         }
     }
-    // Step 4.
     if (best == nullptr) {
         return nullptr;
     }
-    // Step 5.
     if (shared) {
         for (const FontEntry& entry : best->second.fonts) {
             if (entry.font->GetSize() == size && entry.style == style) {
@@ -504,19 +496,15 @@ cIYXFont* cYXFontSys::GetFont(const cIYXString& names, int32_t pitch, uint32_t s
             }
         }
     }
-    // Step 6.
     return GetFontFromFile(best->first, size, style, shared);
 }
 
 cIYXFont* cYXFontSys::GetFontFromFile(const cIYXString& requestedPath, uint32_t size, int32_t style, bool shared)
 {
-    // Step 1.
     const cJBString path = CompletedPath(requestedPath);
-    // Step 2.
     if (size == 0) {
         return nullptr;
     }
-    // Step 3.
     if (shared) {
         const auto found = mFaces.find(path);
         if (found != mFaces.end()) {
@@ -528,7 +516,7 @@ cIYXFont* cYXFontSys::GetFontFromFile(const cIYXString& requestedPath, uint32_t 
             }
         }
     }
-    // Step 4: a new font, set up in order.
+    // A new font, set up in order.
     cIYXFont* font = nullptr;
     void* made = nullptr;
     cIYXCOM* const registry = YXCOM();
@@ -543,18 +531,16 @@ cIYXFont* cYXFontSys::GetFontFromFile(const cIYXString& requestedPath, uint32_t 
     font->SetStyle(style & kYXFontDecorationMask, true);
     font->SetCodePage(mDefaultCodePage);
     font->SetRenderer(mDefaultRenderer);
-    // Step 6: open first, so that the face's own no-anti-alias range is
+    // Open first, so that the face's own no-anti-alias range is
     // found under the family name the file gives (no glyph is cached yet,
     // so choosing the mode now costs nothing).
     if (!font->Open()) {
         font->Release();
         return nullptr;
     }
-    // Step 5.
     cJBString family;
     font->GetFamilyName(family);
     font->SetAntiAliasMode(AntiAliasModeFor(size, family));
-    // Step 7.
     if (shared) {
         auto found = mFaces.find(path);
         if (found == mFaces.end()) {
@@ -566,7 +552,7 @@ cIYXFont* cYXFontSys::GetFontFromFile(const cIYXString& requestedPath, uint32_t 
             found = mFaces.insert(std::make_pair(path, std::move(info))).first;
         }
         found->second.fonts.push_back(FontEntry{font, style});
-        // Step 8: the entry keeps the creation reference.
+        // The entry keeps the creation reference.
         font->AddRef();
     }
     return font;

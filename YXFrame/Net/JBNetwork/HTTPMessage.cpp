@@ -306,7 +306,6 @@ int32_t HTTPMessage::ParseFields(const std::string& text)
             }
             continue;
         }
-        // 4.
         (inValue ? value : name).push_back(character);
         ++index;
     }

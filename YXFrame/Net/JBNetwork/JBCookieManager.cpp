@@ -269,7 +269,6 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
     }
     const uint32_t now = Now();
 
-    // 2.
     cookie.mAttributes.clear();
     cookie.mComment.clear();
     cookie.mCommentURL.clear();
@@ -412,7 +411,6 @@ bool cJBCookieManager::AddCookie(const CookieData& cookie, const cIYXString* url
         return false;
     }
 
-    // 5. and 6.
     if (mCookies.size() >= mnMaxCookies) {
         MakeRoom(4);
     }
@@ -487,7 +485,6 @@ bool cJBCookieManager::GetCookieHeader(const cIYXString& urlText, std::string& o
 bool cJBCookieManager::GetCookieHeader(const cJBURL& url, std::string& out)
 {
     cJBLock lock(&mLock);
-    // 1.
     out.clear();
     bool versionWritten = false;
     // 2. The pairs of every matching cookie, in order.
@@ -522,7 +519,6 @@ bool cJBCookieManager::GetCookieHeader(const cJBURL& url, std::string& out)
             }
         }
     }
-    // 3.
     return !out.empty();
 }
 

@@ -36,15 +36,11 @@ struct sPingRequest {
 int PingThreadMain(void* data)
 {
     sPingRequest* const request = static_cast<sPingRequest*>(data);
-    // 1.
     YieldToAnyThread();
-    // 2.
     int32_t local = 0;
     int32_t& milliseconds = request->result ? *request->result : local;
-    // 3.
     const bool connected = !request->host.IsEmpty() ? request->pinger->PingHost(request->host, milliseconds)
                                                      : request->pinger->PingAddress(request->address, milliseconds);
-    // 4.
     cJBMessage2Standard* const message = new cJBMessage2Standard();
     message->AddRef();
     message->SetType(kMsgHTTPPingDone);
@@ -55,7 +51,6 @@ int PingThreadMain(void* data)
     message->Release();
     request->target->Release();
     request->pinger->Release();
-    // 5.
     delete request;
     return 0;
 }
@@ -76,7 +71,6 @@ bool cJBHTTPPing::Shutdown()
 
 bool cJBHTTPPing::Ping(const cJBString& host, uint32_t* id, cIYXMessageTarget2* target, int32_t* milliseconds)
 {
-    // 1.
     const uint32_t requestId = ++gPingCounter;
     if (id) {
         *id = requestId;
@@ -104,7 +98,6 @@ bool cJBHTTPPing::Ping(const cJBString& host, uint32_t* id, cIYXMessageTarget2* 
         }
         return true;
     }
-    // 3.
     int32_t local = 0;
     return PingHost(host, milliseconds ? *milliseconds : local);
 }
@@ -112,12 +105,10 @@ bool cJBHTTPPing::Ping(const cJBString& host, uint32_t* id, cIYXMessageTarget2* 
 bool cJBHTTPPing::PingHost(const cJBString& host, int32_t& milliseconds)
 {
     cJBNetAddress address;
-    // 1.
     if (cJBNetAddress::IsDottedAddress(host)) {
         address = cJBNetAddress(htons(80), cJBNetAddress::ParseAddress(host));
         return PingAddress(address, milliseconds);
     }
-    // 2.
     std::string name(host.Data(), host.Strlen());
     uint16_t port = 80;
     const std::string::size_type colon = name.rfind(':');
@@ -133,7 +124,6 @@ bool cJBHTTPPing::PingHost(const cJBString& host, int32_t& milliseconds)
     }
     address = cJBNetAddress(htons(port), reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr.s_addr);
     freeaddrinfo(answer);
-    // 3.
     return PingAddress(address, milliseconds);
 }
 

@@ -120,7 +120,6 @@ int LookupWorkerMain(void* data)
             state.idle[slot] = false;
             continue;
         }
-        // 2.
         sLookupEntry entry = state.queue.front();
         state.queue.pop_front();
         const cJBNameLookup::tResolver resolver = state.resolver;

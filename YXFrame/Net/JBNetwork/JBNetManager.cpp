@@ -194,7 +194,6 @@ cJBNetManager::~cJBNetManager()
 
 bool cJBNetManager::Init()
 {
-    // 1.
     if (mbInitialized) {
         return true;
     }
@@ -216,7 +215,6 @@ bool cJBNetManager::Init()
         }
     }
 
-    // 3.
     mVersionMajor = uint16_t(mSocketLibrary->wVersion & 0xFF);
     mVersionMinor = uint16_t(mSocketLibrary->wVersion >> 8);
 
@@ -245,13 +243,11 @@ uint32_t cJBNetManager::GetMaxSockets()
 
 bool cJBNetManager::GetLocalIPAddress(char* out)
 {
-    // 1.
     out[0] = '\0';
     // 2. An active dial-up connection's address.
     if (mDialTable->FirstProjectedConnection(out, nullptr)) {
         return true;
     }
-    // 3.
     char hostName[512] = {};
     if (mbSkipHostLookup || gethostname(hostName, sizeof(hostName) - 1) != 0) {
         return false;
@@ -277,7 +273,6 @@ bool cJBNetManager::IsNetworkAvailable()
     // 1. No dial-up may start while the address is looked up.
     const bool autodial = GetAutodial();
     SetAutodial(false);
-    // 2. and 3.
     char address[16] = {};
     bool available = false;
     if (GetLocalIPAddress(address) && std::strncmp(address, "127.", 4) != 0 && std::strncmp(address, "0.", 2) != 0) {
@@ -287,7 +282,6 @@ bool cJBNetManager::IsNetworkAvailable()
             available = true;
         }
     }
-    // 4.
     SetAutodial(autodial);
     return available;
 }
@@ -393,15 +387,12 @@ void cJBNetManager::SetDialTarget(cIYXMessageTarget2* target)
 bool cJBNetManager::Dial(cIYXMessageTarget2* target, const char* entry, const char* user, const char* password)
 {
     DialTable& table = *mDialTable;
-    // 1.
     if (mbDialing || IsNetworkAvailable() || !table.dial || !table.getConnectStatus) {
         return false;
     }
-    // 2.
     mbDialing = true;
     gNetDialingManager = this;
     SetDialTarget(target);
-    // 3.
     std::vector<uint8_t> params(kRasDialParamsSize);
     NetPutWord(params.data(), 0, kRasDialParamsSize);
     if (entry && entry[0]) {

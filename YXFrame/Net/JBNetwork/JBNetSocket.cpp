@@ -396,16 +396,13 @@ bool cJBNetSocket::SelectAcceptEvents()
 
 bool cJBNetSocket::AsyncSelect(uint32_t events)
 {
-    // 1.
     if (!CreateNotifyWindow()) {
         return false;
     }
     // 2. The mask is kept even when the request fails: a non-zero one stops
     // Connect from bounding its wait.
     mEventMask = events;
-    // 3.
     const int answer = WSAAsyncSelect(mDescriptor, mNotifyWindow, kSocketNotifyMessage, LONG(events));
-    // 4.
     if (answer == 0) {
         if (events == 0) {
             DestroyNotifyWindow();
@@ -622,21 +619,17 @@ bool cJBNetSocket::SetSendBufferSize(uint32_t size)
 
 bool cJBNetSocket::HandleAsyncEvent(int descriptor, uint32_t event, uint32_t error)
 {
-    // 1.
     if (error != 0) {
         mError.SetError(int32_t(error));
     }
-    // 2.
     cJBMessage2Standard* const message = new cJBMessage2Standard();
     message->AddRef();
     message->SetVoid1(static_cast<cIYXNetSocket*>(this));
     message->SetData2(error != 0 ? 1 : 0);
-    // 3.
     if (descriptor != mDescriptor) {
         message->Release();
         return false;
     }
-    // 4.
     switch (event) {
     case kEventRead:
         message->SetType(kMsgSocketRead);
@@ -659,7 +652,6 @@ bool cJBNetSocket::HandleAsyncEvent(int descriptor, uint32_t event, uint32_t err
     default:
         break;
     }
-    // 5.
     OnSocketMessage(message);
     if (mNotifyTarget) {
         mNotifyTarget->DoMessage(message);
@@ -675,7 +667,6 @@ bool cJBNetSocket::OnSocketMessage(cIYXMessage2Standard*)
 
 bool cJBNetSocket::CreateNotifyWindow()
 {
-    // 1.
     if (mNotifyWindow) {
         return true;
     }
@@ -696,7 +687,6 @@ bool cJBNetSocket::CreateNotifyWindow()
         windowClass.lpszClassName = kSocketWindowClass;
         RegisterClassA(&windowClass);
     }
-    // 3.
     HWND const window = CreateWindowExA(0, kSocketWindowClass, "SocketWindow", 0, 0, 0, 16, 16, nullptr, nullptr,
                                         module, nullptr);
     if (!window) {
@@ -904,16 +894,13 @@ bool cJBNetStreamSocket::Attach(int descriptor, const cJBNetAddress& remote, int
 
 bool cJBNetStreamSocket::ReceiveWith(void* buffer, int& size, int flag, bool negativeAnswer)
 {
-    // 1.
     if (size == 0) {
         return true;
     }
     if (size < 0) {
         return negativeAnswer;
     }
-    // 2.
     const ssize_t received = recv(mDescriptor, buffer, size_t(size), flag);
-    // 3.
     if (received < 0) {
         size = 0;
         RecordError();
@@ -926,7 +913,6 @@ bool cJBNetStreamSocket::ReceiveWith(void* buffer, int& size, int flag, bool neg
         Close();
         return false;
     }
-    // 5.
     size = int(received);
     return true;
 }

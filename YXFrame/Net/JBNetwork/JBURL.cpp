@@ -368,7 +368,6 @@ bool cJBURL::ParseHost(std::string& remainder)
 
 bool cJBURL::ParsePath(std::string& remainder)
 {
-    // 1.
     mPath = "";
     mParams = "";
     mQuery = "";
@@ -418,7 +417,6 @@ bool cJBURL::ParsePath(std::string& remainder)
         remainder.clear();
     }
 
-    // 6.
     if (path.empty()) {
         path = remainder;
     }
@@ -520,7 +518,6 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBURL* base)
 
 bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
 {
-    // 1.
     mParsed = false;
     mType = kURLTypeNone;
     mPort = 0;
@@ -540,7 +537,6 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
         return true;
     }
 
-    // 4.
     cJBURL resolved(reference);
     resolved.ParseIfNeeded();
     cJBURL baseURL(*base);

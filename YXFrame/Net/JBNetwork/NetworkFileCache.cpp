@@ -347,7 +347,6 @@ bool NetworkFileCache::HasFileName(const cIYXString& key)
 
 bool NetworkFileCache::GetData(const cIYXString& key, NetworkFileCacheBuffer** out)
 {
-    // 1.
     CountOperation();
     NetworkFileCacheInfo* const entry = FindValid(key);
     if (!entry) {
@@ -355,7 +354,6 @@ bool NetworkFileCache::GetData(const cIYXString& key, NetworkFileCacheBuffer** o
     }
     if (out) {
         if (entry->mpBuffer) {
-            // 3.
             entry->mpBuffer->AddRef();
             *out = entry->mpBuffer;
         } else {
@@ -384,7 +382,6 @@ bool NetworkFileCache::GetData(const cIYXString& key, NetworkFileCacheBuffer** o
             *out = entry->mpBuffer;
         }
     }
-    // 2. and 5.
     entry->mnLastUsed = GetCurrentTime();
     return true;
 }
@@ -409,7 +406,6 @@ void NetworkFileCache::WriteEntryFile(const cJBString& key, NetworkFileCacheInfo
 
 bool NetworkFileCache::GetFilePath(const cIYXString& key, cIYXString* out)
 {
-    // 1.
     CountOperation();
     NetworkFileCacheInfo* const entry = FindValid(key);
     if (!entry) {
@@ -420,7 +416,6 @@ bool NetworkFileCache::GetFilePath(const cIYXString& key, cIYXString* out)
         WriteEntryFile(cJBString(key), *entry);
         out->Copy(cJBString(CacheText(mDirectory) + CacheText(entry->mFileName)));
     }
-    // 3.
     entry->mnLastUsed = GetCurrentTime();
     return !entry->mFileName.IsEmpty();
 }
@@ -483,11 +478,9 @@ int32_t NetworkFileCache::ExpiryFor(int32_t lifetime, int32_t now) const
 bool NetworkFileCache::AddData(const cIYXString& key, const uint8_t* data, uint32_t size, bool copy, bool flags,
                                int32_t lifetime)
 {
-    // 1.
     if (key.IsEmpty()) {
         return false;
     }
-    // 2.
     CountOperation();
     const auto old = mEntries.find(cJBString(key));
     if (old != mEntries.end()) {
@@ -496,7 +489,6 @@ bool NetworkFileCache::AddData(const cIYXString& key, const uint8_t* data, uint3
     if (!data || size == 0) {
         return false;
     }
-    // 3.
     uint8_t* owned = nullptr;
     if (copy) {
         owned = new (std::nothrow) uint8_t[size];
@@ -507,7 +499,6 @@ bool NetworkFileCache::AddData(const cIYXString& key, const uint8_t* data, uint3
     } else {
         owned = const_cast<uint8_t*>(data);
     }
-    // 4.
     NetworkFileCacheInfo entry;
     entry.mpBuffer = new NetworkFileCacheBuffer(owned, size);
     entry.mnSize = size;
@@ -523,17 +514,14 @@ bool NetworkFileCache::AddData(const cIYXString& key, const uint8_t* data, uint3
 bool NetworkFileCache::AddFile(const cIYXString& key, const cIYXString& path, bool copy, bool flags,
                                int32_t lifetime)
 {
-    // 1.
     if (key.IsEmpty()) {
         return false;
     }
-    // 2.
     CountOperation();
     const auto old = mEntries.find(cJBString(key));
     if (old != mEntries.end()) {
         DropEntry(old);
     }
-    // 3.
     NetworkFileCacheInfo entry;
     cJBString fileName;
     cJBFile::GetFileName(path, fileName, true);
@@ -556,7 +544,6 @@ bool NetworkFileCache::AddFile(const cIYXString& key, const cIYXString& path, bo
         }
     }
 
-    // 5.
     const uint32_t length = cJBFile::GetSize(cJBString(CacheText(mDirectory) + CacheText(entry.mFileName)));
     if (length == 0 || length == 0xFFFFFFFF) {
         return false;
@@ -615,10 +602,8 @@ bool NetworkFileCache::MakeNewFilePath(const cIYXString& key, cIYXString& out, c
 
 void NetworkFileCache::WriteIndex()
 {
-    // 1.
     const cJBString indexPath = IndexPath();
     cJBFile::Remove(indexPath);
-    // 2.
     cJBIniFile ini(indexPath);
     const cJBString section(kCacheSection);
     uint32_t number = 0;
@@ -649,7 +634,6 @@ void NetworkFileCache::ReadIndex()
     ini.EnumSection(cJBString(kCacheSection), &CacheCollectValue, &values);
     const int32_t now = GetCurrentTime();
     for (const std::string& value : values) {
-        // 1. and 2.
         cCacheIndexLine line;
         if (value.empty() || !CacheSplitIndexLine(value, line)) {
             continue;
@@ -661,15 +645,12 @@ void NetworkFileCache::ReadIndex()
             continue;
         }
         const cJBString filePath(CacheText(mDirectory) + line.fileName);
-        // 3.
         if (line.size > kMaxIndexedEntrySize || line.expires <= now) {
             cJBFile::Remove(filePath);
             continue;
         }
-        // 4.
         line.created = std::min(line.created, now);
         line.lastUsed = std::min(line.lastUsed, now);
-        // 5.
         if (!cJBFile::Exists(filePath)) {
             continue;
         }
