@@ -104,10 +104,17 @@ class CountedContext : public cJBUnknown {};
 // A clock that only the test moves, and a record of the calls made on it.
 class ClockFixture : public ::testing::Test {
 protected:
-    // Moves the clock on, then waits until the worker has made the calls that
-    // fell due and gone back to sleep.
+    // Waits until the worker is asleep, moves the clock on, then waits until
+    // the worker has made the calls that fell due and gone back to sleep.
+    // The first wait matters on a busy machine: a worker still between its
+    // pass and its sleep when the clock moves finds its next event overdue
+    // and takes a busy step past the new time, which would count as settled
+    // before anything fired.
     [[nodiscard]] bool AdvanceAndSettle(uint64_t milliseconds)
     {
+        if (!clock.WaitForSleepers()) {
+            return false;
+        }
         clock.AdvanceMilliseconds(milliseconds);
         return clock.WaitForSleepers();
     }
