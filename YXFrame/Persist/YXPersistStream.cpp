@@ -348,6 +348,8 @@ bool cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
     // A dependent resource read while this container's tables are read has
     // a flag of its own: its damage is not this container's.
     const bool outerFailed = mReadFailed;
+    const bool outerDamaged = mDamaged;
+    mDamaged = false;
     const cYXPersistResourceKey rootKey = rootResource->GetKey();
 
     const uint32_t outerGroup = mNamespaceGroup;
@@ -388,7 +390,7 @@ bool cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
                 object->ReadFrom(*this);
             }
         }
-        complete = !mReadFailed;
+        complete = !mReadFailed && !mDamaged;
     }
 
     if (rootCached) {
@@ -401,6 +403,7 @@ bool cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
     }
     mNamespaceGroup = outerGroup;
     mReadFailed = outerFailed;
+    mDamaged = outerDamaged;
     return complete;
 }
 
@@ -411,7 +414,7 @@ bool cYXPersistBinaryReader::ReadFailed()
 
 void cYXPersistBinaryReader::MarkDamaged()
 {
-    mReadFailed = true;
+    mDamaged = true;
 }
 
 bool cYXPersistBinaryReader::ReadTables(cIYXPersistResource2* root, cIYXUnknown* context)

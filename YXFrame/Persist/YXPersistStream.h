@@ -181,11 +181,12 @@ public:
     virtual cYXPersistTypeInfo GetTypeRecord() = 0;
     virtual cIYXIStream* GetStream() = 0;
     virtual uint32_t GetNamespaceGroup() = 0;
-    // Whether the container being read has run out of data or been marked
-    // damaged, so an object can stop reading counted entries.
+    // Whether a read of the container being read has run past the end of
+    // its data, so an object can stop reading counted entries.
     virtual bool ReadFailed() = 0;
     // Called by an object whose record holds something it cannot accept; the
-    // container's Read then fails, so the half-read resource is not kept.
+    // reading goes on, but the container's Read fails, so the half-read
+    // resource is not kept.
     virtual void MarkDamaged() = 0;
 
 protected:
@@ -304,7 +305,9 @@ private:
     cIYXIStream* mStream = nullptr;
     cIYXPersistDBSerialRecord* mSerialRecord = nullptr;
     uint32_t mNamespaceGroup = 0;
-    // Set by a read that ran out of data or by MarkDamaged, for the container
-    // being read; a nested Read keeps its own and gives the outer one back.
+    // Set by a read that ran out of data, and by MarkDamaged, for the
+    // container being read; a nested Read keeps its own and gives the outer
+    // ones back.
     bool mReadFailed = false;
+    bool mDamaged = false;
 };

@@ -207,6 +207,10 @@ std::vector<std::string> ChainOf(cIObjectGraphNode& node)
             auto* const tag = static_cast<cITagExtension*>(found);
             chain.emplace_back(tag->Tag());
             tag->Release();
+        } else if (current->QueryInterface(kIID_cISkinExtension, &found)) {
+            auto* const skin = static_cast<cISkinExtension*>(found);
+            chain.emplace_back(std::string("skin ") + skin->Name());
+            skin->Release();
         } else {
             chain.emplace_back(current->TypeName());
         }

@@ -72,8 +72,8 @@ void Append(tBytes& bytes, const tBytes& more);
 // Where needle starts in bytes; npos when absent.
 size_t Find(const tBytes& bytes, const tBytes& needle);
 
-// The chain of a node from its head, as tag texts (an extension that is not
-// a tag gives its type word).
+// The chain of a node from its head: tag texts, "skin " and the skin's name,
+// or the type word of any other extension.
 std::vector<std::string> ChainOf(nYXSceneGraph::cIObjectGraphNode& node);
 
 } // namespace nSceneGraphTest
