@@ -1,7 +1,9 @@
+#include "YXFrame/SceneDB/YXSceneGraph/source/NodeCloneContext.h"
 #include "YXFrame/SceneDB/YXSceneGraph/tests/SceneGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -286,4 +288,63 @@ TEST_F(ObjectGraphNodeTest, QueriesAndSupportedIds)
     EXPECT_EQ(4u, node->NumAttributes());
     EXPECT_EQ(1u, node->AddRef() - 1);
     node->Release();
+}
+
+namespace {
+
+std::map<cIObjectGraphNode*, cIObjectGraphNode*>& TestParents()
+{
+    static std::map<cIObjectGraphNode*, cIObjectGraphNode*> parents;
+    return parents;
+}
+
+cIObjectGraphNode* TestParentOf(cIObjectGraphNode* node)
+{
+    const auto found = TestParents().find(node);
+    return found == TestParents().end() ? nullptr : found->second;
+}
+
+} // namespace
+
+TEST_F(ObjectGraphNodeTest, DeepCopyContextGivesEachNodeOfTheSubtreeOneClone)
+{
+    cJBAutoRefCount<cTestNode> root = NewNode("root");
+    cJBAutoRefCount<cTestNode> child = NewNode("child");
+    cJBAutoRefCount<cTestNode> grandchild = NewNode("grandchild");
+    cJBAutoRefCount<cTestNode> outside = NewNode("outside");
+    TestParents() = {{child, root}, {grandchild, child}};
+    SetCloneParentLookup(TestParentOf);
+
+    cJBAutoRefCount<cNodeCloneContext> context(new cNodeCloneContext(root));
+    cJBAutoRefCount<cTestNode> rootCopy = NewNode();
+    context->Register(root, rootCopy);
+
+    // Reached first through a reference, then as a child: one clone.
+    void* first = nullptr;
+    ASSERT_TRUE(context->GetClone(grandchild, kIID_cIObjectGraphNode, &first));
+    void* second = nullptr;
+    ASSERT_TRUE(context->GetClone(grandchild, kIID_cIObjectGraphNode, &second));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(static_cast<void*>(static_cast<cIObjectGraphNode*>(grandchild)), first);
+    static_cast<cIObjectGraphNode*>(first)->Release();
+    static_cast<cIObjectGraphNode*>(second)->Release();
+
+    void* rootClone = nullptr;
+    ASSERT_TRUE(context->GetClone(root, kIID_cIObjectGraphNode, &rootClone));
+    EXPECT_EQ(static_cast<void*>(static_cast<cIObjectGraphNode*>(rootCopy)), rootClone);
+    static_cast<cIObjectGraphNode*>(rootClone)->Release();
+
+    void* none = &none;
+    EXPECT_FALSE(context->GetClone(outside, kIID_cIObjectGraphNode, &none));
+    EXPECT_EQ(nullptr, none);
+
+    void* face = nullptr;
+    const uint32_t before = context->AddRef();
+    ASSERT_TRUE(context->QueryInterface(kIID_cINodeCloneContext, &face));
+    EXPECT_EQ(before, context->AddRef() - 1);
+    context->Release();
+    context->Release();
+
+    SetCloneParentLookup(nullptr);
+    TestParents().clear();
 }
