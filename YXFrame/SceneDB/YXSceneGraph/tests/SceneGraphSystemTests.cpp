@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace nYXSceneGraph;
@@ -56,7 +58,13 @@ TEST_F(SceneGraphSystemTest, InitRegistersTheResourceTypesAndShutdownLetsTheShar
 
     cJBAutoRefCount<cSceneGraphSystem> system(new cSceneGraphSystem());
     ASSERT_NE(nullptr, system->Factory());
+    FactoryRegistrations().clear();
     EXPECT_TRUE(system->Init());
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (const uint32_t type : kSceneGraphResourceTypes) {
+        expected.emplace_back(kCLSID_cSceneGraphFactory, type);
+    }
+    EXPECT_EQ(expected, FactoryRegistrations());
     cIYXPersistResourceManager* const manager = YXPersistResourceManager();
     for (const uint32_t type : kSceneGraphResourceTypes) {
         cIYXPersistResourceFactory* factory = nullptr;
@@ -108,4 +116,85 @@ TEST_F(SceneGraphSystemTest, InterfacesOfTheSystem)
     void* out = nullptr;
     EXPECT_FALSE(system->QueryInterface(kIID_cISceneGraphFactory, &out));
     EXPECT_FALSE(system->QueryInterface(kIID_cISceneGraphSystem, nullptr));
+}
+
+namespace {
+
+std::vector<std::string>& ManagerCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class cFakeTextureManager : public nYXEvent::cAbstractBehaviorTypeT<cITextureManager, nYXEvent::cRefSingleThreaded> {
+public:
+    bool Init() override { ManagerCalls().push_back("texture init"); return true; }
+    bool Shutdown() override { ManagerCalls().push_back("texture shutdown"); return true; }
+    int32_t TextureHandle(const char* name) override { return std::string(name) == "wall" ? 3 : -1; }
+    void AddRefTexture(int32_t handle) override { ++mCounts[handle]; }
+    void ReleaseTexture(int32_t handle) override { --mCounts[handle]; }
+    cIYXUnknown* Texture(int32_t handle) override { return handle == 3 ? this : nullptr; }
+    const char* TextureName(int32_t handle) override { return handle == 3 ? "wall" : nullptr; }
+
+    std::map<int32_t, int> mCounts;
+};
+
+class cFakeMaterialManager
+    : public nYXEvent::cAbstractBehaviorTypeT<cIMaterialManager, nYXEvent::cRefSingleThreaded> {
+public:
+    bool Init() override { ManagerCalls().push_back("material init"); return true; }
+    bool Shutdown() override { ManagerCalls().push_back("material shutdown"); return true; }
+    void Update() override { ManagerCalls().push_back("material update"); }
+    int32_t MaterialHandle(const char* name) override { return std::string(name) == "brick" ? 8 : -1; }
+    void AddRefMaterial(int32_t handle) override { ++mCounts[handle]; }
+    void ReleaseMaterial(int32_t handle) override { --mCounts[handle]; }
+
+    std::map<int32_t, int> mCounts;
+};
+
+} // namespace
+
+TEST_F(SceneGraphSystemTest, InstalledManagersStartStopTickAndCountTheirHandles)
+{
+    cJBAutoRefCount<cFakeTextureManager> textures(new cFakeTextureManager());
+    cJBAutoRefCount<cFakeMaterialManager> materials(new cFakeMaterialManager());
+    SetTextureManager(textures);
+    SetMaterialManager(materials);
+    ManagerCalls().clear();
+
+    cJBAutoRefCount<cSceneGraphSystem> system(new cSceneGraphSystem());
+    system->Init();
+    EXPECT_EQ(static_cast<cITextureManager*>(textures), system->TextureManager());
+    EXPECT_EQ(static_cast<cIMaterialManager*>(materials), system->MaterialManager());
+    system->OnTick(1);
+    {
+        nJBSceneGraph::cTextureHandleRef wall;
+        wall.SetName("wall");
+        nJBSceneGraph::cTextureHandleRef copy(wall);
+        EXPECT_EQ(2, textures->mCounts[3]);
+        EXPECT_EQ(static_cast<cIYXUnknown*>(static_cast<cITextureManager*>(textures)), copy.GetTexture());
+        copy = copy;
+        wall.Release();
+        EXPECT_TRUE(wall.IsNull());
+        EXPECT_EQ(nullptr, wall.GetTexture());
+
+        nJBSceneGraph::cMaterialHandleRef brick;
+        brick.SetName("brick");
+        nJBSceneGraph::cMaterialHandleRef other;
+        other = brick;
+        EXPECT_EQ(2, materials->mCounts[8]);
+    }
+    EXPECT_EQ(0, textures->mCounts[3]);
+    EXPECT_EQ(0, materials->mCounts[8]);
+    system->Shutdown();
+    EXPECT_EQ((std::vector<std::string>{"texture init", "material init", "material update", "material shutdown",
+                                        "texture shutdown"}),
+              ManagerCalls());
+
+    SetTextureManager(nullptr);
+    SetMaterialManager(nullptr);
+    StringPool()->Init();
+    nJBSceneGraph::cTextureHandleRef absent;
+    absent.SetName("wall");
+    EXPECT_TRUE(absent.IsNull());
 }

@@ -29,6 +29,16 @@ cIYXUnknown* CreateTestResource()
     return static_cast<cIYXPersistResource*>(new cTestResource());
 }
 
+// The resource manager, noting each factory registration.
+class cRecordingResourceManager : public cYXPersistResourceManager {
+public:
+    bool RegisterFactory(uint32_t classId, uint32_t type, cIYXPersistResourceFactory* factory) override
+    {
+        FactoryRegistrations().emplace_back(classId, type);
+        return cYXPersistResourceManager::RegisterFactory(classId, type, factory);
+    }
+};
+
 class cSceneGraphTestDirector : public cJBCOMDllDirector {
 public:
     cSceneGraphTestDirector()
@@ -41,6 +51,12 @@ public:
 
 } // namespace
 
+std::vector<std::pair<uint32_t, uint32_t>>& FactoryRegistrations()
+{
+    static std::vector<std::pair<uint32_t, uint32_t>> registrations;
+    return registrations;
+}
+
 void SetUpSceneGraph()
 {
     static cYXCOM registry;
@@ -51,7 +67,7 @@ void SetUpSceneGraph()
         YXRootCOMDirector()->AddDirector(YXResManCOMDirector());
         YXRootCOMDirector()->AddDirector(nYXSceneGraph::GetDllCOMDirector());
         YXRootCOMDirector()->AddDirector(&testDirector);
-        cYXPersistResourceManager* const manager = new cYXPersistResourceManager();
+        cYXPersistResourceManager* const manager = new cRecordingResourceManager();
         frameWork.AddSystemService(manager);
         manager->AddCacheStrategy(new cYXPersistCacheStrategyBasic());
         YXSetFrameWork(&frameWork);

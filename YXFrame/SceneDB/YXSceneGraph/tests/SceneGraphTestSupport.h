@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nSceneGraphTest {
@@ -25,6 +26,10 @@ constexpr uint32_t kTestGroup = 0x7e570a03;
 // Starts the framework, the resource manager and the class registry once,
 // and the string pool for each test.
 void SetUpSceneGraph();
+
+// Every (factory class id, resource type) the resource manager was asked to
+// register, in order; the test that reads them clears them first.
+std::vector<std::pair<uint32_t, uint32_t>>& FactoryRegistrations();
 
 class cTestResource;
 
