@@ -137,6 +137,9 @@ bool cSceneGraphSystem::Init()
     if (nYXCommandParser::cIBaseParser* const parser = MakeMaterialParser()) {
         mMaterialParser = parser;
         parser->Release();
+    } else {
+        cJBStd(3, __FILE__, __LINE__)
+            .OutputFormatted("SceneGraph", -1, "No material parser: material scripts are not read");
     }
     mFileParser = nullptr;
     mFileParser = MakeSharedObject<nYXCommandParser::cIFileParser>(

@@ -77,6 +77,15 @@ void cStringPool::Clear()
     mFreeHandles.clear();
 }
 
+bool cStringPool::QueryInterface(uint32_t iid, void** out)
+{
+    if (!out || (iid != kIID_cIYXUnknown && iid != kIID_cIStringPool)) {
+        return false;
+    }
+    *out = static_cast<cIStringPool*>(this);
+    return true;
+}
+
 void cStringPool::Init()
 {
     mStarted = true;

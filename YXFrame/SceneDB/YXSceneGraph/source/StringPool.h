@@ -57,10 +57,12 @@ protected:
 
 JB_INTERFACE_ID(cIStringPool);
 
-class cStringPool : public cJBUnknownT<cJBCountStatic, cJBFace<cIStringPool, kIID_cIYXUnknown, kIID_cIStringPool>> {
+// Not counted: the one pool lives as long as the process. Its counting
+// calls are written here, beside the handle calls of the same names, so that
+// neither set hides the other.
+class cStringPool : public cIStringPool {
 public:
-    using cIStringPool::AddRef;
-    using cIStringPool::Release;
+    bool QueryInterface(uint32_t iid, void** out) override;
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
 

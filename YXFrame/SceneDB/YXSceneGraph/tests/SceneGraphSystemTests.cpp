@@ -173,7 +173,8 @@ TEST_F(SceneGraphSystemTest, InstalledManagersStartStopTickAndCountTheirHandles)
         nJBSceneGraph::cTextureHandleRef copy(wall);
         EXPECT_EQ(2, textures->mCounts[3]);
         EXPECT_EQ(static_cast<cIYXUnknown*>(static_cast<cITextureManager*>(textures)), copy.GetTexture());
-        copy = copy;
+        const nJBSceneGraph::cTextureHandleRef& itself = copy;
+        copy = itself;
         wall.Release();
         EXPECT_TRUE(wall.IsNull());
         EXPECT_EQ(nullptr, wall.GetTexture());

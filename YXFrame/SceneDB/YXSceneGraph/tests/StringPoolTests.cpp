@@ -130,7 +130,8 @@ TEST_F(StringPoolTest, HandleReferencesKeepTheCountThroughCopiesAndAssignment)
         cStringHandleRef copy(first);
         cStringHandleRef assigned;
         assigned = copy;
-        assigned = assigned;
+        const cStringHandleRef& itself = assigned;
+        assigned = itself;
         first.Release();
         EXPECT_TRUE(first.IsNull());
         copy.Release();
