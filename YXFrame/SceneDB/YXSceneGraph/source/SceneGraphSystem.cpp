@@ -7,6 +7,7 @@
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/SceneDB/YXSceneGraph/source/Extension.h"
+#include "YXFrame/SceneDB/YXSceneGraph/source/GeometryDataContainer.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserFileParser.h"
 
@@ -25,7 +26,7 @@ const uint32_t kSceneGraphResourceTypes[19] = {
     0xc9c81bad, // cSpotLight
     0xbca76ddc, // cViewer_LEGACY
     0x7ba3838c, // cGeometryNode
-    0xac4f8687, // cGeometryDataContainer
+    kCLSID_cGeometryDataContainer,
     0x9bffc10d, // cIndexedMeshBuilder
     0xdcdda078, // cCompactorBuilder
     0x1cfeceb8, // cBoundingVolumeBuilder
