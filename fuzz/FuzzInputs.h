@@ -43,6 +43,11 @@ constexpr uint32_t kContainerObjectType = 0x5EED0005;
 // channel object by value.
 constexpr uint32_t kAnimChannelRootType = 0x5EED0030;
 
+// SceneGraphRecords: the type ids of the container's root, a scene-graph
+// resource listing nodes, and of those nodes.
+constexpr uint32_t kSceneGraphRootType = 0x5EED0040;
+constexpr uint32_t kSceneGraphNodeType = 0x5EED0041;
+
 // ImageFile: the row the image is read through, the first byte modulo
 // kImageRowChoices: by content as the resource layer chooses, or a module's row.
 constexpr uint8_t kImageByContent = 0;

@@ -54,12 +54,14 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelCubicKeys.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
+#include "YXFrame/SceneDB/YXSceneGraph/source/StringPool.h"
 #include "platform/PlatformPropertyList.h"
 #include "QV/QVWorld/WorldArrays.h"
 #include "QV/QVWorld/WorldDB.h"
 #include "QV/QVWorld/WorldStringMap.h"
 #include "QV/QVWorld/WorldVertexLayer.h"
 
+#include "fuzz/FuzzSceneGraph.h"
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -804,6 +806,38 @@ void MakeAnimChannelSeeds()
     WriteSeed("AnimChannels", "cubic-keys", WriteChannelContainer(keys));
 }
 
+// A scene-graph resource with a named node carrying a tag and a skin, and a
+// node without extensions.
+void MakeSceneGraphSeeds()
+{
+    using namespace nYXSceneGraph;
+    StringPool()->Init();
+    cJBAutoRefCount<nFuzz::cFuzzSceneResource> resource(new nFuzz::cFuzzSceneResource());
+    resource->SetName("porch_fuzz", nullptr);
+    cJBAutoRefCount<nFuzz::cFuzzSceneNode> door(new nFuzz::cFuzzSceneNode());
+    door->SetName("door");
+    cJBAutoRefCount<cTagExtension> tag(new cTagExtension());
+    tag->SetTag("Front");
+    door->AddExtension(tag);
+    cJBAutoRefCount<cSkinExtension> skin(new cSkinExtension());
+    skin->SetName("Tall");
+    skin->SetSkinID(3);
+    door->AddExtension(skin);
+    resource->AddNode(door);
+    cJBAutoRefCount<nFuzz::cFuzzSceneNode> window(new nFuzz::cFuzzSceneNode());
+    window->SetName("window");
+    resource->AddNode(window);
+
+    cJBAutoRefCount<cRAMWriteRecord> record(new cRAMWriteRecord(resource->GetKey()));
+    cRAMWriteRecord* const stream = record;
+    cJBAutoRefCount<cYXPersistBinaryWriter> writer(new cYXPersistBinaryWriter());
+    writer->Write(resource, stream, nullptr);
+    WriteSeed("SceneGraphRecords", "nodes-and-extensions", record->Bytes());
+    // The chains hold their nodes' extensions; the nodes go with the resource.
+    door->RemoveExtension(skin);
+    door->RemoveExtension(tag);
+}
+
 // The version file of the installed game data, as the installer writes it,
 // and the forms the reader must take apart.
 void MakeVersionLineSeeds()
@@ -1219,6 +1253,7 @@ void SetUpClasses()
     YXRootCOMDirector()->AddDirector(YXResManCOMDirector());
     Require(nYXSceneDBAnim::BindSceneDBAnimClasses(), "the animation channel classes bind");
     YXRootCOMDirector()->AddDirector(nYXSceneDBAnim::GetDllCOMDirector());
+    Require(nFuzz::AttachSceneGraphClasses(), "the scene-graph classes bind");
     Require(static_cast<cIYXCOM&>(*registry).Init(), "the class registry starts");
 }
 
@@ -1518,6 +1553,7 @@ int main(int argc, char** argv)
     MakePackageSeeds();
     MakeRecordSeeds();
     MakeAnimChannelSeeds();
+    MakeSceneGraphSeeds();
     MakePropertySetSeeds();
     MakeIniSeeds();
     MakeScriptSeeds();

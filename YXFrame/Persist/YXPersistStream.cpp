@@ -339,12 +339,17 @@ bool cYXPersistBinaryReader::BytesLeft(uint32_t& out)
     return true;
 }
 
-void cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context)
+bool cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context)
 {
     cIYXPersistResource* const rootResource = root ? root->PersistResource() : nullptr;
     if (!rootResource || !stream) {
-        return;
+        return false;
     }
+    // A dependent resource read while this container's tables are read has
+    // a flag of its own: its damage is not this container's.
+    const bool outerFailed = mReadFailed;
+    const bool outerDamaged = mDamaged;
+    mDamaged = false;
     const cYXPersistResourceKey rootKey = rootResource->GetKey();
 
     const uint32_t outerGroup = mNamespaceGroup;
@@ -375,7 +380,8 @@ void cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
         rootCached = manager->RegisterResourceWithKey(rootKey, rootResource);
     }
 
-    if (ReadTables(root, context)) {
+    bool complete = ReadTables(root, context);
+    if (complete) {
         // Read through a copy: a nested read pushes levels of its own, and
         // the entries must stay alive while they read.
         const std::vector<cJBAutoRefCount<cIYXPersistSerializableReferent>> objects = level.mObjects;
@@ -384,6 +390,7 @@ void cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
                 object->ReadFrom(*this);
             }
         }
+        complete = !mReadFailed && !mDamaged;
     }
 
     if (rootCached) {
@@ -395,6 +402,19 @@ void cYXPersistBinaryReader::Read(cIYXPersistResource2* root, cIYXIStream* strea
         keyNamespace->SetNamespaceGroup(kYXPersistNamespaceGroupUnset);
     }
     mNamespaceGroup = outerGroup;
+    mReadFailed = outerFailed;
+    mDamaged = outerDamaged;
+    return complete;
+}
+
+bool cYXPersistBinaryReader::ReadFailed()
+{
+    return mReadFailed;
+}
+
+void cYXPersistBinaryReader::MarkDamaged()
+{
+    mDamaged = true;
 }
 
 bool cYXPersistBinaryReader::ReadTables(cIYXPersistResource2* root, cIYXUnknown* context)
@@ -583,15 +603,15 @@ void cYXPersistBinaryReader::GetBools(bool* values, uint32_t count)
 
 void cYXPersistBinaryReader::GetSint8s(int8_t* values, uint32_t count)
 {
-    if (mStream && count > 0) {
-        mStream->GetVoid(values, count);
+    if (mStream && count > 0 && !mStream->GetVoid(values, count)) {
+        mReadFailed = true;
     }
 }
 
 void cYXPersistBinaryReader::GetUint8s(uint8_t* values, uint32_t count)
 {
-    if (mStream && count > 0) {
-        mStream->GetVoid(values, count);
+    if (mStream && count > 0 && !mStream->GetVoid(values, count)) {
+        mReadFailed = true;
     }
 }
 
@@ -671,6 +691,7 @@ void cYXPersistBinaryReader::GetYXString(cIYXString& text)
     for (int group = 0;; ++group) {
         uint8_t byte = 0;
         if (group == kMaxCountBytes || !mStream->GetUint8(byte)) {
+            mReadFailed = true;
             return;
         }
         count |= static_cast<uint32_t>(byte & 0x7f) << (7 * group);
@@ -683,6 +704,7 @@ void cYXPersistBinaryReader::GetYXString(cIYXString& text)
     while (count > 0) {
         const uint32_t taken = std::min(count, kStringChunk);
         if (!mStream->GetVoid(chunk, taken)) {
+            mReadFailed = true;
             return;
         }
         text.Append(chunk, taken);

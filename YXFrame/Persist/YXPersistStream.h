@@ -151,7 +151,9 @@ protected:
 // Values read past the end of the data come back as 0.
 class cIYXPersistReader : public cIYXUnknown {
 public:
-    virtual void Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context) = 0;
+    // False when the container was damaged: its tables did not fit the data,
+    // an object's read ran past the end, or an object marked it damaged.
+    virtual bool Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context) = 0;
     virtual bool GetBool() = 0;
     virtual int8_t GetSint8() = 0;
     virtual uint8_t GetUint8() = 0;
@@ -179,6 +181,13 @@ public:
     virtual cYXPersistTypeInfo GetTypeRecord() = 0;
     virtual cIYXIStream* GetStream() = 0;
     virtual uint32_t GetNamespaceGroup() = 0;
+    // Whether a read of the container being read has run past the end of
+    // its data, so an object can stop reading counted entries.
+    virtual bool ReadFailed() = 0;
+    // Called by an object whose record holds something it cannot accept; the
+    // reading goes on, but the container's Read fails, so the half-read
+    // resource is not kept.
+    virtual void MarkDamaged() = 0;
 
 protected:
     ~cIYXPersistReader() = default;
@@ -249,7 +258,7 @@ public:
     cYXPersistBinaryReader& operator=(const cYXPersistBinaryReader&) = delete;
     virtual ~cYXPersistBinaryReader();
 
-    void Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context) override;
+    bool Read(cIYXPersistResource2* root, cIYXIStream* stream, cIYXUnknown* context) override;
     bool GetBool() override;
     int8_t GetSint8() override;
     uint8_t GetUint8() override;
@@ -275,6 +284,8 @@ public:
     cYXPersistTypeInfo GetTypeRecord() override;
     cIYXIStream* GetStream() override;
     uint32_t GetNamespaceGroup() override;
+    bool ReadFailed() override;
+    void MarkDamaged() override;
 
 private:
     // Reads the dependent-resource table and the object table of the top
@@ -294,6 +305,9 @@ private:
     cIYXIStream* mStream = nullptr;
     cIYXPersistDBSerialRecord* mSerialRecord = nullptr;
     uint32_t mNamespaceGroup = 0;
-    // Set by a read that ran out of data; the tables are read with it clear.
+    // Set by a read that ran out of data, and by MarkDamaged, for the
+    // container being read; a nested Read keeps its own and gives the outer
+    // ones back.
     bool mReadFailed = false;
+    bool mDamaged = false;
 };

@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint32_t kNodeType = 0x7e570001;
 constexpr uint32_t kResourceType = 0x7e570002;
+// A value the test node refuses: it marks the container damaged.
+constexpr uint32_t kRefusedValue = 0xbad;
 
 class cTestResource;
 
@@ -56,6 +58,9 @@ public:
         const cYXPersistTypeInfo info = reader.GetTypeRecord();
         mReadVersion = info.mVersion;
         mValue = reader.GetUint32();
+        if (mValue == kRefusedValue) {
+            reader.MarkDamaged();
+        }
         mReferences.clear();
         const uint32_t count = reader.GetUint32();
         for (uint32_t index = 0; index < count && index < 16; ++index) {
@@ -186,14 +191,16 @@ protected:
         return bytes;
     }
 
-    void ReadInto(cTestResource* root, const tBytes& bytes, cIYXUnknown* context = nullptr)
+    // The reader's answer: whether the container was read whole.
+    bool ReadInto(cTestResource* root, const tBytes& bytes, cIYXUnknown* context = nullptr)
     {
         cBufferRecord* const record = cBufferRecord::Make(bytes);
         cYXPersistBinaryReader* const reader = Held(new cYXPersistBinaryReader());
-        reader->Read(root, static_cast<cIYXIStream*>(record), context);
+        const bool whole = reader->Read(root, static_cast<cIYXIStream*>(record), context);
         EXPECT_EQ(nullptr, reader->GetStream());
         reader->Release();
         record->Release();
+        return whole;
     }
 };
 
@@ -429,4 +436,30 @@ TEST_F(PersistStream, CountsBeyondTheDataAreRefused)
         stream->Release();
         copy->Release();
     }
+}
+
+TEST_F(PersistStream, ReadAnswersWhetherTheContainerWasWhole)
+{
+    cTestResource* const root = Held(new cTestResource(cYXPersistResourceKey(kResourceType, 1, 2)));
+    root->mBody.mOwner = root;
+    root->mBody.mValue = 0x55;
+    cTestNode* const owned = Held(new cTestNode());
+    owned->mValue = 0x66;
+    root->mBody.mOwned = owned;
+    const tBytes whole = Written(root);
+
+    cTestResource* const copy = Held(new cTestResource(cYXPersistResourceKey(kResourceType, 1, 3)));
+    EXPECT_TRUE(ReadInto(copy, whole));
+    EXPECT_FALSE(ReadInto(copy, tBytes(whole.begin(), whole.end() - 1)));
+
+    // A refused value fails the read, which still goes on to the end.
+    root->mBody.mValue = kRefusedValue;
+    EXPECT_FALSE(ReadInto(copy, Written(root)));
+    ASSERT_TRUE(copy->mBody.mOwned);
+    EXPECT_EQ(0x66u, static_cast<cTestNode*>(static_cast<cIYXPersistSerializable2*>(copy->mBody.mOwned))->mValue);
+    EXPECT_TRUE(ReadInto(copy, whole));
+
+    copy->Release();
+    owned->Release();
+    root->Release();
 }

@@ -23,6 +23,9 @@ bool RecordBytesLeft(cIYXPersistReader& reader, uint64_t& out)
 
 bool ReadHasFailed(cIYXPersistReader& reader)
 {
+    if (reader.ReadFailed()) {
+        return true;
+    }
     cIYXIStream* const stream = reader.GetStream();
     return !stream || stream->HasError();
 }

@@ -29,7 +29,7 @@ cJBAutoRefCount<T> AdoptReference(void* answer)
 // only as far as the reads succeed).
 bool RecordBytesLeft(cIYXPersistReader& reader, uint64_t& out);
 
-// True when a read from the reader's stream has failed (the data ended).
+// True when the reader or its stream has found the data ended or damaged.
 bool ReadHasFailed(cIYXPersistReader& reader);
 
 // The float truncated toward zero, as a frame number or a whole tick. A plain

@@ -93,6 +93,7 @@ void cSharedChannelCubicKeys::ReadFrom(cIYXPersistReader& reader)
         uint64_t left = 0;
         const bool knowsLeft = RecordBytesLeft(reader, left);
         if (ReadHasFailed(reader) || (knowsLeft && uint64_t(count) * kKeyBytes > left)) {
+            reader.MarkDamaged();
             ClearAllKeys();
             return;
         }
@@ -105,6 +106,7 @@ void cSharedChannelCubicKeys::ReadFrom(cIYXPersistReader& reader)
             // Without a size to check against, the count is believed only as
             // far as the data goes.
             if (ReadHasFailed(reader)) {
+                reader.MarkDamaged();
                 ClearAllKeys();
                 return;
             }

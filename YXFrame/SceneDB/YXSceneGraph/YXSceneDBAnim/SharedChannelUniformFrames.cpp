@@ -85,6 +85,7 @@ void cSharedChannelUniformFrames::ReadFrom(cIYXPersistReader& reader)
         // Without a size to check against, the count is believed only as far
         // as the data goes.
         if (ReadHasFailed(reader)) {
+            reader.MarkDamaged();
             mFrames.clear();
             return;
         }
