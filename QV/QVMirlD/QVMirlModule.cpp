@@ -9,6 +9,7 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVNeighborManager.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -78,6 +79,11 @@ cIYXUnknown* NewTreeProperties()
     return static_cast<cIQVTreeProperties*>(properties);
 }
 
+cIYXUnknown* NewNeighborManager()
+{
+    return static_cast<cIQVNeighborManager*>(new cQVNeighborManager());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -101,4 +107,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
     director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
+    director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
 }
