@@ -234,6 +234,58 @@ protected:
 
 JB_INTERFACE_ID(cIQVGeneticsManager);
 
+// The neighbourhood record as households move in and out: its type, the
+// lot information of its lots, their sale and the persons on the lot.
+constexpr uint32_t kIID_cIQVNeighborhoodHousing = 0x4e9c59c9;
+constexpr int32_t kQVUniversityNeighborhood = 2;
+
+class cIQVNeighborhoodHousing : public cIYXUnknown {
+public:
+    virtual int32_t GetNeighborhoodType() = 0;
+    // False when the neighbourhood has no lot information for the lot.
+    virtual bool GetLotInfo(int32_t lotId, int32_t& lotType, uint32_t& flags) = 0;
+    // The answer of the lot entry's state query; 0 without an entry.
+    virtual int32_t GetLotState(int32_t lotId) = 0;
+    // False when the neighbourhood reports no price for the lot.
+    virtual bool GetLotSale(int32_t lotId, int32_t& price, bool& forSale) = 0;
+    // Brings the current lot's persons in step with the households.
+    virtual void RefreshLotPersons() = 0;
+
+protected:
+    ~cIQVNeighborhoodHousing() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodHousing);
+
+// The simulator's global values (9: the current family, 30: free will,
+// 42: aging).
+constexpr uint32_t kIID_cIQVSimulatorGlobals = 0x7a3e555f;
+
+class cIQVSimulatorGlobals : public cIYXUnknown {
+public:
+    virtual int16_t GetGlobal(int32_t index) = 0;
+    virtual void SetGlobal(int32_t index, int16_t value) = 0;
+
+protected:
+    ~cIQVSimulatorGlobals() = default;
+};
+
+JB_INTERFACE_ID(cIQVSimulatorGlobals);
+
+// The neighbourhood constants of the simulation system.
+constexpr uint32_t kIID_cIQVNeighborhoodConstants = 0xdae37841;
+
+class cIQVNeighborhoodConstants : public cIYXUnknown {
+public:
+    // False when the constant is missing.
+    virtual bool GetConstant(int32_t kind, const char* name, int32_t& out) = 0;
+
+protected:
+    ~cIQVNeighborhoodConstants() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodConstants);
+
 // The neighbourhood record's lot information.
 constexpr uint32_t kIID_cIQVNeighborhoodLots = 0x4e9c59c8;
 

@@ -3,6 +3,7 @@
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
+#include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
@@ -84,6 +85,11 @@ cIYXUnknown* NewNeighborManager()
     return static_cast<cIQVNeighborManager*>(new cQVNeighborManager());
 }
 
+cIYXUnknown* NewFamilyManager()
+{
+    return static_cast<cIQVFamilyManager*>(new cQVFamilyManager());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -108,4 +114,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
     director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
+    director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
 }

@@ -4,7 +4,7 @@
 
 #include "QV/QVMirlD/QVNeighborManager.h"
 
-#include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
+#include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 
@@ -20,54 +20,6 @@ namespace {
 
 constexpr uint32_t kPeopleGroup = 0x7f00bb20;
 
-// Every message of the types it is registered for, as "type:data1".
-class cMessageLog : public cJBUnknownT<cJBCountPlain, cIYXMessageTarget2> {
-public:
-    bool DoMessage(cIYXMessage2* message) override
-    {
-        const cJBAutoRefCount<cIYXMessage2Standard> standard =
-            YXCOM_Interface<cIYXMessage2, cIYXMessage2Standard>(message, kIID_cIYXMessage2Standard);
-        mSeen.push_back(std::to_string(message->GetType()) + ":" +
-                        std::to_string(standard ? standard->GetData1() : 0));
-        return false;
-    }
-
-    std::vector<std::string> mSeen;
-};
-
-// The framework's message server, made once for the process.
-cYXMessageServer2* PeopleMessageServer()
-{
-    static cYXMessageServer2* const server = [] {
-        TestPersistSystem();
-        auto* const made = new cYXMessageServer2();
-        made->AddRef();
-        YXFrameWork()->AddSystemService(made);
-        return made;
-    }();
-    return server;
-}
-
-// Listens to the given types for the life of the scope.
-class cListening {
-public:
-    cListening(std::initializer_list<uint32_t> types) : mTypes(types)
-    {
-        for (const uint32_t type : mTypes) {
-            PeopleMessageServer()->AddNotification(mLog, type);
-        }
-    }
-    ~cListening()
-    {
-        for (const uint32_t type : mTypes) {
-            PeopleMessageServer()->RemoveNotification(mLog, type);
-        }
-    }
-
-    cJBAutoRefCount<cMessageLog> mLog{new cMessageLog()};
-    std::vector<uint32_t> mTypes;
-};
-
 // A person's definition: type word 2 (a person) or 17 (removed), species
 // in the person data of the record.
 cJBAutoRefCount<cTestDefinition> PersonDefinition(cLinksScope& links, uint32_t guid, int16_t typeWord = 2)
@@ -76,13 +28,6 @@ cJBAutoRefCount<cTestDefinition> PersonDefinition(cLinksScope& links, uint32_t g
     definition->mFields[9] = typeWord;
     links.AddDefinition(definition);
     return definition;
-}
-
-// The persist double without emptying it (TestPersistSystem empties it).
-cTestPersistSystem& PeoplePersist()
-{
-    static cTestPersistSystem* const persist = &TestPersistSystem();
-    return *persist;
 }
 
 // A stored record under its key, served by the persist double.
@@ -282,7 +227,7 @@ TEST(NeighborManager, PurgingLoadRemovesPersonsWithoutAPersonDefinition)
 {
     TestGame();
     cLinksScope links;
-    const cListening listening{kQVMsgPersonRemoved};
+    const cPeopleListening listening{kQVMsgPersonRemoved};
     ServeRecord(1, PersonDefinition(links, 1001));
     ServeRecord(2, nullptr);
     ServeRecord(3, PersonDefinition(links, 1003, 5));
@@ -364,12 +309,7 @@ TEST(NeighborManager, DroppedDefinitionIsLookedUpAgain)
     cJBAutoRefCount<cTestDefinition> replacement(new cTestDefinition(1003));
     record->SetObjectDefinition(replacement);
 
-    void* made = nullptr;
-    ASSERT_TRUE(PeopleMessageServer()->CreateMessage(kCLSID_cJBMessage2Standard, kIID_cIYXMessage2Standard, &made));
-    const cJBAutoRefCount<cIYXMessage2Standard> message(static_cast<cIYXMessage2Standard*>(made));
-    message->Release();
-    message->SetType(kQVMsgDefinitionDropped);
-    message->SetData1(999);
+    const cJBAutoRefCount<cIYXMessage2Standard> message = PeopleMessage(kQVMsgDefinitionDropped, 999);
     EXPECT_FALSE(manager->DoMessage(message));
     EXPECT_EQ(static_cast<cIQVObjectDefinition*>(replacement), record->GetObjectDefinition());
     message->SetData1(1003);
