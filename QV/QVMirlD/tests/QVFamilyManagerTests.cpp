@@ -22,7 +22,7 @@ constexpr uint32_t kHouseholdsGroup = 0x7f00cc30;
 
 // The neighbourhood record as households move in: lot information by lot,
 // the lots' states and prices.
-class cTestHousing : public cJBUnknownT<cJBCountPlain, cIQVNeighborhoodHousing> {
+class cHouseholdsHousing : public cJBUnknownT<cJBCountPlain, cIQVNeighborhoodHousing> {
 public:
     struct sLot {
         int32_t type = 0;
@@ -62,7 +62,7 @@ public:
 };
 
 // The simulator with its accounts and its global values.
-class cTestHouseholdSimulator
+class cHouseholdsSimulator
     : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts, cIQVSimulatorGlobals> {
 public:
     int32_t FrameUpdate() override { return 0; }
@@ -85,8 +85,8 @@ public:
 // The test game with the housing and simulator doubles in the globals.
 struct sHouseholdsWorld {
     sTestGame& game = TestGame();
-    cJBAutoRefCount<cTestHousing> housing{new cTestHousing()};
-    cJBAutoRefCount<cTestHouseholdSimulator> simulator{new cTestHouseholdSimulator()};
+    cJBAutoRefCount<cHouseholdsHousing> housing{new cHouseholdsHousing()};
+    cJBAutoRefCount<cHouseholdsSimulator> simulator{new cHouseholdsSimulator()};
     cJBAutoRefCount<cQVFamilyManager> manager{new cQVFamilyManager()};
 
     sHouseholdsWorld()
@@ -112,14 +112,14 @@ cJBAutoRefCount<cQVFamily> ServeHousehold(int32_t familyId, std::initializer_lis
     return family;
 }
 
-std::vector<int16_t> FamilyIDsOf(cQVFamilyManager& manager)
+std::vector<int16_t> HouseholdIDsOf(cQVFamilyManager& manager)
 {
     std::vector<int16_t> ids;
     manager.GetFamilyIDs(ids);
     return ids;
 }
 
-int32_t CreatedID(cQVFamilyManager& manager, int32_t requested)
+int32_t CreatedHouseholdID(cQVFamilyManager& manager, int32_t requested)
 {
     cJBAutoRefCount<cIQVFamily> family;
     return manager.CreateFamily(family, requested) ? family->GetFamilyID() : -100;
@@ -135,20 +135,20 @@ TEST(FamilyManager, FamilyIdsFillTheLowestGapAndRefuseIdsOutOfRange)
     ServeHousehold(4, {0x104});
     ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
 
-    EXPECT_EQ(3, CreatedID(*world.manager, 0));
+    EXPECT_EQ(3, CreatedHouseholdID(*world.manager, 0));
     cIQVFamily* const three = world.manager->GetFamily(3);
     ASSERT_NE(nullptr, three);
     EXPECT_EQ(0, world.manager->DeleteFamily(three));
     // Deleted households do not hold their id until the next save.
-    EXPECT_EQ(3, CreatedID(*world.manager, 0));
+    EXPECT_EQ(3, CreatedHouseholdID(*world.manager, 0));
 
     // Above the range the id would come back negative from the package and
     // overwrite another household's name set.
     const int32_t before = world.manager->GetFamilyCount();
-    EXPECT_EQ(-100, CreatedID(*world.manager, 40000));
-    EXPECT_EQ(-100, CreatedID(*world.manager, 32752));
-    EXPECT_EQ(32751, CreatedID(*world.manager, 32751));
-    EXPECT_EQ(-100, CreatedID(*world.manager, 32751));
+    EXPECT_EQ(-100, CreatedHouseholdID(*world.manager, 40000));
+    EXPECT_EQ(-100, CreatedHouseholdID(*world.manager, 32752));
+    EXPECT_EQ(32751, CreatedHouseholdID(*world.manager, 32751));
+    EXPECT_EQ(-100, CreatedHouseholdID(*world.manager, 32751));
     EXPECT_EQ(before + 1, world.manager->GetFamilyCount());
     EXPECT_EQ(1, world.manager->GetFamily(-2)->GetFamilyID());
 }
@@ -160,7 +160,7 @@ TEST(FamilyManager, NewHouseholdsComeFirstAndAreAnnounced)
     PeopleMessageServer()->ProcessPostedMessages();
     const cPeopleListening listening{kQVMsgFamilyCreated};
     ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
-    ASSERT_EQ((std::vector<int16_t>{0}), FamilyIDsOf(*world.manager));
+    ASSERT_EQ((std::vector<int16_t>{0}), HouseholdIDsOf(*world.manager));
     EXPECT_EQ(std::string("Default"), world.manager->GetFamily(0)->GetName().ToChar());
 
     world.housing->mType = kQVUniversityNeighborhood;
@@ -173,7 +173,7 @@ TEST(FamilyManager, NewHouseholdsComeFirstAndAreAnnounced)
     cJBAutoRefCount<cIQVFamily> second;
     ASSERT_TRUE(world.manager->CreateFamily(second, 0));
     EXPECT_EQ(2, second->GetCreationOrder());
-    EXPECT_EQ((std::vector<int16_t>{2, 1, 0}), FamilyIDsOf(*world.manager));
+    EXPECT_EQ((std::vector<int16_t>{2, 1, 0}), HouseholdIDsOf(*world.manager));
     EXPECT_EQ(cYXPersistResourceKey(kCLSID_cQVFamily, kHouseholdsGroup, 2, 0), second->GetPersistResource()->GetKey());
 
     // Posted: delivered on the server's tick.
@@ -203,7 +203,7 @@ TEST(FamilyManager, LoadSortsHouseholdsAndLeavesOutThoseWithoutKnownMembers)
     world.game.globals->SetNeighborManager(static_cast<cIQVNeighborManager*>(persons));
 
     ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
-    EXPECT_EQ((std::vector<int16_t>{6, 7, 5, 0}), FamilyIDsOf(*world.manager));
+    EXPECT_EQ((std::vector<int16_t>{6, 7, 5, 0}), HouseholdIDsOf(*world.manager));
     EXPECT_EQ(nullptr, world.manager->GetFamily(8));
     EXPECT_EQ(nullptr, world.manager->GetFamily(9));
     world.game.globals->SetNeighborManager(nullptr);
@@ -230,7 +230,7 @@ TEST(FamilyManager, DeletingEmptyHouseholdsTakesTheirLotsAway)
     EXPECT_TRUE(listening.mLog->mSeen.empty());
 
     world.manager->DoMessage(PeopleMessage(kQVMsgDeleteEmptyFamilies, 0));
-    EXPECT_EQ((std::vector<int16_t>{1, 0}), FamilyIDsOf(*world.manager));
+    EXPECT_EQ((std::vector<int16_t>{1, 0}), HouseholdIDsOf(*world.manager));
     EXPECT_EQ(0, housed->GetHomeLot());
     EXPECT_EQ(0, world.simulator->mGlobals[9]);
     EXPECT_EQ((std::vector<std::string>{"164:3", "164:2"}), listening.mLog->mSeen);

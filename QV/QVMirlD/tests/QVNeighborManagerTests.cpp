@@ -22,7 +22,7 @@ constexpr uint32_t kPeopleGroup = 0x7f00bb20;
 
 // A person's definition: type word 2 (a person) or 17 (removed), species
 // in the person data of the record.
-cJBAutoRefCount<cTestDefinition> PersonDefinition(cLinksScope& links, uint32_t guid, int16_t typeWord = 2)
+cJBAutoRefCount<cTestDefinition> PeopleDefinition(cLinksScope& links, uint32_t guid, int16_t typeWord = 2)
 {
     cJBAutoRefCount<cTestDefinition> definition(new cTestDefinition(guid));
     definition->mFields[9] = typeWord;
@@ -31,7 +31,7 @@ cJBAutoRefCount<cTestDefinition> PersonDefinition(cLinksScope& links, uint32_t g
 }
 
 // A stored record under its key, served by the persist double.
-cJBAutoRefCount<cQVNeighbor> ServeRecord(int16_t neighborId, cIQVObjectDefinition* definition)
+cJBAutoRefCount<cQVNeighbor> ServePersonRecord(int16_t neighborId, cIQVObjectDefinition* definition)
 {
     cJBAutoRefCount<cQVNeighbor> record(new cQVNeighbor());
     record->Init(neighborId, definition);
@@ -43,11 +43,11 @@ cJBAutoRefCount<cQVNeighbor> ServeRecord(int16_t neighborId, cIQVObjectDefinitio
 
 // A manager loaded from the given ids, each with its own definition whose
 // GUID is 1000 + id.
-cJBAutoRefCount<cQVNeighborManager> LoadedManager(cLinksScope& links, const std::vector<int16_t>& ids,
+cJBAutoRefCount<cQVNeighborManager> LoadedPersonManager(cLinksScope& links, const std::vector<int16_t>& ids,
                                                   int32_t nextId = 1)
 {
     for (const int16_t neighborId : ids) {
-        ServeRecord(neighborId, PersonDefinition(links, 1000 + static_cast<uint32_t>(neighborId)));
+        ServePersonRecord(neighborId, PeopleDefinition(links, 1000 + static_cast<uint32_t>(neighborId)));
     }
     cJBAutoRefCount<cQVNeighborManager> manager(new cQVNeighborManager());
     manager->Load(static_cast<int32_t>(kPeopleGroup), false);
@@ -56,7 +56,7 @@ cJBAutoRefCount<cQVNeighborManager> LoadedManager(cLinksScope& links, const std:
 }
 
 // Both records hold values toward each other: value 1 (flags) and value 3.
-void Relate(cIQVNeighbor* first, cIQVNeighbor* second, uint32_t flagsAB, uint32_t flagsBA, uint32_t familyAB = 0,
+void RelatePersons(cIQVNeighbor* first, cIQVNeighbor* second, uint32_t flagsAB, uint32_t flagsBA, uint32_t familyAB = 0,
             uint32_t familyBA = 0)
 {
     const uint32_t idA = static_cast<uint32_t>(first->GetNeighborID());
@@ -70,7 +70,7 @@ void Relate(cIQVNeighbor* first, cIQVNeighbor* second, uint32_t flagsAB, uint32_
 }
 
 // The family tree, recording the calls the manager makes.
-class cTestFamilyTree : public cJBUnknownT<cJBCountPlain, cIQVFamilyRelationshipArray> {
+class cPeopleFamilyTree : public cJBUnknownT<cJBCountPlain, cIQVFamilyRelationshipArray> {
 public:
     class cLinks : public cJBUnknownT<cJBCountPlain, cIQVFamilyRelationship> {
     public:
@@ -146,8 +146,8 @@ TEST(NeighborManager, HandsOutIdsFromTheNextIdOrTheLowestGap)
         SCOPED_TRACE(c.expectedId);
         TestGame();
         cLinksScope links;
-        const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, c.held, c.nextId);
-        cIQVNeighbor* const made = manager->AddNeighbor(PersonDefinition(links, 77));
+        const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, c.held, c.nextId);
+        cIQVNeighbor* const made = manager->AddNeighbor(PeopleDefinition(links, 77));
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(c.expectedId, made->GetNeighborID());
         EXPECT_EQ(c.expectedNext, manager->GetNextIDForTest());
@@ -185,7 +185,7 @@ TEST(NeighborManager, StoredRecordCarriesTheNextId)
         cByteIStream in(bytes);
         const cJBAutoRefCount<cQVNeighborManager> read(new cQVNeighborManager());
         ASSERT_TRUE(read->Read(in));
-        cIQVNeighbor* const made = read->AddNeighbor(PersonDefinition(links, 5));
+        cIQVNeighbor* const made = read->AddNeighbor(PeopleDefinition(links, 5));
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(1, made->GetNeighborID());
         EXPECT_EQ(made, read->FindNeighbor(1, false));
@@ -196,7 +196,7 @@ TEST(NeighborManager, QueriesSkipRemovedPersonsAndMatchSpecies)
 {
     TestGame();
     cLinksScope links;
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {1, 2, 3, 4});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2, 3, 4});
     // 1 is removed; 2 a large dog (species 1); 3 a cat (3); 4 has a
     // damaged species of 40.
     links.mDefinitions[0]->mFields[9] = 17;
@@ -228,10 +228,10 @@ TEST(NeighborManager, PurgingLoadRemovesPersonsWithoutAPersonDefinition)
     TestGame();
     cLinksScope links;
     const cPeopleListening listening{kQVMsgPersonRemoved};
-    ServeRecord(1, PersonDefinition(links, 1001));
-    ServeRecord(2, nullptr);
-    ServeRecord(3, PersonDefinition(links, 1003, 5));
-    const cJBAutoRefCount<cQVNeighbor> kept = ServeRecord(4, PersonDefinition(links, 1004, 17));
+    ServePersonRecord(1, PeopleDefinition(links, 1001));
+    ServePersonRecord(2, nullptr);
+    ServePersonRecord(3, PeopleDefinition(links, 1003, 5));
+    const cJBAutoRefCount<cQVNeighbor> kept = ServePersonRecord(4, PeopleDefinition(links, 1004, 17));
     // The kept person's relationship toward 2 goes with 2.
     kept->GetRelationshipTable()->SetValueCount(4, 2, 3);
 
@@ -254,9 +254,9 @@ TEST(NeighborManager, RemovedPersonIsUnlinkedFromEveryRelativeBeforeLeavingTheTr
 {
     sTestGame& game = TestGame();
     cLinksScope links;
-    ServeRecord(5, nullptr);
-    const cJBAutoRefCount<cTestFamilyTree> tree(new cTestFamilyTree());
-    cJBAutoRefCount<cTestFamilyTree::cLinks> fiveLinks(new cTestFamilyTree::cLinks());
+    ServePersonRecord(5, nullptr);
+    const cJBAutoRefCount<cPeopleFamilyTree> tree(new cPeopleFamilyTree());
+    cJBAutoRefCount<cPeopleFamilyTree::cLinks> fiveLinks(new cPeopleFamilyTree::cLinks());
     fiveLinks->mSingle[kQVLinkSpouse] = 6;
     fiveLinks->mSingle[kQVLinkFirstParent] = 2;
     fiveLinks->mChildren = {8, 9};
@@ -277,7 +277,7 @@ TEST(NeighborManager, SaveWritesTheManagerAndChangedRecordsOrFailsWithoutASegmen
     TestGame();
     cLinksScope links;
     cTestPersistSystem& persist = PeoplePersist();
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {1, 2});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2});
     manager->SetKey(cYXPersistResourceKey(kCLSID_cQVNeighborManager, kPeopleGroup, 1, 0));
     manager->FindNeighbor(2, true)->SetPersonData(kQVPersonDataAge, 30);
     manager->SetDirty();
@@ -304,7 +304,7 @@ TEST(NeighborManager, DroppedDefinitionIsLookedUpAgain)
 {
     TestGame();
     cLinksScope links;
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {3});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {3});
     cIQVNeighbor* const record = manager->FindNeighbor(3, true);
     cJBAutoRefCount<cTestDefinition> replacement(new cTestDefinition(1003));
     record->SetObjectDefinition(replacement);
@@ -321,7 +321,7 @@ TEST(NeighborManager, FriendsAreMutualFlagsWithoutFamilyValues)
 {
     TestGame();
     cLinksScope links;
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {1, 2});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2});
     cIQVNeighbor* const a = manager->FindNeighbor(1, true);
     cIQVNeighbor* const b = manager->FindNeighbor(2, true);
     EXPECT_FALSE(cQVNeighborManager::AreMutualFriends(a, b));
@@ -339,7 +339,7 @@ TEST(NeighborManager, FriendsAreMutualFlagsWithoutFamilyValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flagsAB << "/" << c.flagsBA << "/" << c.familyAB << "/" << c.familyBA);
-        Relate(a, b, c.flagsAB, c.flagsBA, c.familyAB, c.familyBA);
+        RelatePersons(a, b, c.flagsAB, c.flagsBA, c.familyAB, c.familyBA);
         EXPECT_EQ(c.friends, cQVNeighborManager::AreMutualFriends(a, b));
         EXPECT_EQ(c.friends, cQVNeighborManager::AreMutualFriends(b, a));
         EXPECT_EQ(c.friendsOrRelatives, cQVNeighborManager::AreMutualFriendsOrRelatives(a, b));
@@ -351,7 +351,7 @@ TEST(NeighborManager, HouseholdWalksSetFamilyIdsAndFriends)
 {
     sTestGame& game = TestGame();
     cLinksScope links;
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {1, 2, 3, 4});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2, 3, 4});
     cJBAutoRefCount<cQVFamily> household(new cQVFamily());
     household->SetFamilyID(7);
     household->AddMember(1001);
@@ -363,7 +363,7 @@ TEST(NeighborManager, HouseholdWalksSetFamilyIdsAndFriends)
     neighbors->AddMember(1004);
     game.families->mFamilies[8] = static_cast<cIQVFamily*>(neighbors);
     // A stale family id on a person no household lists is cleared.
-    ServeRecord(9, PersonDefinition(links, 1009));
+    ServePersonRecord(9, PeopleDefinition(links, 1009));
     manager->Load(static_cast<int32_t>(kPeopleGroup), false);
     manager->FindNeighbor(9, true)->SetPersonData(kQVPersonDataFamily, 7);
 
@@ -373,8 +373,8 @@ TEST(NeighborManager, HouseholdWalksSetFamilyIdsAndFriends)
     EXPECT_EQ(0, manager->FindNeighbor(9, true)->GetPersonData(kQVPersonDataFamily));
 
     // 3 is a friend of member 2, 4 only a relative of member 1.
-    Relate(manager->FindNeighbor(3, true), manager->FindNeighbor(2, true), 0x10, 0x20);
-    Relate(manager->FindNeighbor(4, true), manager->FindNeighbor(1, true), 0, 0, 1, 0);
+    RelatePersons(manager->FindNeighbor(3, true), manager->FindNeighbor(2, true), 0x10, 0x20);
+    RelatePersons(manager->FindNeighbor(4, true), manager->FindNeighbor(1, true), 0, 0, 1, 0);
     std::vector<uint32_t> friends;
     EXPECT_EQ(1, manager->CollectFamilyFriends(*household, friends, false));
     EXPECT_EQ((std::vector<uint32_t>{1003}), friends);
@@ -410,14 +410,14 @@ TEST(NeighborManager, FriendCountCountsHousedUserCharactersOnly)
 {
     TestGame();
     cLinksScope links;
-    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedManager(links, {1, 2, 3, 4});
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2, 3, 4});
     for (const cJBAutoRefCount<cTestDefinition>& definition : links.mDefinitions) {
         definition->mUserCharacter = true;
     }
     cIQVNeighbor* const person = manager->FindNeighbor(1, true);
     for (const int16_t other : {2, 3, 4}) {
         manager->FindNeighbor(other, true)->SetPersonData(kQVPersonDataFamily, 5);
-        Relate(person, manager->FindNeighbor(other, true), 0x10, 0x10);
+        RelatePersons(person, manager->FindNeighbor(other, true), 0x10, 0x10);
     }
     // 3 asks not to be counted; 4 is not a user character.
     manager->FindNeighbor(3, true)->SetPersonData(kQVPersonDataNoFriendCount, 1);
