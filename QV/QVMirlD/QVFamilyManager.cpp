@@ -1,11 +1,15 @@
 #include "QV/QVMirlD/QVFamilyManager.h"
 
+#include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
+#include "YXFrame/Dranny/Base/JBVariant.h"
+#include "YXFrame/Dranny/Framework/YXServicePtr.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <algorithm>
@@ -35,6 +39,12 @@ constexpr int32_t kHouseholdJobData = 56;
 constexpr int32_t kHouseholdLeftData = 67;
 constexpr int32_t kHouseholdAspirationData = 160;
 constexpr int32_t kHouseholdLastChildAge = 17;
+
+// A household's inventory in an exchange package, and the version it is
+// written with.
+constexpr uint32_t kHouseholdInventoryType = 0x8db8ad90;
+constexpr uint32_t kHouseholdInventoryInstance = 1;
+constexpr uint32_t kHouseholdInventoryVersion = 206;
 
 cIQVGlobals* HouseholdGlobals()
 {
@@ -82,6 +92,12 @@ int32_t HouseholdStartingMoney()
     int32_t money = kHouseholdMoneyDefault;
     constants->GetConstant(0, "money for new family", money);
     return money;
+}
+
+cJBAutoRefCount<cIQVBinCatalog> HouseholdBinCatalog()
+{
+    const cYXServicePtr<cIQVBinCatalog, kServiceID_cQVBinCatalog, kIID_cIQVBinCatalog> catalog;
+    return cJBAutoRefCount<cIQVBinCatalog>(catalog);
 }
 
 cYXPersistResourceKey HouseholdKey(uint32_t group, int32_t familyId)
@@ -699,14 +715,167 @@ bool cQVFamilyManager::Collect(cIYXUnknown*)
     return false;
 }
 
-bool cQVFamilyManager::Export(cIYXUnknown*)
+bool cQVFamilyManager::Export(cIYXUnknown* context)
 {
-    // Exporting households needs the person-creation bin catalog, which
-    // writes their outfits.
-    return false;
+    const cJBAutoRefCount<cIQVFamilyDataImportExportContext> families =
+        YXCOM_Interface<cIYXUnknown, cIQVFamilyDataImportExportContext>(context,
+                                                                       kIID_cIQVFamilyDataImportExportContext);
+    void* opened = nullptr;
+    if (!families || !families->QuerySegment(kIID_cIYXPersistDBSegment, &opened) || !opened) {
+        return false;
+    }
+    const cJBAutoRefCount<cIYXPersistDBSegment> segment(static_cast<cIYXPersistDBSegment*>(opened));
+    segment->Release();
+    std::vector<int32_t> familyIds;
+    families->GetFamilyIDs(familyIds);
+    const uint32_t exportGroup = static_cast<uint32_t>(families->GetExchangeGroup());
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    const cJBAutoRefCount<cIQVBinCatalog> catalog = HouseholdBinCatalog();
+    bool result = false;
+    for (const int32_t familyId : familyIds) {
+        cIQVFamily* const family = GetFamily(familyId);
+        cIYXPersistResource* const resource = family ? family->GetPersistResource() : nullptr;
+        if (!resource) {
+            continue;
+        }
+        // The record, its name set, history and outfits are written under
+        // the exchange group, then the household takes its own key back.
+        const cYXPersistResourceKey ownKey = resource->GetKey();
+        family->LoadOutfits();
+        cYXPersistResourceKey exportKey = ownKey;
+        exportKey.mGroup = exportGroup;
+        resource->SetKey(exportKey);
+        result = family->Save(kQVFamilyVersion);
+        result = family->SaveOutfits(true) && result;
+        if (persist) {
+            persist->SaveResourceToSegment(resource, segment);
+        }
+        resource->SetKey(ownKey);
+        // Marks the text changed, so the name set is written under the
+        // neighbourhood's group again at the next save.
+        const cJBString name(family->GetName());
+        family->SetName(name);
+        if (catalog) {
+            catalog->ReleaseSegment(segment);
+        }
+        result = ExportInventory(static_cast<int16_t>(familyId), *segment, exportGroup) && result;
+    }
+    return result;
 }
 
-bool cQVFamilyManager::Import(cIYXUnknown*)
+bool cQVFamilyManager::ExportInventory(int16_t familyId, cIYXPersistDBSegment& segment, uint32_t exportGroup)
 {
-    return false;
+    const sQVPersonLinks& links = QVPersonLinks();
+    cIQVGlobals* const globals = HouseholdGlobals();
+    cIQVInventory* const found = globals && globals->GetNeighborhood() && links.findFamilyInventory
+                                     ? links.findFamilyInventory(familyId)
+                                     : nullptr;
+    if (!found) {
+        return true;
+    }
+    const cJBAutoRefCount<cIQVInventory> inventory(found);
+    found->Release();
+    const cYXPersistResourceKey key(kHouseholdInventoryType, exportGroup, kHouseholdInventoryInstance, 0);
+    cIYXPersistDBRecord* record = nullptr;
+    if (!segment.OpenRecord(key, &record, kYXPersistDBRecordWrite) || !record) {
+        record = nullptr;
+        if (!segment.CreateNewRecord(key, &record) || !record) {
+            return false;
+        }
+    }
+    const cJBAutoRefCount<cIYXOStream> stream = YXCOM_Interface<cIYXUnknown, cIYXOStream>(record, kIID_cIYXOStream);
+    bool written = false;
+    if (stream) {
+        stream->SetUint32(kHouseholdInventoryVersion);
+        stream->SetUserData(new cJBVariant(kHouseholdInventoryVersion));
+        written = inventory->Write(*stream);
+    }
+    written = written ? segment.CloseRecord(record) : (segment.AbortRecord(record), false);
+    record->Release();
+    return written;
+}
+
+bool cQVFamilyManager::Import(cIYXUnknown* context)
+{
+    const cJBAutoRefCount<cIQVFamilyDataImportExportContext> families =
+        YXCOM_Interface<cIYXUnknown, cIQVFamilyDataImportExportContext>(context,
+                                                                       kIID_cIQVFamilyDataImportExportContext);
+    void* opened = nullptr;
+    if (!families || !families->QuerySegment(kIID_cIYXPersistDBSegment, &opened) || !opened) {
+        return false;
+    }
+    const cJBAutoRefCount<cIYXPersistDBSegment> segment(static_cast<cIYXPersistDBSegment*>(opened));
+    segment->Release();
+    const cJBAutoRefCount<cIQVNeighborhoodExchange> lots =
+        YXCOM_Interface<cIYXUnknown, cIQVNeighborhoodExchange>(context, kIID_cIQVNeighborhoodExchange);
+    const cJBAutoRefCount<cIQVBinCatalog> catalog = HouseholdBinCatalog();
+    if (catalog) {
+        catalog->RegisterSegment(segment);
+    }
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    const uint32_t importGroup = static_cast<uint32_t>(families->GetExchangeGroup());
+    bool result = false;
+    tYXPersistResourceKeyList keys;
+    if (persist) {
+        persist->GetKeysOfGroupAndType(keys, importGroup, kCLSID_cQVFamily);
+    }
+    for (const cYXPersistResourceKey& key : keys) {
+        void* fetched = nullptr;
+        if (!persist->GetResource(key, kIID_cIQVFamily, &fetched, 0, 0) || !fetched) {
+            continue;
+        }
+        const tFamily source(static_cast<cIQVFamily*>(fetched));
+        source->Release();
+        const int32_t sourceId = static_cast<int32_t>(key.mInstance);
+        source->SetFamilyIDAndLoadText(sourceId);
+        int32_t localId = 0;
+        cIQVFamily* const local = families->GetFamilyMapping(sourceId, localId) ? GetFamily(localId) : nullptr;
+        if (!local) {
+            continue;
+        }
+        CopyImportedHousehold(*source, *local, lots);
+        result = true;
+    }
+    if (catalog) {
+        catalog->ReleaseSegment(segment);
+    }
+    return result;
+}
+
+void cQVFamilyManager::CopyImportedHousehold(cIQVFamily& source, cIQVFamily& local, cIQVNeighborhoodExchange* lots)
+{
+    source.LoadOutfits();
+    const cJBString name(source.GetName());
+    local.SetName(name);
+    local.SetFunds(source.GetFunds());
+    local.SetStoredFunds(source.GetFunds());
+    local.SetSecondBalance(source.GetSecondBalance());
+    local.SetStoredSecondBalance(source.GetSecondBalance());
+    local.SetThirdBalance(source.GetThirdBalance());
+    local.SetStoredThirdBalance(source.GetThirdBalance());
+    local.SetFlag1(source.GetFlag1());
+    local.SetFlag0(source.GetFlag0());
+    local.SetFlag3(source.GetFlag3());
+    const cJBString description(source.GetDescription());
+    local.SetDescription(description);
+    local.SetFriendListStale(true);
+    local.SetAlbumID(source.GetAlbumID(false));
+    if (lots) {
+        int32_t lot = 0;
+        if (lots->MapLot(source.GetHomeLot(), lot)) {
+            local.SetHomeLot(lot);
+        }
+        if (lots->MapLot(source.GetPresentLot(), lot)) {
+            local.SetPresentLot(lot);
+        }
+        uint32_t album = 0;
+        if (lots->MapAlbum(source.GetAlbumID(false), album)) {
+            local.SetAlbumID(album);
+        }
+    }
+    std::vector<cJBAutoRefCount<cIYXUnknown>> outfits;
+    source.GetOutfits(outfits);
+    for (const cJBAutoRefCount<cIYXUnknown>& outfit : outfits) {
+        local.AddOutfit(outfit);
+    }
 }

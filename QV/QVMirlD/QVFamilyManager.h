@@ -10,6 +10,7 @@
 
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
+#include "YXFrame/Persist/YXPersistDBSegment.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Dranny/Messaging/YXMessage.h"
@@ -82,8 +83,15 @@ public:
     bool MoveFamilyIntoLot(int32_t familyId, int32_t lotId) override;
     int32_t CheckMoveIn(int32_t familyId, int32_t lotId) override;
 
+    // Always false: households travel by the ids the context lists.
     bool Collect(cIYXUnknown* context) override;
+    // The listed households, with their name sets, histories, outfits and
+    // inventories, into the context's segment under its exchange group;
+    // the result of the last household, false when none was written.
     bool Export(cIYXUnknown* context) override;
+    // The households of the context's segment onto the local households
+    // their ids map to: name, money, flags, description, album, lots and
+    // outfits; false when none was handled.
     bool Import(cIYXUnknown* context) override;
 
     bool DoMessage(cIYXMessage2* message) override;
@@ -100,6 +108,8 @@ private:
     int32_t NextCreationOrder();
     static bool IsValidFamilyID(int32_t familyId);
     static void FillMemberCounts(cIQVFamily& family, cIQVFamilyHistory::cFamilyStat& stat);
+    static bool ExportInventory(int16_t familyId, cIYXPersistDBSegment& segment, uint32_t exportGroup);
+    static void CopyImportedHousehold(cIQVFamily& source, cIQVFamily& local, cIQVNeighborhoodExchange* lots);
 
     uint32_t mGroup = 0;
     std::vector<tFamily> mFamilies;

@@ -257,6 +257,22 @@ protected:
 
 JB_INTERFACE_ID(cIQVNeighborhoodHousing);
 
+// The neighbourhood's side of an exchange: how lots and albums of the
+// source neighbourhood map onto this one.
+constexpr uint32_t kIID_cIQVNeighborhoodExchange = 0x4e9c59c7;
+
+class cIQVNeighborhoodExchange : public cIYXUnknown {
+public:
+    // False when the source lot has no mapping.
+    virtual bool MapLot(int32_t sourceLot, int32_t& targetLot) = 0;
+    virtual bool MapAlbum(uint32_t sourceAlbum, uint32_t& targetAlbum) = 0;
+
+protected:
+    ~cIQVNeighborhoodExchange() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodExchange);
+
 // The simulator's global values (9: the current family, 30: free will,
 // 42: aging).
 constexpr uint32_t kIID_cIQVSimulatorGlobals = 0x7a3e555f;

@@ -4,6 +4,8 @@
 
 #include "QV/QVMirlD/QVFamilyManager.h"
 
+#include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
 #include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -435,4 +438,115 @@ TEST(FamilyManager, SnapshotCountsLiveMembersAndTakesTheCheats)
     EXPECT_FALSE(stat.mOnCommunityLot);
     EXPECT_EQ((std::vector<std::string>{"money"}), stat.mCheats);
     EXPECT_TRUE(world.manager->GetCheatList().empty());
+}
+
+namespace {
+
+constexpr uint32_t kExchangeGroup = 0x6f00ee50;
+
+cIQVInventory* gExportedInventory = nullptr;
+
+cIQVInventory* ExportedInventoryOf(int16_t familyId)
+{
+    if (familyId != 4 || !gExportedInventory) {
+        return nullptr;
+    }
+    gExportedInventory->AddRef();
+    return gExportedInventory;
+}
+
+} // namespace
+
+TEST(FamilyManager, ExportWritesTheListedHouseholdsUnderTheExchangeGroup)
+{
+    sHouseholdsWorld world;
+    cLinksScope links;
+    WardrobeCatalog();
+    cTestPersistSystem& persist = PeoplePersist();
+    const cJBAutoRefCount<cQVFamily> household = ServeHousehold(4, {0x104});
+    ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
+    household->Save(kQVFamilyVersion);
+    ASSERT_FALSE(household->IsTextChanged());
+
+    const cJBAutoRefCount<cQVFamilyDataImportExportContext> context(new cQVFamilyDataImportExportContext());
+    context->SetExchangeGroup(static_cast<int32_t>(kExchangeGroup));
+    context->AddFamilyID(4);
+    context->AddFamilyID(9);
+    // No segment to write into.
+    EXPECT_FALSE(world.manager->Export(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+
+    const cJBAutoRefCount<cIYXPersistDBSegment> package = NewOpenPackage("households-export");
+    context->SetSegment(package);
+    const cJBAutoRefCount<cQVInventory> inventory(new cQVInventory());
+    gExportedInventory = inventory;
+    QVPersonLinks().findFamilyInventory = ExportedInventoryOf;
+    persist.mSaved.clear();
+    EXPECT_TRUE(world.manager->Export(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    gExportedInventory = nullptr;
+
+    const cYXPersistResourceKey exported(kCLSID_cQVFamily, kExchangeGroup, 4, 0);
+    EXPECT_NE(persist.mSaved.end(), std::find(persist.mSaved.begin(), persist.mSaved.end(), exported));
+    EXPECT_EQ(cYXPersistResourceKey(kCLSID_cQVFamily, kHouseholdsGroup, 4, 0), household->GetKey());
+    EXPECT_TRUE(household->IsTextChanged());
+    bool found = false;
+    const tBytes stored = StoredBytes(*package, cYXPersistResourceKey(0x8db8ad90, kExchangeGroup, 1, 0), &found);
+    ASSERT_TRUE(found);
+    ASSERT_GE(stored.size(), 4u);
+    EXPECT_EQ((tBytes{206, 0, 0, 0}), tBytes(stored.begin(), stored.begin() + 4));
+
+    // A household that does not save makes the export fail.
+    persist.mSaveResult = false;
+    EXPECT_FALSE(world.manager->Export(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    persist.mSaveResult = true;
+}
+
+TEST(FamilyManager, ImportCopiesEachMappedHouseholdOntoTheLocalOne)
+{
+    sHouseholdsWorld world;
+    cWardrobeBinCatalog& catalog = WardrobeCatalog();
+    ServeHousehold(4, {0x104});
+    ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
+    cIQVFamily* const local = world.manager->GetFamily(4);
+    local->SetFriendListStale(false);
+
+    // The travelling household 7, with one outfit in its bin.
+    cJBAutoRefCount<cQVFamily> source(new cQVFamily());
+    source->SetFamilyID(7);
+    source->AddMember(0x777);
+    source->SetFunds(1500);
+    source->SetSecondBalance(20);
+    source->SetThirdBalance(30);
+    source->SetFlag1(true);
+    source->SetAlbumID(55);
+    const cYXPersistResourceKey sourceKey(kCLSID_cQVFamily, kExchangeGroup, 7, 0);
+    source->SetKey(sourceKey);
+    PeoplePersist().mServed[sourceKey] = static_cast<cIQVFamily*>(source);
+    cJBAutoRefCount<cWardrobeBin> bin(new cWardrobeBin());
+    bin->mGroup = kExchangeGroup;
+    bin->mInstance = 7;
+    cJBAutoRefCount<cWardrobeFragment> outfit(new cWardrobeFragment());
+    outfit->mTarget = cYXPersistResourceKey(0xacafe001, 1, 8, 0);
+    outfit->mKey = cYXPersistResourceKey(0x0c560f39, kExchangeGroup, 80, 0);
+    catalog.mStored[bin->GetKey()].push_back(static_cast<cIQVMirlFragment*>(outfit));
+    PeoplePersist().mServed[bin->GetKey()] = static_cast<cIQVBin*>(bin);
+
+    const cJBAutoRefCount<cQVFamilyDataImportExportContext> context(new cQVFamilyDataImportExportContext());
+    context->SetExchangeGroup(static_cast<int32_t>(kExchangeGroup));
+    context->SetSegment(NewOpenPackage("households-import"));
+    context->AddFamilyID(7);
+    // Not mapped yet: nothing is handled.
+    EXPECT_FALSE(world.manager->Import(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    EXPECT_EQ(0, local->GetFunds());
+
+    context->SetFamilyMapping(7, 4);
+    EXPECT_TRUE(world.manager->Import(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    EXPECT_EQ(1500, local->GetFunds());
+    EXPECT_EQ(1500, local->GetStoredFunds());
+    EXPECT_EQ(20, local->GetStoredSecondBalance());
+    EXPECT_EQ(30, local->GetThirdBalance());
+    EXPECT_TRUE(local->GetFlag1());
+    EXPECT_EQ(55u, local->GetAlbumID(false));
+    EXPECT_TRUE(local->IsFriendListStale());
+    EXPECT_TRUE(local->HasOutfit(cYXPersistResourceKey(0xacafe001, 1, 8, 0)));
+    EXPECT_FALSE(local->IsMember(0x777));
 }

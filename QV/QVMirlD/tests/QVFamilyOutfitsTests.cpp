@@ -21,76 +21,6 @@ namespace {
 constexpr uint32_t kWardrobeGroup = 0x7f00dd40;
 constexpr uint32_t kSkinType = 0xacafe001;
 
-class cWardrobeFragment : public cJBUnknownT<cJBCountPlain, cIQVMirlFragment> {
-public:
-    cYXPersistResourceKey GetKey() override { return mKey; }
-    void SetKey(const cYXPersistResourceKey& key) override { mKey = key; }
-    uint32_t GetGroup() override { return mKey.mGroup; }
-    void SetGroup(uint32_t group) override { mKey.mGroup = group; }
-    uint32_t GetInstance() override { return mKey.mInstance; }
-    void SetInstance(uint32_t instance) override { mKey.mInstance = instance; }
-    void SetBinKey(const cYXPersistResourceKey& key) override { mBinKey = key; }
-    cYXPersistResourceKey GetTargetKey() override { return mTarget; }
-    void SetTargetKey(const cYXPersistResourceKey& key) override { mTarget = key; }
-
-    cYXPersistResourceKey mKey;
-    cYXPersistResourceKey mBinKey;
-    cYXPersistResourceKey mTarget;
-};
-
-class cWardrobeBin : public cJBUnknownT<cJBCountPlain, cIQVBin> {
-public:
-    void SetTypeWord(uint32_t type) override { mTypeWord = type; }
-    void SetPartMask(uint32_t mask) override { mPartMask = mask; }
-    void SetGroup(uint32_t group) override { mGroup = group; }
-    void SetInstance(uint32_t instance) override { mInstance = instance; }
-    cYXPersistResourceKey GetKey() override { return cYXPersistResourceKey(kCLSID_cQVBin, mGroup, mInstance, 0); }
-
-    uint32_t mTypeWord = 0;
-    uint32_t mPartMask = 0;
-    uint32_t mGroup = 0;
-    uint32_t mInstance = 0;
-};
-
-// The bin catalog: fragments by bin key; it stores a fragment under a new
-// instance unless mRefuse is set.
-class cWardrobeBinCatalog : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIQVBinCatalog> {
-public:
-    cWardrobeBinCatalog() : cJBUnknownT(kServiceID_cQVBinCatalog, 0) {}
-
-    void RegisterSegment(cIYXPersistDBSegment*) override {}
-    void ReleaseSegment(cIYXPersistDBSegment*) override {}
-    void GetBinFragments(std::vector<cJBAutoRefCount<cIQVMirlFragment>>& out, cIQVBin* bin, int32_t,
-                         int32_t) override
-    {
-        for (const cJBAutoRefCount<cIQVMirlFragment>& fragment : mStored[bin->GetKey()]) {
-            out.push_back(fragment);
-        }
-    }
-    void AddBin(cIQVBin* bin, cIYXPersistDBSegment*) override { mAddedBins.push_back(bin->GetKey()); }
-    bool AddFragment(cIQVMirlFragment* fragment, cIYXPersistDBSegment*, int32_t) override
-    {
-        if (mRefuse) {
-            return false;
-        }
-        if (fragment->GetInstance() == 0) {
-            fragment->SetInstance(++mLastInstance);
-        }
-        mAdded.push_back(fragment->GetTargetKey());
-        return true;
-    }
-    void RemoveFragment(cIQVMirlFragment* fragment) override { mRemoved.push_back(fragment->GetTargetKey()); }
-    void DeleteBin(cIQVBin* bin) override { mDeletedBins.push_back(bin->GetKey()); }
-
-    std::map<cYXPersistResourceKey, std::vector<cJBAutoRefCount<cIQVMirlFragment>>> mStored;
-    std::vector<cYXPersistResourceKey> mAddedBins;
-    std::vector<cYXPersistResourceKey> mAdded;
-    std::vector<cYXPersistResourceKey> mRemoved;
-    std::vector<cYXPersistResourceKey> mDeletedBins;
-    bool mRefuse = false;
-    uint32_t mLastInstance = 100;
-};
-
 class cWardrobeSkinEntry : public cJBUnknownT<cJBCountPlain, cIQVSkinEntry> {
 public:
     cYXPersistResourceKey GetKey() override { return mKey; }
@@ -127,40 +57,6 @@ public:
 
     std::vector<std::pair<uint32_t, uint32_t>> mAsked;
 };
-
-cIYXUnknown* NewWardrobeFragment()
-{
-    return static_cast<cIQVMirlFragment*>(new cWardrobeFragment());
-}
-
-cIYXUnknown* NewWardrobeBin()
-{
-    return static_cast<cIQVBin*>(new cWardrobeBin());
-}
-
-// The catalog service, registered once, emptied for each test.
-cWardrobeBinCatalog& WardrobeCatalog()
-{
-    static cWardrobeBinCatalog* const catalog = [] {
-        TestGame();
-        // The person-creation catalogs' director makes fragments and bins;
-        // the doubles stand in for them there.
-        YXRootCOMDirector()->AddDirector(QVLumoCOMDirector());
-        QVLumoCOMDirector()->BindCls(kCLSID_cQVMirlFragment, NewWardrobeFragment);
-        QVLumoCOMDirector()->BindCls(kCLSID_cQVBin, NewWardrobeBin);
-        auto* const made = new cWardrobeBinCatalog();
-        made->AddRef();
-        YXFrameWork()->AddSystemService(made);
-        return made;
-    }();
-    catalog->mStored.clear();
-    catalog->mAddedBins.clear();
-    catalog->mAdded.clear();
-    catalog->mRemoved.clear();
-    catalog->mDeletedBins.clear();
-    catalog->mRefuse = false;
-    return *catalog;
-}
 
 cYXPersistResourceKey WardrobeSkinKey(uint32_t instance)
 {

@@ -1,6 +1,8 @@
 #include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
 
+#include "YXFrame/Dranny/Framework/YXDirector.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 namespace nQVMirlTest {
 
@@ -51,6 +53,45 @@ cPeopleListening::~cPeopleListening()
     for (const uint32_t type : mTypes) {
         PeopleMessageServer()->RemoveNotification(mLog, type);
     }
+}
+
+namespace {
+
+cIYXUnknown* NewWardrobeFragment()
+{
+    return static_cast<cIQVMirlFragment*>(new cWardrobeFragment());
+}
+
+cIYXUnknown* NewWardrobeBin()
+{
+    return static_cast<cIQVBin*>(new cWardrobeBin());
+}
+
+} // namespace
+
+cWardrobeBinCatalog::cWardrobeBinCatalog() : cJBUnknownT(kServiceID_cQVBinCatalog, 0) {}
+
+cWardrobeBinCatalog& WardrobeCatalog()
+{
+    static cWardrobeBinCatalog* const catalog = [] {
+        TestGame();
+        // The person-creation catalogs' director makes fragments and bins;
+        // the doubles stand in for them there.
+        YXRootCOMDirector()->AddDirector(QVLumoCOMDirector());
+        QVLumoCOMDirector()->BindCls(kCLSID_cQVMirlFragment, NewWardrobeFragment);
+        QVLumoCOMDirector()->BindCls(kCLSID_cQVBin, NewWardrobeBin);
+        auto* const made = new cWardrobeBinCatalog();
+        made->AddRef();
+        YXFrameWork()->AddSystemService(made);
+        return made;
+    }();
+    catalog->mStored.clear();
+    catalog->mAddedBins.clear();
+    catalog->mAdded.clear();
+    catalog->mRemoved.clear();
+    catalog->mDeletedBins.clear();
+    catalog->mRefuse = false;
+    return *catalog;
 }
 
 cTestPersistSystem& PeoplePersist()
