@@ -105,7 +105,7 @@ cYXPersistResourceKey HouseholdKey(uint32_t group, int32_t familyId)
     return cYXPersistResourceKey(kCLSID_cQVFamily, group, static_cast<uint32_t>(familyId), 0);
 }
 
-cYXPersistResourceKey KeyOf(cIQVFamily& family)
+cYXPersistResourceKey HouseholdKeyOf(cIQVFamily& family)
 {
     cIYXPersistResource* const resource = family.GetPersistResource();
     return resource ? resource->GetKey() : cYXPersistResourceKey();
@@ -303,7 +303,7 @@ bool cQVFamilyManager::SaveAll()
     for (const tFamily& family : mDeleted) {
         family->DeleteFamilyData();
         cIYXPersistDBSegment* segment = nullptr;
-        const cYXPersistResourceKey key = KeyOf(*family);
+        const cYXPersistResourceKey key = HouseholdKeyOf(*family);
         if (persist && persist->GetResourceManager() &&
         persist->GetResourceManager()->FindDBSegment(key, &segment) && segment) {
             segment->DeleteRecord(key);
@@ -328,13 +328,13 @@ void cQVFamilyManager::Unload()
     cIYXPersistResourceManager* const caches = HouseholdCaches();
     for (const tFamily& family : mFamilies) {
         if (caches) {
-            caches->RemoveCachedResource(KeyOf(*family));
+            caches->RemoveCachedResource(HouseholdKeyOf(*family));
         }
         family->ForgetResources();
     }
     for (const tFamily& family : mDeleted) {
         if (caches) {
-            caches->RemoveCachedResource(KeyOf(*family));
+            caches->RemoveCachedResource(HouseholdKeyOf(*family));
         }
     }
     mFamilies.clear();
