@@ -344,6 +344,15 @@ void MakeScriptSeeds()
               WithChoice(nFuzz::kExpression, TextBytes("(1 + 2 * 3, -4.5, 2 / 3, $lamps)")));
 }
 
+// ---- Piecewise-linear function texts ----------------------------------------------------------------
+
+void MakeCurveTextSeeds()
+{
+    WriteSeed("CurveText", "rising", TextBytes("(0;0)(10;100)"));
+    WriteSeed("CurveText", "runs", TextBytes("(0;5)(1;5)(2;5)(3;7)(4;7)(5;7)"));
+    WriteSeed("CurveText", "damaged", TextBytes("abc(1;2)x(nan;1)( 2.5;-3e1)(4;inf)(3"));
+}
+
 // ---- UI layout conditions ---------------------------------------------------------------------
 
 void MakeUIConditionSeeds()
@@ -1579,5 +1588,7 @@ int main(int argc, char** argv)
     MakeStringSetSeeds();
 
     MakeUIConditionSeeds();
+
+    MakeCurveTextSeeds();
     return 0;
 }

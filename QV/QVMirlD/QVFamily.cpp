@@ -568,6 +568,7 @@ bool cQVFamily::ForgetResources()
         manager->RemoveCachedResource(HistoryKey());
     }
     mTextChanged = true;
+    ForgetOutfits();
     SetFamilyID(kQVFamilyClearedID);
     return true;
 }

@@ -12,6 +12,7 @@
 // which forwards to the simulator then and to its own fields otherwise.
 
 #include "QV/QVMirlD/QVFamilyHistory.h"
+#include "QV/QVMirlD/QVOutfitServices.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/JBString.h"
@@ -19,6 +20,7 @@
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -139,6 +141,27 @@ public:
     // the id.
     virtual bool ForgetResources() = 0;
 
+    // The household's outfit collection, kept in its bin of the bin
+    // catalog; households without a valid id have none.
+    virtual bool AddMemberOutfits(uint32_t guid) = 0;
+    // A fragment or a person's outfit data.
+    virtual void AddOutfit(cIYXUnknown* object) = 0;
+    virtual void AddOutfitByKey(const cYXPersistResourceKey& key) = 0;
+    virtual bool HasOutfit(const cYXPersistResourceKey& targetKey) = 0;
+    virtual void RemoveOutfit(cIYXUnknown* object) = 0;
+    // Appends every fragment in key order, each with a reference.
+    virtual void GetOutfits(std::vector<cJBAutoRefCount<cIYXUnknown>>& out) = 0;
+    // Tops times bottoms plus full-body outfits among the items (fragments
+    // or skin entries; the collection when null) that fit the masks.
+    virtual int32_t CountOutfitCombinations(uint32_t ageMask, uint32_t genderMask, uint16_t categoryMask,
+                                            const std::vector<cJBAutoRefCount<cIYXUnknown>>* items) = 0;
+    virtual bool LoadOutfits() = 0;
+    // False when the bin could not be made or a fragment was refused; the
+    // changes are then kept for the next save.
+    virtual bool SaveOutfits(bool force) = 0;
+    // Deletes the name set, the history and the outfit bin.
+    virtual bool DeleteFamilyData() = 0;
+
 protected:
     ~cIQVFamily() = default;
 };
@@ -219,6 +242,21 @@ public:
     bool GetFlag2() override;
     bool ForgetResources() override;
 
+    bool AddMemberOutfits(uint32_t guid) override;
+    void AddOutfit(cIYXUnknown* object) override;
+    void AddOutfitByKey(const cYXPersistResourceKey& key) override;
+    bool HasOutfit(const cYXPersistResourceKey& targetKey) override;
+    void RemoveOutfit(cIYXUnknown* object) override;
+    void GetOutfits(std::vector<cJBAutoRefCount<cIYXUnknown>>& out) override;
+    int32_t CountOutfitCombinations(uint32_t ageMask, uint32_t genderMask, uint16_t categoryMask,
+                                    const std::vector<cJBAutoRefCount<cIYXUnknown>>* items) override;
+    bool LoadOutfits() override;
+    bool SaveOutfits(bool force) override;
+    bool DeleteFamilyData() override;
+
+    bool AreOutfitsChanged() const { return mOutfitsChanged; }
+    size_t GetRemovedOutfitCount() const { return mRemovedOutfits.size(); }
+
     cYXPersistResourceKey GetKey() override;
     bool SetKey(const cYXPersistResourceKey& key) override;
     uint32_t GetType() override;
@@ -242,6 +280,12 @@ private:
     bool LoadText(uint32_t type);
     bool SaveText();
     void ReadOldFlags(cIYXIStream& stream, uint32_t version);
+    bool HasOutfitCollection() const;
+    cYXPersistResourceKey BinKey() const;
+    cJBAutoRefCount<cIQVBin> FindOutfitBin() const;
+    void PutNewFragment(const cYXPersistResourceKey& targetKey);
+    bool AddOutfitDataOutfits(cIQVMirlOutfitData* outfits);
+    void ForgetOutfits();
 
     int32_t mFriendCount = 0;
     cJBString mName;
@@ -265,4 +309,9 @@ private:
     cJBAutoRefCount<cIQVFamilyHistory> mHistory;
     cYXPersistResourceKey mKey;
     std::set<uint32_t> mFriends;
+    // Fragments by target key, and those removed since the last save.
+    std::map<cYXPersistResourceKey, cJBAutoRefCount<cIQVMirlFragment>> mOutfits;
+    std::map<cYXPersistResourceKey, cJBAutoRefCount<cIQVMirlFragment>> mRemovedOutfits;
+    bool mOutfitsLoaded = false;
+    bool mOutfitsChanged = false;
 };

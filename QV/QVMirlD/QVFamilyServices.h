@@ -23,6 +23,8 @@ class cIQVNeighbor;
 class cIQVObject;
 class cIQVPerson;
 class cIQVGlobals;
+class cIQVObjectDefinition;
+class cIYXPersistResource;
 
 // The game state controller, as households and the game-UI functions ask it.
 constexpr uint32_t kIID_cIQVLotPlayState = 0x4bea1c1b;
@@ -74,6 +76,43 @@ public:
     // members with AddFriend.
     virtual void CollectFamilyFriends(cIQVFamily& family) = 0;
 
+    // The manager's whole face, in its operations' order.
+    virtual bool Subscribe() = 0;
+    virtual bool Unsubscribe() = 0;
+    virtual bool Load(int32_t group, bool purge) = 0;
+    virtual void Unload() = 0;
+    virtual bool Save(bool all) = 0;
+    virtual bool IsDirty() = 0;
+    virtual void SetDirty() = 0;
+    virtual int32_t GetSafeCharacterNum() = 0;
+    virtual int32_t GetNeighborData(int16_t neighborId, int16_t field, int32_t* extra) = 0;
+    // The smallest held id above after; 0 when none.
+    virtual int16_t GetNextNeighborID(int16_t after, bool includeRemoved) = 0;
+    virtual void GetNeighborIDs(std::vector<int16_t>& out, uint32_t speciesMask, bool includeRemoved) = 0;
+    virtual void TouchPerson(cIQVNeighbor* record) = 0;
+    // User-made characters: 0 on success, -1 on failure.
+    virtual int32_t CreateUserCharacter(cIQVNeighbor** out, uint32_t templateGUID, uint8_t first, uint8_t second,
+                                        int32_t third) = 0;
+    virtual int32_t DeleteUserCharacter(cIQVNeighbor* record) = 0;
+    virtual int32_t RemoveUserCharacter(cIQVNeighbor* record, bool flag) = 0;
+    virtual bool DeleteCharacterResources(std::vector<cIYXUnknown*>& segments, bool flag) = 0;
+    virtual void DeleteUserCharactersWithValue67(int32_t value) = 0;
+    // Person data 61 of every record from the households' member lists.
+    virtual void RebuildFamilyIds() = 0;
+    virtual void RebuildFamilyFriends(cIQVFamily& family) = 0;
+    // The GUIDs of the persons outside the household who are friends (or,
+    // with includeRelatives, friends or relatives) of one of its members;
+    // answers the list's size.
+    virtual int32_t CollectFamilyFriends(cIQVFamily& family, std::vector<uint32_t>& out, bool includeRelatives) = 0;
+    virtual void RecountFriends(cIQVNeighbor* record) = 0;
+    // A new record under a fresh id; null when none is free. No reference
+    // added.
+    virtual cIQVNeighbor* AddNeighbor(cIQVObjectDefinition* definition) = 0;
+    virtual void TouchInventories() = 0;
+    virtual int32_t GetHighestNeighborID() = 0;
+    virtual cIYXPersistResource* AsPersistResource() = 0;
+    virtual int32_t CountUserCharacters() = 0;
+
 protected:
     ~cIQVNeighborManager() = default;
 };
@@ -90,11 +129,178 @@ public:
     // Funds plus home lot value.
     virtual int32_t GetNetWorth(cIQVFamily& family) = 0;
 
+    // The manager's whole face, in its operations' order.
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    virtual bool Load(uint32_t group) = 0;
+    virtual void Unload() = 0;
+    virtual bool SaveAll() = 0;
+    virtual void RecordHistory() = 0;
+    // No reference added; null when no household has that home lot.
+    virtual cIQVFamily* FindFamilyOnLot(int32_t lotId) = 0;
+    virtual bool CreateFamily(cJBAutoRefCount<cIQVFamily>& out, int32_t requestedId) = 0;
+    // 0, or -1 when refused.
+    virtual int32_t DeleteFamily(cIQVFamily* family) = 0;
+    virtual void DeleteEmptyFamilies() = 0;
+    virtual int32_t GetFamilyCount() = 0;
+    virtual int32_t GetHomelessFamilyCount() = 0;
+    virtual int32_t GetConstant() = 0;
+    virtual int32_t AddPersonToFamily(cIQVNeighbor* record, cIQVFamily* family, cIQVFamily* previous) = 0;
+    virtual int32_t RemovePersonFromFamily(cIQVNeighbor* record, cIQVFamily* family) = 0;
+    virtual void GetFamilyIDs(std::vector<int16_t>& out) = 0;
+    virtual void GetHomelessFamilyIDs(std::vector<int16_t>& out) = 0;
+    virtual bool MoveFamilyIntoLot(int32_t familyId, int32_t lotId) = 0;
+    virtual int32_t CheckMoveIn(int32_t familyId, int32_t lotId) = 0;
+
 protected:
     ~cIQVFamilyManager() = default;
 };
 
 JB_INTERFACE_ID(cIQVFamilyManager);
+
+// What import and export ask of every data container; the context is the
+// exchange context of the transfer.
+constexpr uint32_t kIID_cIQVDataContainer = 0x8db5bf48;
+
+class cIQVDataContainer : public cIYXUnknown {
+public:
+    virtual bool Collect(cIYXUnknown* context) = 0;
+    virtual bool Export(cIYXUnknown* context) = 0;
+    virtual bool Import(cIYXUnknown* context) = 0;
+
+protected:
+    ~cIQVDataContainer() = default;
+};
+
+JB_INTERFACE_ID(cIQVDataContainer);
+
+// One person's links in the neighbourhood's family tree.
+constexpr uint32_t kIID_cIQVFamilyRelationship = 0x6c870723;
+
+enum eQVFamilyLink : uint32_t {
+    kQVLinkFirstParent = 0,
+    kQVLinkSecondParent = 1,
+    kQVLinkSpouse = 2,
+    kQVLinkSibling = 3,
+    kQVLinkChild = 4,
+};
+
+class cIQVFamilyRelationship : public cIYXUnknown {
+public:
+    // The first link of the kind; out may be null.
+    virtual bool GetRelative(uint32_t kind, uint16_t* out) = 0;
+    virtual bool GetLinkKind(uint16_t personId, uint32_t* out) = 0;
+    // Append; true when the list is not empty.
+    virtual bool GetChildren(std::vector<uint16_t>* out) = 0;
+    virtual bool GetSiblings(std::vector<uint16_t>* out) = 0;
+
+protected:
+    ~cIQVFamilyRelationship() = default;
+};
+
+JB_INTERFACE_ID(cIQVFamilyRelationship);
+
+// The neighbourhood's family tree (game globals' family relationship array).
+constexpr uint32_t kIID_cIQVFamilyRelationshipArray = 0x8c87073f;
+
+class cIQVFamilyRelationshipArray : public cIYXUnknown {
+public:
+    virtual bool SetRelationship(uint16_t personId, cIQVFamilyRelationship* relationship) = 0;
+    // Erases the person's own links only.
+    virtual bool RemovePerson(uint16_t personId) = 0;
+    virtual bool IsDirty() = 0;
+    virtual void SetDirty() = 0;
+    // No reference added; null when unknown.
+    virtual cIQVFamilyRelationship* GetRelationship(uint16_t personId) = 0;
+    // Removes the links between the two persons on both sides.
+    virtual void Unlink(uint16_t first, uint16_t second) = 0;
+
+protected:
+    ~cIQVFamilyRelationshipArray() = default;
+};
+
+JB_INTERFACE_ID(cIQVFamilyRelationshipArray);
+
+// The genetics manager (game globals), as the person manager uses it.
+constexpr uint32_t kIID_cIQVGeneticsManager = 0xac4761be;
+
+class cIQVGeneticsManager : public cIYXUnknown {
+public:
+    virtual bool RemoveGeneticData(int16_t personId) = 0;
+
+protected:
+    ~cIQVGeneticsManager() = default;
+};
+
+JB_INTERFACE_ID(cIQVGeneticsManager);
+
+// The neighbourhood record as households move in and out: its type, the
+// lot information of its lots, their sale and the persons on the lot.
+constexpr uint32_t kIID_cIQVNeighborhoodHousing = 0x4e9c59c9;
+constexpr int32_t kQVUniversityNeighborhood = 2;
+
+class cIQVNeighborhoodHousing : public cIYXUnknown {
+public:
+    virtual int32_t GetNeighborhoodType() = 0;
+    // False when the neighbourhood has no lot information for the lot.
+    virtual bool GetLotInfo(int32_t lotId, int32_t& lotType, uint32_t& flags) = 0;
+    // The answer of the lot entry's state query; 0 without an entry.
+    virtual int32_t GetLotState(int32_t lotId) = 0;
+    // False when the neighbourhood reports no price for the lot.
+    virtual bool GetLotSale(int32_t lotId, int32_t& price, bool& forSale) = 0;
+    // Brings the current lot's persons in step with the households.
+    virtual void RefreshLotPersons() = 0;
+
+protected:
+    ~cIQVNeighborhoodHousing() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodHousing);
+
+// The neighbourhood's side of an exchange: how lots and albums of the
+// source neighbourhood map onto this one.
+constexpr uint32_t kIID_cIQVNeighborhoodExchange = 0x4e9c59c7;
+
+class cIQVNeighborhoodExchange : public cIYXUnknown {
+public:
+    // False when the source lot has no mapping.
+    virtual bool MapLot(int32_t sourceLot, int32_t& targetLot) = 0;
+    virtual bool MapAlbum(uint32_t sourceAlbum, uint32_t& targetAlbum) = 0;
+
+protected:
+    ~cIQVNeighborhoodExchange() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodExchange);
+
+// The simulator's global values (9: the current family, 30: free will,
+// 42: aging).
+constexpr uint32_t kIID_cIQVSimulatorGlobals = 0x7a3e555f;
+
+class cIQVSimulatorGlobals : public cIYXUnknown {
+public:
+    virtual int16_t GetGlobal(int32_t index) = 0;
+    virtual void SetGlobal(int32_t index, int16_t value) = 0;
+
+protected:
+    ~cIQVSimulatorGlobals() = default;
+};
+
+JB_INTERFACE_ID(cIQVSimulatorGlobals);
+
+// The neighbourhood constants of the simulation system.
+constexpr uint32_t kIID_cIQVNeighborhoodConstants = 0xdae37841;
+
+class cIQVNeighborhoodConstants : public cIYXUnknown {
+public:
+    // False when the constant is missing.
+    virtual bool GetConstant(int32_t kind, const char* name, int32_t& out) = 0;
+
+protected:
+    ~cIQVNeighborhoodConstants() = default;
+};
+
+JB_INTERFACE_ID(cIQVNeighborhoodConstants);
 
 // The neighbourhood record's lot information.
 constexpr uint32_t kIID_cIQVNeighborhoodLots = 0x4e9c59c8;

@@ -3,12 +3,14 @@
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
+#include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVNeighborManager.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -78,6 +80,16 @@ cIYXUnknown* NewTreeProperties()
     return static_cast<cIQVTreeProperties*>(properties);
 }
 
+cIYXUnknown* NewNeighborManager()
+{
+    return static_cast<cIQVNeighborManager*>(new cQVNeighborManager());
+}
+
+cIYXUnknown* NewFamilyManager()
+{
+    return static_cast<cIQVFamilyManager*>(new cQVFamilyManager());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -101,4 +113,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
     director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
+    director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
+    director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
 }

@@ -101,6 +101,16 @@ bool cTestPersistSystem::GetResource(const cYXPersistResourceKey& key, uint32_t 
     return cQVPersistSystem::GetResource(key, iid, out, param1, param2);
 }
 
+uint32_t cTestPersistSystem::GetKeysOfGroupAndType(tYXPersistResourceKeyList& out, uint32_t groupID, uint32_t type)
+{
+    for (const auto& served : mServed) {
+        if (served.first.mGroup == groupID && served.first.mType == type) {
+            out.push_back(served.first);
+        }
+    }
+    return cQVPersistSystem::GetKeysOfGroupAndType(out, groupID, type);
+}
+
 bool cTestPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment*)
 {
     mSaved.push_back(resource->GetKey());
@@ -397,6 +407,23 @@ cIQVFamily* cTestFamilyManager::GetFamily(int32_t familyId)
 {
     const auto found = mFamilies.find(familyId);
     return found == mFamilies.end() ? nullptr : static_cast<cIQVFamily*>(found->second);
+}
+
+cIQVFamily* cTestFamilyManager::FindFamilyOnLot(int32_t lotId)
+{
+    for (const auto& entry : mFamilies) {
+        if (entry.second && entry.second->GetHomeLot() == lotId) {
+            return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+void cTestFamilyManager::GetFamilyIDs(std::vector<int16_t>& out)
+{
+    for (const auto& entry : mFamilies) {
+        out.push_back(static_cast<int16_t>(entry.first));
+    }
 }
 
 bool cTestNeighborhood::GetLotValue(int32_t lotId, int32_t& value)

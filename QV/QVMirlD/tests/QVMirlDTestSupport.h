@@ -76,6 +76,8 @@ public:
     cJBAutoRefCount<cIYXPersistDBSegment> mSegment;
     std::vector<cYXPersistResourceKey> mDeleted;
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mServed;
+    // The keys of mServed of the group and type.
+    uint32_t GetKeysOfGroupAndType(tYXPersistResourceKeyList& out, uint32_t groupID, uint32_t type) override;
     std::vector<cYXPersistResourceKey> mSaved;
     bool mSaveResult = true;
     std::vector<cYXPersistResourceKey> mForgotten;
@@ -224,6 +226,37 @@ public:
     // Gives the household mFriends.
     void CollectFamilyFriends(cIQVFamily& family) override;
 
+    // The rest of the manager's face answers plainly.
+    bool Subscribe() override { return true; }
+    bool Unsubscribe() override { return true; }
+    bool Load(int32_t, bool) override { return true; }
+    void Unload() override {}
+    bool Save(bool) override { return true; }
+    bool IsDirty() override { return false; }
+    void SetDirty() override {}
+    int32_t GetSafeCharacterNum() override { return 0; }
+    int32_t GetNeighborData(int16_t, int16_t, int32_t*) override { return 0; }
+    int16_t GetNextNeighborID(int16_t, bool) override { return 0; }
+    void GetNeighborIDs(std::vector<int16_t>& out, uint32_t, bool) override { out.clear(); }
+    void TouchPerson(cIQVNeighbor*) override {}
+    int32_t CreateUserCharacter(cIQVNeighbor**, uint32_t, uint8_t, uint8_t, int32_t) override { return -1; }
+    int32_t DeleteUserCharacter(cIQVNeighbor*) override { return -1; }
+    int32_t RemoveUserCharacter(cIQVNeighbor*, bool) override { return -1; }
+    bool DeleteCharacterResources(std::vector<cIYXUnknown*>&, bool) override { return false; }
+    void DeleteUserCharactersWithValue67(int32_t) override {}
+    void RebuildFamilyIds() override {}
+    void RebuildFamilyFriends(cIQVFamily& family) override { CollectFamilyFriends(family); }
+    int32_t CollectFamilyFriends(cIQVFamily&, std::vector<uint32_t>& out, bool) override
+    {
+        return static_cast<int32_t>(out.size());
+    }
+    void RecountFriends(cIQVNeighbor*) override {}
+    cIQVNeighbor* AddNeighbor(cIQVObjectDefinition*) override { return nullptr; }
+    void TouchInventories() override {}
+    int32_t GetHighestNeighborID() override { return 0; }
+    cIYXPersistResource* AsPersistResource() override { return nullptr; }
+    int32_t CountUserCharacters() override { return 0; }
+
     std::map<int16_t, cJBAutoRefCount<cIQVNeighbor>> mNeighbors;
     std::vector<uint32_t> mFriends;
     int mCollections = 0;
@@ -233,6 +266,28 @@ class cTestFamilyManager : public cJBUnknownT<cJBCountPlain, cIQVFamilyManager> 
 public:
     cIQVFamily* GetFamily(int32_t familyId) override;
     int32_t GetNetWorth(cIQVFamily& family) override { return family.GetFunds() + mLotWorth; }
+
+    // The rest of the manager's face answers plainly; the households are
+    // listed in id order.
+    bool Init() override { return true; }
+    bool Shutdown() override { return true; }
+    bool Load(uint32_t) override { return true; }
+    void Unload() override {}
+    bool SaveAll() override { return true; }
+    void RecordHistory() override {}
+    cIQVFamily* FindFamilyOnLot(int32_t lotId) override;
+    bool CreateFamily(cJBAutoRefCount<cIQVFamily>&, int32_t) override { return false; }
+    int32_t DeleteFamily(cIQVFamily*) override { return -1; }
+    void DeleteEmptyFamilies() override {}
+    int32_t GetFamilyCount() override { return static_cast<int32_t>(mFamilies.size()); }
+    int32_t GetHomelessFamilyCount() override { return 0; }
+    int32_t GetConstant() override { return 12; }
+    int32_t AddPersonToFamily(cIQVNeighbor*, cIQVFamily*, cIQVFamily*) override { return -1; }
+    int32_t RemovePersonFromFamily(cIQVNeighbor*, cIQVFamily*) override { return -1; }
+    void GetFamilyIDs(std::vector<int16_t>& out) override;
+    void GetHomelessFamilyIDs(std::vector<int16_t>&) override {}
+    bool MoveFamilyIntoLot(int32_t, int32_t) override { return false; }
+    int32_t CheckMoveIn(int32_t, int32_t) override { return -1; }
 
     std::map<int32_t, cJBAutoRefCount<cIQVFamily>> mFamilies;
     int32_t mLotWorth = 0;
