@@ -236,11 +236,15 @@ bool cTraceWin::OnCommand(uint32_t code, uint32_t senderId)
     return Record(kWinMsgCommand, "Command " + std::to_string(code) + " " + std::to_string(senderId));
 }
 
-cWinFrameworkScope::cWinFrameworkScope(cYXWinMgrBase* windowManager)
-    : server(new cYXMessageServer()), graphicSystem(new cGraphicSystemDouble()), manager(windowManager)
+cWinFrameworkScope::cWinFrameworkScope(cYXWinMgrBase* windowManager, bool startRegistry)
+    : server(new cYXMessageServer()), graphicSystem(new cGraphicSystemDouble()), manager(windowManager),
+      registryStarted(startRegistry)
 {
     DrainPlatformQueue();
     YXSetFrameWork(&frameWork);
+    if (registryStarted) {
+        frameWork.GetCOM()->Init();
+    }
     frameWork.AddSystemService(server);
     frameWork.AddSystemService(graphicSystem);
     if (manager) {
@@ -255,6 +259,9 @@ cWinFrameworkScope::~cWinFrameworkScope()
     }
     frameWork.RemoveSystemService(graphicSystem);
     frameWork.RemoveSystemService(server);
+    if (registryStarted) {
+        frameWork.GetCOM()->Shutdown();
+    }
     YXSetFrameWork(nullptr);
     DrainPlatformQueue();
 }

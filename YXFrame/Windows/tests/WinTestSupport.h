@@ -172,7 +172,9 @@ private:
 // manager as services. The platform's queue starts empty.
 class cWinFrameworkScope {
 public:
-    explicit cWinFrameworkScope(cYXWinMgrBase* manager);
+    // With startRegistry the framework's class registry is started, so
+    // classes bound in the module directors are made through it.
+    explicit cWinFrameworkScope(cYXWinMgrBase* manager, bool startRegistry = false);
     ~cWinFrameworkScope();
     cWinFrameworkScope(const cWinFrameworkScope&) = delete;
     cWinFrameworkScope& operator=(const cWinFrameworkScope&) = delete;
@@ -183,6 +185,7 @@ public:
     cJBAutoRefCount<cYXMessageServer> server;
     cJBAutoRefCount<cGraphicSystemDouble> graphicSystem;
     cYXWinMgrBase* manager;
+    bool registryStarted;
 };
 
 // Empties the calling thread's platform message queue.
