@@ -60,3 +60,14 @@ TEST(Keyboard, ModifiersComeFromTheRecordedShiftControlAndAltKeys)
         EXPECT_FALSE(keyboard.IsModifierKey(key)) << key;
     }
 }
+
+TEST(Keyboard, LiveQueriesAskThePlatformNotTheRecord)
+{
+    cJBKeyboard keyboard;
+    keyboard.KeyDown('Q');
+    // The platform's key state has seen no key messages.
+    EXPECT_FALSE(keyboard.IsKeyDownNow('Q'));
+    // Num lock always reads as on here.
+    EXPECT_TRUE(keyboard.IsKeyToggled(0x90));
+    EXPECT_FALSE(keyboard.IsKeyToggled('Q'));
+}
