@@ -147,8 +147,11 @@ public:
 
     bool DoMouseMessage(cYXWinMessage* message) override;
 
-    // The cursors come later; nothing to apply yet.
+    // Applies the window's cursor through the cursor manager; a window
+    // without one takes the manager's arrow.
     bool UpdateCursor() override;
+    void SetCursor(cIYXCursor* cursor, bool applyNow) override;
+    cIYXCursor* GetCursor() const { return mCursor; }
 
     void SetOwnerWin(cIYXWin* owner) override;
     cIYXWin* GetOwnerWin() override;
@@ -284,4 +287,5 @@ private:
     sYXRect mArea = {0, 0, 0, 0};
     uint32_t mFlags = kInitialFlags;
     uint32_t mSerial = 0;
+    cIYXCursor* mCursor = nullptr;
 };

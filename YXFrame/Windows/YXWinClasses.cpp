@@ -2,6 +2,10 @@
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Windows/YXWin.h"
+#include "YXFrame/Windows/YXWinCtrlMgr.h"
+#include "YXFrame/Windows/YXWinKeyAccelerator.h"
+#include "YXFrame/Windows/YXWinMgrW32.h"
+#include "YXFrame/Windows/YXWinProcMgr.h"
 
 namespace {
 
@@ -10,9 +14,35 @@ cIYXUnknown* CreatePlainWin()
     return static_cast<cIYXWin*>(new cYXWin());
 }
 
+cIYXUnknown* CreateWinMgrW32()
+{
+    return static_cast<cIYXWinMgr*>(new cYXWinMgrW32());
+}
+
+cIYXUnknown* CreateWinCtrlMgr()
+{
+    return static_cast<cIYXWinCtrlMgr*>(new cYXWinCtrlMgr());
+}
+
+cIYXUnknown* CreateWinKeyAccelerator()
+{
+    return static_cast<cIYXWinKeyAccelerator*>(new cJBWinKeyAccelerator());
+}
+
+cIYXUnknown* CreateWinProcMgr()
+{
+    return static_cast<cIYXWinProcMgr*>(new cYXWinProcMgr());
+}
+
 } // namespace
 
 bool YXBindWinClasses()
 {
-    return YXWinCOMDirector()->BindCls(kCLSID_cYXWin, CreatePlainWin);
+    cYXWinCOMDirector* const director = YXWinCOMDirector();
+    const bool plainBound = director->BindCls(kCLSID_cYXWin, CreatePlainWin);
+    const bool managerBound = YXWin32COMDirector()->BindCls(kCLSID_cYXWinMgrW32, CreateWinMgrW32);
+    const bool controlsBound = director->BindCls(kCLSID_cYXWinCtrlMgr, CreateWinCtrlMgr);
+    const bool acceleratorBound = director->BindCls(kCLSID_cJBWinKeyAccelerator, CreateWinKeyAccelerator);
+    const bool proceduresBound = QVCommonCOMDirector()->BindCls(kCLSID_cYXWinProcMgr, CreateWinProcMgr);
+    return plainBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
 }

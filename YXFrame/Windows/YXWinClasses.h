@@ -2,8 +2,11 @@
 
 // The window system's classes that other modules create by class id.
 
-// Binds the factory of the plain window (kCLSID_cYXWin) into the window
-// module's director, whose table holds the id unbound until then. A window
+// Binds the factories of the window system's classes into the directors
+// whose tables hold their ids unbound until then: the plain window, the
+// control manager and the key accelerator table (the window module's
+// director), the platform window manager (the platform window director)
+// and the window-procedure manager (the common director). A plain window
 // made this way registers with the running window manager service. Called
-// once before the framework starts; true when bound.
+// once before the framework starts; true when every class is bound.
 bool YXBindWinClasses();

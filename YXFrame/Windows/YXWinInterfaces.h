@@ -7,12 +7,14 @@
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Graphic/Draw/YXDrawTypes.h"
 #include "YXFrame/Windows/YXWinMessage.h"
+#include "mac/include/Win32Types.h"
 
 #include <cstdint>
 
 class cIYXWin;
 class cIYXWinMgr;
 class cIYXCursor;
+class cIYXBuffer;
 class cJBString;
 
 constexpr uint32_t kIID_cIYXWin = 0x22ba0121;
@@ -21,10 +23,12 @@ constexpr uint32_t kIID_cIYXWinProc = 0x22e85d8e;
 constexpr uint32_t kIID_cIYXWinMessageFilter = 0xc6ae7085;
 constexpr uint32_t kIID_cIYXWinKeyAccelerator = 0xe2c1b3c4;
 constexpr uint32_t kIID_cIYXCursorManager = 0xa34c498a;
+constexpr uint32_t kIID_cIYXCursor = 0x834c471e;
 constexpr uint32_t kIID_cIYXWinMsgBox = 0x57c;
 
 constexpr uint32_t kCLSID_cYXWin = 0xe2ba00ee;
 constexpr uint32_t kCLSID_cYXWinMsgBox = 0x593;
+constexpr uint32_t kCLSID_cJBWinKeyAccelerator = 0x42e967be;
 constexpr uint32_t kCLSID_cJBCursorManagerReplacement = 0x4352fef3;
 
 // The window flags. The names are the keywords of the layout scripts.
@@ -94,7 +98,9 @@ public:
     virtual bool GetAccelerator(const cYXWinMessage* keyMessage, cYXWinMessage* out) = 0;
     virtual bool LookupKeyCode(uint32_t virtualKey, uint32_t modifiers, bool pressed, uint32_t* code) = 0;
     virtual bool LookupKey(uint32_t virtualKey, uint32_t modifiers, bool pressed, cYXWinMessage* out) = 0;
-    virtual bool FindKeysForCode(uint32_t code, uint32_t* keys, uint32_t* count) = 0;
+    // Stores pointers to the table's own keys, up to *count of them; *count
+    // becomes the number stored and the answer is the number of matches.
+    virtual uint32_t FindKeysForCode(uint32_t code, const uint32_t** keys, uint32_t* count) = 0;
     // True when the key message matched an entry.
     virtual bool DoAccelerator(const cYXWinMessage* keyMessage) = 0;
 
@@ -111,6 +117,14 @@ public:
     virtual void Reset() = 0;
     // Codes outside 0 to 255 are never down.
     virtual bool IsKeyDown(uint32_t key) = 0;
+    // The key is down and the modifier keys down are exactly modifiers.
+    virtual bool IsKeyDownWithModifiers(uint32_t key, uint32_t modifiers) = 0;
+    // The platform's state of the key now, not the record.
+    virtual bool IsKeyDownNow(uint32_t key) = 0;
+    virtual bool IsModifierKey(uint32_t key) = 0;
+    // kWinModShift, kWinModControl and kWinModAlt of the recorded keys.
+    virtual uint32_t GetModifiers() = 0;
+    virtual bool IsKeyToggled(uint32_t key) = 0;
     virtual void KeyDown(uint32_t key) = 0;
     virtual void KeyUp(uint32_t key) = 0;
 
@@ -118,11 +132,53 @@ protected:
     ~cIYXKeyboard() = default;
 };
 
-// The owner of the program's cursors.
+// A cursor: a platform cursor (a standard one or one loaded from a file by
+// the platform) or a 32-bit image with alpha that the graphic system draws.
+class cIYXCursor : public cIYXUnknown {
+public:
+    virtual bool Init() = 0;
+    virtual bool Shutdown() = 0;
+    // Makes this the pointer; nothing when on is false.
+    virtual void Apply(bool on) = 0;
+    virtual void ShowCursor(bool show) = 0;
+    virtual void GetHotSpot(int16_t* x, int16_t* y) = 0;
+    virtual void SetHotSpot(int16_t x, int16_t y) = 0;
+    virtual bool Load(const char* fileName) = 0;
+    // A platform cursor handle (HCURSOR).
+    virtual void SetPlatformCursor(HANDLE handle) = 0;
+    virtual void SetBuffer(cIYXBuffer* buffer) = 0;
+    virtual bool UsesPlatformCursors() = 0;
+    virtual cIYXBuffer* GetBuffer() = 0;
+
+protected:
+    ~cIYXCursor() = default;
+};
+
+JB_INTERFACE_ID(cIYXCursor);
+
+// The owner of the program's cursors: cursors by id, the current one and a
+// stack of temporary ones.
 class cIYXCursorManager : public cIYXUnknown {
 public:
     virtual bool Init() = 0;
     virtual bool Shutdown() = 0;
+    // Replaces the cursor under id; a null cursor only removes it.
+    virtual bool AddCursor(cIYXCursor* cursor, uint32_t id) = 0;
+    virtual bool RemoveCursor(uint32_t id) = 0;
+    // No reference added.
+    virtual cIYXCursor* GetCursor(uint32_t id) = 0;
+    virtual cIYXCursor* GetCurrentCursor() = 0;
+    virtual bool SetCursorByID(uint32_t id) = 0;
+    virtual bool SetCursor(cIYXCursor* cursor) = 0;
+    // Keeps the current cursor on the stack and applies the one under id.
+    virtual bool PushCursor(uint32_t id) = 0;
+    virtual bool PopCursor() = 0;
+    virtual bool LoadCursorFile(const char* fileName, uint32_t id) = 0;
+    // Brings the platform's display count to exactly 0 (shown) or -1
+    // (hidden), whatever it was.
+    virtual void ForceShowCursor() = 0;
+    virtual void ForceHideCursor() = 0;
+    virtual bool IsCursorShowing() = 0;
 
 protected:
     ~cIYXCursorManager() = default;
@@ -248,6 +304,9 @@ public:
     virtual bool DoMouseMessage(cYXWinMessage* message) = 0;
 
     virtual bool UpdateCursor() = 0;
+    // The cursor shown while the mouse is over the window; not counted, so
+    // it must be one the cursor manager keeps.
+    virtual void SetCursor(cIYXCursor* cursor, bool applyNow) = 0;
 
     virtual void SetOwnerWin(cIYXWin* owner) = 0;
     virtual cIYXWin* GetOwnerWin() = 0;

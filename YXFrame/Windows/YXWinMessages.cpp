@@ -171,7 +171,26 @@ bool cYXWin::DoMouseMessage(cYXWinMessage* message)
 
 bool cYXWin::UpdateCursor()
 {
-    return false;
+    cIYXCursorManager* const cursors = GetCursorManager();
+    if (!cursors) {
+        return false;
+    }
+    if (!mCursor) {
+        constexpr uint32_t kArrowCursorId = 1;
+        mCursor = cursors->GetCursor(kArrowCursorId);
+    }
+    if (!mCursor) {
+        return false;
+    }
+    return cursors->SetCursor(mCursor);
+}
+
+void cYXWin::SetCursor(cIYXCursor* cursor, bool applyNow)
+{
+    mCursor = cursor;
+    if (applyNow) {
+        UpdateCursor();
+    }
 }
 
 // ---- Handlers: the base class handles nothing ----------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Framework/YXServicePtr.h"
+#include "YXFrame/Graphic/Draw/YXGraphicSystemInterfaces.h"
 #include "YXFrame/Dranny/Messaging/YXMessage.h"
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 #include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
@@ -641,9 +643,10 @@ cIYXKeyboard* cYXWinMgrBase::GetKeyboard()
 
 // ---- Cursor ----------------------------------------------------------------------------------
 
-bool cYXWinMgrBase::ShowCursor(bool)
+bool cYXWinMgrBase::ShowCursor(bool show)
 {
-    return false;
+    const cYXServicePtr<cIYXGraphicSystem, kYXGraphicSystemServiceID, kIID_cIYXGraphicSystem> graphicSystem;
+    return graphicSystem && graphicSystem->ShowCursor(show);
 }
 
 cIYXCursorManager* cYXWinMgrBase::GetCursorManager()
@@ -670,7 +673,11 @@ bool cYXWinMgrBase::GetCursorPosInWin(cIYXWin* window, int32_t* x, int32_t* y)
     return window->ScreenToLocal(x, y);
 }
 
-void cYXWinMgrBase::SetCursorPos(int32_t, int32_t) {}
+void cYXWinMgrBase::SetCursorPos(int32_t x, int32_t y)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+}
 
 // ---- Ticks -----------------------------------------------------------------------------------
 

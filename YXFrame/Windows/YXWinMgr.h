@@ -111,11 +111,12 @@ public:
     cIYXWin* GetCaptureWin() override;
     bool SetCaptureWin(cIYXWin* window) override;
     bool ReleaseCaptureWin(cIYXWin* window) override;
-    // Without a graphic system there is no cursor to show: false.
+    // The graphic system's own cursor; false without a graphic system.
     bool ShowCursor(bool show) override;
     cIYXCursorManager* GetCursorManager() override;
     void GetCursorPos(int32_t* x, int32_t* y) override;
     bool GetCursorPosInWin(cIYXWin* window, int32_t* x, int32_t* y) override;
+    // Records the position as the last mouse position.
     void SetCursorPos(int32_t x, int32_t y) override;
     cIYXWin* GetFocusWin() override;
     cIYXWin* SetFocusWin(cIYXWin* window) override;

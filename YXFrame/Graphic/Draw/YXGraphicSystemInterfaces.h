@@ -16,6 +16,7 @@ constexpr uint32_t kIID_cIYXGraphicSystem = 0x0073283C;
 constexpr uint32_t kIID_cIYXDisplayPixelFormat = 0xC47B747C;
 
 class cIYXBuffer;
+class cIYXCanvas;
 
 class cIYXGraphicSystem : public cIYXUnknown {
 public:
@@ -29,6 +30,34 @@ public:
     virtual void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) = 0;
     // The 8-bit components of a display colour given as its low 16 bits.
     virtual void SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
+
+    // The window system's needs. A graphic system that has no canvas and
+    // draws no cursor of its own keeps these answers.
+
+    // The canvas, without a reference added; null when there is none.
+    virtual cIYXCanvas* GetCanvas() { return nullptr; }
+    // True while the platform's own cursors are shown, false while the
+    // graphic system draws its cursor image itself.
+    virtual bool UsesPlatformCursors() { return true; }
+    // The image of the cursor the graphic system draws, with its hot spot.
+    virtual bool SetCursorImage(cIYXBuffer* image, int32_t hotX, int32_t hotY)
+    {
+        (void)image;
+        (void)hotX;
+        (void)hotY;
+        return false;
+    }
+    // Shows or hides the cursor the graphic system draws.
+    virtual bool ShowCursor(bool show)
+    {
+        (void)show;
+        return false;
+    }
+    // A display pixel as 8-bit components.
+    virtual void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)
+    {
+        SplitColor(static_cast<uint16_t>(pixel), red, green, blue);
+    }
 
 protected:
     ~cIYXGraphicSystem() = default;

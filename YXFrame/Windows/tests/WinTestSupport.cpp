@@ -1,50 +1,107 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
+#include "mac/include/Win32User.h"
+
+#include <algorithm>
 #include <sstream>
 
-bool cTestWinMgr::SetMainWin(cIYXWin* window)
+bool cCanvasDouble::InjectInput(const sYXCanvasInput& input)
 {
-    if (IsInitialized() && GetCaptureWin()) {
-        ReleaseCaptureWin(GetCaptureWin());
-    }
-    StoreMainWin(window);
-    if (window) {
-        window->Init();
-        SetFocusWin(window);
-    }
+    inputEvents.push_back({input.code, input.flags, input.value});
+    // The game window is the thread's main window; none exists here, so the
+    // message goes to the thread's queue.
+    return PostMessage(nullptr, input.code, input.flags, static_cast<LPARAM>(input.value)) != 0;
+}
+
+bool cCanvasDouble::AddNotification(cIYXMessageTarget2* target, uint32_t type)
+{
+    subscribers.emplace_back(target, type);
     return true;
 }
 
-bool cTestWinMgr::SendInputEvent(uint32_t type, uintptr_t a, uintptr_t b)
+bool cCanvasDouble::RemoveNotification(cIYXMessageTarget2* target, uint32_t type)
 {
-    inputEvents.push_back({type, a, b});
-    if (type == kWinMsgEndModal) {
-        loopInput.push_back(sLoopEvent::End(YXWinParamPointer<cIYXWin>(a), static_cast<uint32_t>(b)));
+    const auto entry = std::find(subscribers.begin(), subscribers.end(), std::make_pair(target, type));
+    if (entry == subscribers.end()) {
+        return false;
     }
+    subscribers.erase(entry);
     return true;
 }
 
-uint32_t cTestWinMgr::RunModalLoop(cIYXWin* window, cIYXFrameWork*, uint32_t failResult, uint32_t quitResult)
+void cCanvasDouble::Send(cCanvasEventDouble* event)
 {
-    while (!loopInput.empty()) {
-        sLoopEvent event = loopInput.front();
-        loopInput.pop_front();
-        switch (event.kind) {
-        case sLoopEvent::kAction:
-            event.action();
-            break;
-        case sLoopEvent::kQuit:
-            loopInput.push_front(event);
-            return quitResult;
-        case sLoopEvent::kEnd:
-            if (event.window == window) {
-                return event.result;
-            }
-            SetModalResult(event.window, event.result);
-            break;
+    const cJBAutoRefCount<cCanvasEventDouble> held(event);
+    const auto receivers = subscribers;
+    for (const auto& receiver : receivers) {
+        if (receiver.second == event->GetType()) {
+            receiver.first->DoMessage(event);
         }
     }
-    return failResult;
+}
+
+void cCanvasDouble::SendCanvas(uint32_t kind)
+{
+    cCanvasEventDouble* const event = new cCanvasEventDouble(kYXCanvasMessageType);
+    event->kind = kind;
+    Send(event);
+}
+
+void cCanvasDouble::SendMouse(uint32_t type, int32_t x, int32_t y, uint32_t modifiers, int32_t wheel)
+{
+    cCanvasEventDouble* const event = new cCanvasEventDouble(kYXCanvasMouseMessageType);
+    event->type = type;
+    event->x = x;
+    event->y = y;
+    event->modifiers = modifiers;
+    event->wheel = wheel;
+    Send(event);
+}
+
+void cCanvasDouble::SendKey(uint32_t type, uint32_t key, uint32_t modifiers)
+{
+    cCanvasEventDouble* const event = new cCanvasEventDouble(kYXCanvasKeyMessageType);
+    event->type = type;
+    event->key = key;
+    event->modifiers = modifiers;
+    Send(event);
+}
+
+cGraphicSystemDouble::cGraphicSystemDouble()
+    : cJBUnknownT(kYXGraphicSystemServiceID, 1499998), canvas(new cCanvasDouble())
+{
+}
+
+void cGraphicSystemDouble::BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue)
+{
+    *out = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
+}
+
+void cGraphicSystemDouble::SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue)
+{
+    PixelToRGB(colour, red, green, blue);
+}
+
+void cGraphicSystemDouble::PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)
+{
+    *red = static_cast<uint8_t>(pixel >> 16);
+    *green = static_cast<uint8_t>(pixel >> 8);
+    *blue = static_cast<uint8_t>(pixel);
+}
+
+bool cGraphicSystemDouble::ShowCursor(bool show)
+{
+    cursorShows.push_back(show);
+    return true;
+}
+
+void DrainPlatformQueue()
+{
+    MSG message{};
+    int taken = 0;
+    while (taken < 10000 && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        ++taken;
+    }
 }
 
 cTraceWin::cTraceWin(cIYXWinMgr* manager, std::string windowName, std::vector<std::string>* traceOut)
@@ -179,11 +236,17 @@ bool cTraceWin::OnCommand(uint32_t code, uint32_t senderId)
     return Record(kWinMsgCommand, "Command " + std::to_string(code) + " " + std::to_string(senderId));
 }
 
-cWinFrameworkScope::cWinFrameworkScope(cYXWinMgrBase* windowManager)
-    : server(new cYXMessageServer()), manager(windowManager)
+cWinFrameworkScope::cWinFrameworkScope(cYXWinMgrBase* windowManager, bool startRegistry)
+    : server(new cYXMessageServer()), graphicSystem(new cGraphicSystemDouble()), manager(windowManager),
+      registryStarted(startRegistry)
 {
+    DrainPlatformQueue();
     YXSetFrameWork(&frameWork);
+    if (registryStarted) {
+        frameWork.GetCOM()->Init();
+    }
     frameWork.AddSystemService(server);
+    frameWork.AddSystemService(graphicSystem);
     if (manager) {
         frameWork.AddSystemService(manager);
     }
@@ -194,6 +257,11 @@ cWinFrameworkScope::~cWinFrameworkScope()
     if (manager) {
         frameWork.RemoveSystemService(manager);
     }
+    frameWork.RemoveSystemService(graphicSystem);
     frameWork.RemoveSystemService(server);
+    if (registryStarted) {
+        frameWork.GetCOM()->Shutdown();
+    }
     YXSetFrameWork(nullptr);
+    DrainPlatformQueue();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-// Test doubles of the window system: a window manager whose platform half
-// records input events and runs its modal loop over a script, and a window
-// that writes every handler call into a shared trace.
+// Test doubles of the window system: the canvas with its events and the
+// graphic system that holds it, a window that writes every handler call
+// into a shared trace, and the framework a test runs in.
 
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
+#include "YXFrame/Graphic/Draw/YXCanvasInterfaces.h"
+#include "YXFrame/Graphic/Draw/YXGraphicSystemInterfaces.h"
 #include "YXFrame/Windows/YXWin.h"
-#include "YXFrame/Windows/YXWinMgr.h"
+#include "YXFrame/Windows/YXWinMgrW32.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,51 +18,110 @@
 #include <string>
 #include <vector>
 
-// One input event the manager handed to the platform.
+// One input event the manager handed to the canvas: the platform message
+// code and its two parameters.
 struct sInputEvent {
-    uint32_t type;
-    uintptr_t a;
-    uintptr_t b;
+    uint32_t code;
+    uintptr_t flags;
+    uintptr_t value;
 
-    bool operator==(const sInputEvent& other) const { return type == other.type && a == other.a && b == other.b; }
+    bool operator==(const sInputEvent& other) const
+    {
+        return code == other.code && flags == other.flags && value == other.value;
+    }
 };
 
-// An event that the scripted modal loop takes from its input, in order:
-// the end of a window's modal loop, a quit request, or something the test
-// does during a pass (a handler's work).
-struct sLoopEvent {
-    enum eKind { kEnd, kQuit, kAction };
-    eKind kind;
-    cIYXWin* window;
-    uint32_t result;
-    std::function<void()> action;
-
-    static sLoopEvent End(cIYXWin* window, uint32_t result) { return {kEnd, window, result, nullptr}; }
-    static sLoopEvent Quit() { return {kQuit, nullptr, 0, nullptr}; }
-    static sLoopEvent Do(std::function<void()> action) { return {kAction, nullptr, 0, std::move(action)}; }
-};
-
-class cTestWinMgr : public cYXWinMgrBase {
+// A canvas event as the canvas sends it: a framework message of one of the
+// three canvas message types that answers the matching event interface.
+class cCanvasEventDouble
+    : public cJBUnknownT<cJBCountPlain, cIYXMessage2, cIYXCanvasMessage, cIYXMouseMessage, cIYXKeyMessage> {
 public:
-    explicit cTestWinMgr(nPlatform::Clock* clock = nullptr) : cYXWinMgrBase(clock) {}
+    explicit cCanvasEventDouble(uint32_t messageType) : mMessageType(messageType) {}
 
-    // Stores the window as the main window, starts it and gives it the
-    // focus, as the platform half does.
-    bool SetMainWin(cIYXWin* window) override;
-    // Recorded; an end-of-modal-loop event (type 15) also joins the loop's
-    // input, as the platform's event queue would carry it back.
-    bool SendInputEvent(uint32_t type, uintptr_t a, uintptr_t b) override;
-    uint32_t QueryCanvas() override { return 0; }
-    cIYXUnknown* GetCanvas() override { return nullptr; }
-    // Each pass takes the next input event: the end event of this window
-    // returns its result, one of another window is stored with
-    // SetModalResult, a quit request is put back for the outer loop and
-    // yields quitResult. An empty input ends the loop with failResult.
-    uint32_t RunModalLoop(cIYXWin* window, cIYXFrameWork* frameWork, uint32_t failResult,
-                          uint32_t quitResult) override;
+    bool Create(uint32_t, void**) override { return false; }
+    uint32_t GetType() override { return mMessageType; }
+    void SetType(uint32_t type) override { mMessageType = type; }
+    bool IsType(cIYXMessage2* other) override { return other && other->GetType() == mMessageType; }
+    bool TypeLess(cIYXMessage2* other) override { return other && mMessageType < other->GetType(); }
 
+    uint32_t GetKind() override { return kind; }
+    uint32_t GetMouseType() override { return type; }
+    int32_t GetX() override { return x; }
+    int32_t GetY() override { return y; }
+    int32_t GetWheelDelta() override { return wheel; }
+    uint32_t GetModifiers() override { return modifiers; }
+    uint32_t GetKeyType() override { return type; }
+    uint32_t GetKeyCode() override { return key; }
+    uint32_t GetKeyData() override { return keyData; }
+
+    uint32_t kind = 0;
+    uint32_t type = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t wheel = 0;
+    uint32_t modifiers = 0;
+    uint32_t key = 0;
+    uint32_t keyData = 0;
+
+private:
+    uint32_t mMessageType;
+};
+
+// The canvas: a rectangle, a query answer, injected input recorded and
+// posted to the platform's queue as the platform message it names, and a
+// message server whose subscribers the test sends canvas events.
+class cCanvasDouble : public cJBUnknownT<cJBCountPlain, cIYXCanvas, cIYXCanvasMessaging> {
+public:
+    void GetRect(sYXRect* out) override { *out = rect; }
+    uint32_t Query() override { return queryAnswer; }
+    bool InjectInput(const sYXCanvasInput& input) override;
+    bool AddNotification(cIYXMessageTarget2* target, uint32_t type) override;
+    bool RemoveNotification(cIYXMessageTarget2* target, uint32_t type) override;
+
+    // Sends the event to every subscriber of its message type.
+    void Send(cCanvasEventDouble* event);
+    void SendCanvas(uint32_t kind);
+    void SendMouse(uint32_t type, int32_t x, int32_t y, uint32_t modifiers, int32_t wheel = 0);
+    void SendKey(uint32_t type, uint32_t key, uint32_t modifiers);
+    size_t GetSubscriberCount() const { return subscribers.size(); }
+
+    sYXRect rect = {0, 0, 640, 480};
+    uint32_t queryAnswer = 77;
     std::vector<sInputEvent> inputEvents;
-    std::deque<sLoopEvent> loopInput;
+    std::vector<std::pair<cIYXMessageTarget2*, uint32_t>> subscribers;
+};
+
+// A graphic system that holds the canvas and counts the visibility calls of
+// its own cursor.
+class cGraphicSystemDouble : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXGraphicSystem> {
+public:
+    cGraphicSystemDouble();
+
+    bool CreateBuffer(cIYXBuffer**) override { return false; }
+    sYXColorType GetScreenColorType() override { return sYXColorType{0, 32}; }
+    // Pixels are 0x00RRGGBB.
+    void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
+    void SplitColor(uint16_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
+    void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue) override;
+    cIYXCanvas* GetCanvas() override { return canvas; }
+    bool ShowCursor(bool show) override;
+
+    cJBAutoRefCount<cCanvasDouble> canvas;
+    std::vector<bool> cursorShows;
+};
+
+// A receiver of older framework messages that runs a function.
+class cFunctionTarget : public cJBUnknownT<cJBCountStatic, cIYXMessageTarget> {
+public:
+    explicit cFunctionTarget(std::function<void(cYXMessage*)> function) : mFunction(std::move(function)) {}
+    bool DoMessage(cYXMessage* message) override
+    {
+        mFunction(message);
+        return false;
+    }
+
+private:
+    std::function<void(cYXMessage*)> mFunction;
 };
 
 // A window that appends "<name> <handler> <arguments>" to a shared trace for
@@ -107,15 +168,25 @@ private:
 };
 
 // The process's framework for the life of the object, with an older
-// message server and the given window manager as services.
+// message server, a graphic system with a canvas and the given window
+// manager as services. The platform's queue starts empty.
 class cWinFrameworkScope {
 public:
-    explicit cWinFrameworkScope(cYXWinMgrBase* manager);
+    // With startRegistry the framework's class registry is started, so
+    // classes bound in the module directors are made through it.
+    explicit cWinFrameworkScope(cYXWinMgrBase* manager, bool startRegistry = false);
     ~cWinFrameworkScope();
     cWinFrameworkScope(const cWinFrameworkScope&) = delete;
     cWinFrameworkScope& operator=(const cWinFrameworkScope&) = delete;
 
+    cCanvasDouble* GetCanvas() { return graphicSystem->canvas; }
+
     cYXFramework frameWork;
     cJBAutoRefCount<cYXMessageServer> server;
+    cJBAutoRefCount<cGraphicSystemDouble> graphicSystem;
     cYXWinMgrBase* manager;
+    bool registryStarted;
 };
+
+// Empties the calling thread's platform message queue.
+void DrainPlatformQueue();

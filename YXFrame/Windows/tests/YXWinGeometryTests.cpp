@@ -22,6 +22,9 @@ std::string Describe(const sYXRect& rect)
 
 class WinGeometry : public ::testing::Test {
 protected:
+    // The manager stops while the windows' trace still exists.
+    void TearDown() override { manager->Shutdown(); }
+
     cJBAutoRefCount<cTraceWin> Make(const std::string& name, int32_t l, int32_t t, int32_t r, int32_t b)
     {
         cJBAutoRefCount<cTraceWin> window(new cTraceWin(manager, name, &trace));
@@ -29,7 +32,7 @@ protected:
         return window;
     }
 
-    cJBAutoRefCount<cTestWinMgr> manager{new cTestWinMgr()};
+    cJBAutoRefCount<cYXWinMgrW32> manager{new cYXWinMgrW32()};
     std::vector<std::string> trace;
 };
 

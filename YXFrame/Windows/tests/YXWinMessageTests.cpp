@@ -11,8 +11,12 @@ using Lines = std::vector<std::string>;
 
 class WinMessages : public ::testing::Test {
 protected:
+    // The manager stops while the windows' trace still exists.
+    void TearDown() override { manager->Shutdown(); }
+
     void SetUp() override
     {
+        ASSERT_TRUE(manager->Init());
         main = Make("M");
         main->SetArea(0, 0, 640, 480);
         manager->SetMainWin(main);
@@ -53,7 +57,7 @@ protected:
         return lines;
     }
 
-    cJBAutoRefCount<cTestWinMgr> manager{new cTestWinMgr()};
+    cJBAutoRefCount<cYXWinMgrW32> manager{new cYXWinMgrW32()};
     std::vector<std::string> trace;
     cJBAutoRefCount<cTraceWin> main;
 };
@@ -71,7 +75,7 @@ public:
     bool GetAccelerator(const cYXWinMessage*, cYXWinMessage*) override { return false; }
     bool LookupKeyCode(uint32_t, uint32_t, bool, uint32_t*) override { return false; }
     bool LookupKey(uint32_t, uint32_t, bool, cYXWinMessage*) override { return false; }
-    bool FindKeysForCode(uint32_t, uint32_t*, uint32_t*) override { return false; }
+    uint32_t FindKeysForCode(uint32_t, const uint32_t**, uint32_t*) override { return 0; }
     bool DoAccelerator(const cYXWinMessage* keyMessage) override
     {
         seen.push_back(keyMessage->type);

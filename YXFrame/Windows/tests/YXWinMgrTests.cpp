@@ -3,6 +3,9 @@
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Windows/YXCursorManager.h"
 #include "YXFrame/Windows/YXWinClasses.h"
+#include "YXFrame/Windows/YXWinCtrlInterfaces.h"
+#include "YXFrame/Windows/YXWinKeyAccelerator.h"
+#include "mac/include/Win32User.h"
 #include "platform/PlatformClock.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +35,14 @@ public:
 
 class WinMgr : public ::testing::Test {
 protected:
+    // The manager stops while the windows' trace and the framework still
+    // exist.
+    void TearDown() override
+    {
+        manager->Shutdown();
+        scope.reset();
+    }
+
     cJBAutoRefCount<cTraceWin> Make(const std::string& name)
     {
         return cJBAutoRefCount<cTraceWin>(new cTraceWin(manager, name, &trace));
@@ -53,8 +67,9 @@ protected:
     }
 
     cTestClock clock;
-    cJBAutoRefCount<cTestWinMgr> manager{new cTestWinMgr(&clock)};
+    cJBAutoRefCount<cYXWinMgrW32> manager{new cYXWinMgrW32(&clock)};
     std::vector<std::string> trace;
+    std::unique_ptr<cWinFrameworkScope> scope;
 };
 
 // A window that is always built in the same storage, so a new one takes the
@@ -96,8 +111,9 @@ TEST_F(WinMgr, InitMakesAMainWindowAndACursorManagerOnce)
     EXPECT_TRUE(cursors->IsInitialized());
     EXPECT_TRUE(manager->Init());
     EXPECT_EQ(main, manager->GetMainWin());
-    // No graphic system, no cursor to show.
+    // No graphic system, no cursor of its own to show.
     EXPECT_FALSE(manager->ShowCursor(true));
+    manager->ShowCursor(false);
 
     EXPECT_TRUE(manager->Shutdown());
     EXPECT_EQ(nullptr, manager->GetMainWin());
@@ -108,6 +124,8 @@ TEST_F(WinMgr, InitMakesAMainWindowAndACursorManagerOnce)
 
 TEST_F(WinMgr, TheCaptureWindowTakesEveryMouseMessageInItsOwnCoordinates)
 {
+    scope.reset(new cWinFrameworkScope(manager));
+    std::vector<sInputEvent>& inputEvents = scope->GetCanvas()->inputEvents;
     StartWithMain();
     const auto capture = Make("C");
     const auto other = Make("O");
@@ -132,16 +150,17 @@ TEST_F(WinMgr, TheCaptureWindowTakesEveryMouseMessageInItsOwnCoordinates)
 
     // Only the holder can release it; the last position comes back as a move.
     trace.clear();
-    manager->inputEvents.clear();
+    inputEvents.clear();
     EXPECT_FALSE(manager->ReleaseCaptureWin(other));
     EXPECT_TRUE(trace.empty());
-    EXPECT_TRUE(manager->inputEvents.empty());
+    EXPECT_TRUE(inputEvents.empty());
     cYXWinMessage back(kWinMsgLButtonDown, 30, 40, 0x00100000);
     manager->DoMouseMessage(&back);
     trace.clear();
     EXPECT_TRUE(manager->ReleaseCaptureWin(capture));
     EXPECT_EQ((Lines{"C Capture C null"}), trace);
-    EXPECT_EQ((std::vector<sInputEvent>{{kWinMsgMouseMove, 0x10, 0x0028001E}}), manager->inputEvents);
+    // The left button's modifier bit reaches the platform as its button bit.
+    EXPECT_EQ((std::vector<sInputEvent>{{0x200, 0x1, 0x0028001E}}), inputEvents);
     EXPECT_EQ(nullptr, manager->GetCaptureWin());
 }
 
@@ -372,6 +391,9 @@ TEST_F(WinMgr, ForgettingAWindowMovesTheFocusToItsOwner)
 
 namespace {
 
+// A window message type no window handles: the runner's cue.
+constexpr uint32_t kRunNextAction = 0x7001;
+
 class WinModal : public WinMgr {
 protected:
     void SetUp() override
@@ -387,6 +409,14 @@ protected:
                                 cTraceWin::NameOf(YXWinParamPointer<cIYXWin>(message->b)) + " " +
                                 std::to_string(message->c));
         };
+        runner = Make("R");
+        runner->onMessage = [this](cYXMessage* message) {
+            if (message->type == kRunNextAction && !actions.empty()) {
+                const std::function<void()> action = actions.front();
+                actions.pop_front();
+                action();
+            }
+        };
     }
 
     void TearDown() override
@@ -395,12 +425,21 @@ protected:
             scope->server->RemoveNotification(static_cast<cIYXWin*>(listener), type);
         }
         listener = nullptr;
-        manager->Shutdown();
-        scope.reset();
+        runner = nullptr;
+        WinMgr::TearDown();
     }
 
-    std::unique_ptr<cWinFrameworkScope> scope;
+    // Runs the action in a later framework pass, as a handler of a posted
+    // window message.
+    void During(std::function<void()> action)
+    {
+        actions.push_back(std::move(action));
+        manager->PostWinMessageArgs(runner, kRunNextAction, 0, 0, 0);
+    }
+
     cJBAutoRefCount<cTraceWin> listener;
+    cJBAutoRefCount<cTraceWin> runner;
+    std::deque<std::function<void()>> actions;
     std::vector<std::string> framework;
 };
 
@@ -412,7 +451,7 @@ TEST_F(WinModal, ALoopAttachesShowsAndDetachesAParentlessWindow)
     dialog->SetArea(100, 100, 200, 200);
     dialog->Hide();
     bool sawModal = false;
-    manager->loopInput.push_back(sLoopEvent::Do([&] {
+    During([&] {
         sawModal = dialog->IsFlagSet(winflag_modal) && dialog->IsVisible() && manager->IsInModal() &&
                    dialog->GetParentWin() == manager->GetMainWin() && manager->GetFocusWin() == dialog;
         // A click outside the modal window reaches nobody.
@@ -423,8 +462,8 @@ TEST_F(WinModal, ALoopAttachesShowsAndDetachesAParentlessWindow)
         cYXWinMessage inside(kWinMsgLButtonDown, 150, 150, 0x00100000);
         manager->DoMouseMessage(&inside);
         EXPECT_EQ((Lines{"D Enter null", "D LDown 50 50 0x10"}), Of("D"));
-    }));
-    manager->loopInput.push_back(sLoopEvent::End(dialog, 42));
+        manager->EndModal(dialog, 42);
+    });
     EXPECT_EQ(42u, manager->DoModal(dialog));
     EXPECT_TRUE(sawModal);
     EXPECT_FALSE(dialog->IsFlagSet(winflag_modal));
@@ -446,32 +485,92 @@ TEST_F(WinModal, RefusesWhatCannotRun)
 
 TEST_F(WinModal, AnEndForTheOuterLoopWaitsForTheInnerOne)
 {
-    const auto outer = Make("O");
-    const auto inner = Make("I");
+    const auto outer = Make("A");
+    const auto inner = Make("B");
     uint32_t innerResult = 0;
-    manager->loopInput.push_back(sLoopEvent::Do([&] {
-        manager->loopInput.push_back(sLoopEvent::Do([&] { manager->EndModal(outer, 5); }));
-        manager->loopInput.push_back(sLoopEvent::End(inner, 7));
+    During([&] {
+        During([&] {
+            manager->EndModal(outer, 7);
+            manager->EndModal(inner, 3);
+        });
         innerResult = manager->DoModal(inner);
-    }));
-    EXPECT_EQ(5u, manager->DoModal(outer));
-    EXPECT_EQ(7u, innerResult);
-    EXPECT_EQ((Lines{"1 O 0", "1 I 1", "2 I 1", "2 O 0"}), framework);
+    });
+    EXPECT_EQ(7u, manager->DoModal(outer));
+    EXPECT_EQ(3u, innerResult);
+    EXPECT_EQ((Lines{"1 A 0", "1 B 1", "2 B 1", "2 A 0"}), framework);
+    // The end message carries the window whole, as the platform message's
+    // first parameter.
+    const std::vector<sInputEvent>& sent = scope->GetCanvas()->inputEvents;
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_EQ((sInputEvent{kYXPlatformEndModal, YXWinPointerParam(static_cast<cIYXWin*>(outer)), 7}), sent[0]);
+    EXPECT_EQ(sent[0], sent[2]);
 }
 
 TEST_F(WinModal, AQuitEndsEveryLoopAndStaysForTheMainLoop)
 {
-    const auto outer = Make("O");
-    const auto inner = Make("I");
+    const auto outer = Make("A");
+    const auto inner = Make("B");
     uint32_t innerResult = 0;
-    manager->loopInput.push_back(sLoopEvent::Do([&] {
-        manager->loopInput.push_back(sLoopEvent::Quit());
+    During([&] {
+        During([&] { PostMessage(nullptr, WM_QUIT, 5, 0); });
         innerResult = manager->DoModal(inner);
-    }));
+    });
     EXPECT_EQ(kYXModalQuit, manager->DoModal(outer));
     EXPECT_EQ(kYXModalQuit, innerResult);
-    ASSERT_EQ(1u, manager->loopInput.size());
-    EXPECT_EQ(sLoopEvent::kQuit, manager->loopInput.front().kind);
+    MSG message{};
+    ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), message.message);
+    EXPECT_EQ(5u, message.wParam);
+    EXPECT_FALSE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+}
+
+TEST_F(WinModal, AWindowDestroyedWithoutAnEndEndsItsLoop)
+{
+    const auto outer = Make("A");
+    const auto inner = Make("B");
+    inner->Init();
+    uint32_t innerResult = 0;
+    uint32_t innerPassesAfterDestruction = 0;
+    During([&] {
+        During([&] {
+            manager->DestroyWin(inner);
+            // Counts the framework passes the inner loop still runs.
+            During([&] {
+                if (manager->GetModalDepth() == 2) {
+                    ++innerPassesAfterDestruction;
+                }
+            });
+        });
+        innerResult = manager->DoModal(inner);
+        manager->EndModal(outer, 4);
+    });
+    EXPECT_EQ(4u, manager->DoModal(outer));
+    EXPECT_EQ(kYXModalFailed, innerResult);
+    EXPECT_EQ(0u, innerPassesAfterDestruction);
+    EXPECT_FALSE(inner->IsFlagSet(winflag_initialized));
+}
+
+TEST_F(WinModal, AWindowWaitingForDeferredDestructionEndsItsLoop)
+{
+    const auto dialog = Make("D");
+    dialog->Init();
+    // A destruction requested while a broadcast is delivered waits for its
+    // end; the loop does not wait for it.
+    dialog->onMessage = [&](cYXMessage* message) {
+        if (message->type == kRunNextAction + 1) {
+            manager->DestroyWin(dialog);
+        }
+    };
+    During([&] {
+        manager->BeginMessageProcessing();
+        cYXWinMessage request(kRunNextAction + 1, 0, 0, 0);
+        dialog->DoMessage(&request);
+        EXPECT_TRUE(manager->IsDestroyQueued(dialog));
+    });
+    EXPECT_EQ(kYXModalFailed, manager->DoModal(dialog));
+    EXPECT_TRUE(dialog->IsFlagSet(winflag_initialized));
+    manager->EndMessageProcessing();
+    EXPECT_FALSE(dialog->IsFlagSet(winflag_initialized));
 }
 
 TEST_F(WinModal, AStoredResultDoesNotEndANewWindowAtTheSameAddress)
@@ -483,18 +582,18 @@ TEST_F(WinModal, AStoredResultDoesNotEndANewWindowAtTheSameAddress)
     const cJBAutoRefCount<cSlotWin> reborn(new cSlotWin(manager, "new", &trace));
     ASSERT_EQ(static_cast<void*>(dead), static_cast<void*>(reborn));
     const auto inner = Make("I");
-    manager->loopInput.push_back(sLoopEvent::Do([&] {
-        manager->loopInput.push_back(sLoopEvent::End(inner, 1));
+    During([&] {
+        During([&] { manager->EndModal(inner, 1); });
         manager->DoModal(inner);
-    }));
-    // Nothing ends the new window's loop: it runs out of input.
-    EXPECT_EQ(kYXModalFailed, manager->DoModal(reborn));
-    for (const sInputEvent& event : manager->inputEvents) {
-        EXPECT_NE(kWinMsgEndModal, event.type);
-    }
+        manager->EndModal(reborn, 9);
+    });
+    EXPECT_EQ(9u, manager->DoModal(reborn));
+    // Only the two ends the test asked for went out: nothing replayed the
+    // dead window's result.
+    EXPECT_EQ(2u, scope->GetCanvas()->inputEvents.size());
 }
 
-TEST_F(WinModal, ThePlainWindowIsMadeByClassIdAndJoinsTheManager)
+TEST_F(WinModal, TheWindowClassesAreMadeByClassId)
 {
     ASSERT_TRUE(YXBindWinClasses());
     void* made = nullptr;
@@ -505,6 +604,22 @@ TEST_F(WinModal, ThePlainWindowIsMadeByClassIdAndJoinsTheManager)
     EXPECT_EQ(manager->GetKeyboard(), window->GetKeyboard());
     window->Release();
     EXPECT_FALSE(manager->IsWinValid(window));
+
+    const struct {
+        cYXTableCOMDirector* director;
+        uint32_t classId;
+        uint32_t iid;
+    } classes[] = {
+        {YXWin32COMDirector(), kCLSID_cYXWinMgrW32, kIID_cIYXWinMgr},
+        {YXWinCOMDirector(), kCLSID_cYXWinCtrlMgr, kIID_cIYXWinCtrlMgr},
+        {YXWinCOMDirector(), kCLSID_cJBWinKeyAccelerator, kIID_cIYXWinKeyAccelerator},
+        {QVCommonCOMDirector(), kCLSID_cYXWinProcMgr, kIID_cIYXWinProcMgr},
+    };
+    for (const auto& entry : classes) {
+        void* object = nullptr;
+        ASSERT_TRUE(entry.director->GetClassObject(entry.classId, entry.iid, &object)) << std::hex << entry.classId;
+        static_cast<cIYXUnknown*>(object)->Release();
+    }
 }
 
 // ---- Threads ------------------------------------------------------------------------------

@@ -9,6 +9,9 @@ namespace {
 
 class WinTree : public ::testing::Test {
 protected:
+    // The manager stops while the windows' trace still exists.
+    void TearDown() override { manager->Shutdown(); }
+
     cJBAutoRefCount<cTraceWin> Make(const std::string& name)
     {
         return cJBAutoRefCount<cTraceWin>(new cTraceWin(manager, name, &trace));
@@ -26,7 +29,7 @@ protected:
         return names;
     }
 
-    cJBAutoRefCount<cTestWinMgr> manager{new cTestWinMgr()};
+    cJBAutoRefCount<cYXWinMgrW32> manager{new cYXWinMgrW32()};
     std::vector<std::string> trace;
 };
 
