@@ -526,6 +526,7 @@ bool cQVTreeMirl::PushTreeFrame(cIQVBehavior* behavior, int16_t contextId, int16
     }
 
     const bool savedTopLevel = sTopLevel;
+    const int32_t savedIterationLimit = sIterationLimit;
     const int32_t savedIterationCount = mIterationCount;
     bool result = false;
     try {
@@ -545,6 +546,7 @@ bool cQVTreeMirl::PushTreeFrame(cIQVBehavior* behavior, int16_t contextId, int16
     }
     mRunNowDepth = savedRunNowDepth;
     mIterationCount = savedIterationCount;
+    sIterationLimit = savedIterationLimit;
     sTopLevel = savedTopLevel;
     SetSimulatorRunning(wasRunning);
     return result;

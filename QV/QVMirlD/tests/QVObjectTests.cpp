@@ -339,6 +339,20 @@ TEST_F(QVObjectThread, AggregateListKeepsIdsUniqueAndBroadcastsToAll)
     EXPECT_FALSE(object->NotifyObjectRemoved(nullptr));
     EXPECT_EQ(mLog, (std::vector<std::string>{"a reset", "b reset", "a removed", "b removed"}));
 
+    // The behaviour object answers its own face and passes the rest to the
+    // interpreter.
+    cTestObject* const raw = object;
+    const std::pair<uint32_t, void*> faces[] = {{kIID_cIMarloObject, static_cast<cIMarloObject*>(raw)},
+                                                {kIID_cIQVTreeMirl, static_cast<cIQVTreeMirl*>(raw)}};
+    for (const auto& [iid, expected] : faces) {
+        void* face = nullptr;
+        ASSERT_TRUE(object->QueryInterface(iid, &face)) << iid;
+        EXPECT_EQ(face, expected) << iid;
+        object->Release();
+    }
+    void* none = nullptr;
+    EXPECT_FALSE(object->QueryInterface(kIID_cIQVTreeStack, &none));
+
     tMarloAggregateList list;
     object->GetAggregates(list);
     EXPECT_EQ(list.size(), 2u);

@@ -128,6 +128,24 @@ TEST_F(TreeMirl, ReturnsEndRunsAndRunNowCalls)
         EXPECT_EQ(runner->GetRunTag(), 5);
         EXPECT_TRUE(runner->IsTopLevelRun());
     }
+
+    // A run-now whose tree raises the limit leaves the caller's limit as it
+    // was.
+    mBehavior->AddTree(301, {{kCountingPrim, 1, 1}, {kRecordPrim, kQVNodeReturnTrue, kQVNodeReturnTrue}});
+    cJBAutoRefCount<cTestThread> raiser = NewThread();
+    raiser->SetIterationLimit(kQVIterationLimit);
+    int32_t limitInside = 0;
+    raiser->mPrimitives[kCountingPrim] = [&](cTestThread&, cQVTreeStackElem&, cIQVBehaviorNode&) {
+        mGame->simulator->mGlobals[51] = 1;
+        return kQVPrimTrue;
+    };
+    raiser->mPrimitives[kRecordPrim] = [&](cTestThread& self, cQVTreeStackElem&, cIQVBehaviorNode&) {
+        limitInside = self.GetIterationLimit();
+        return kQVPrimTrue;
+    };
+    EXPECT_TRUE(raiser->PushTreeFrame(mBehavior, 1, 301, 1, 4, nullptr, 0, 0));
+    EXPECT_EQ(limitInside, kQVRaisedIterationLimit);
+    EXPECT_EQ(raiser->GetIterationLimit(), kQVIterationLimit);
 }
 
 TEST_F(TreeMirl, TransitionsYieldsAndStops)
