@@ -120,7 +120,7 @@ bool cQVObject::DispatchPrimitive(cQVTreeStackElem* frame, cIQVBehaviorNode* nod
         }
     }
     if (IsObjectAnimationFallback(opcode)) {
-        // No scene-graph object took it: a piece of a multi-tile object
+        // No scene-graph object took it: a member of a multi-tile group
         // animates through its group's lead.
         cQVObject* const lead = FindMultiTileLead();
         if (lead && lead != this) {
