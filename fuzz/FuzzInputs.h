@@ -76,6 +76,12 @@ constexpr uint8_t kBehaviorConstantLabels = 2;
 constexpr uint8_t kTreeProperties = 3;
 constexpr uint8_t kBehaviorReaders = 4;
 
+// TreeStack: the save version the stream carries, kTreeStackVersions of the
+// first byte modulo kTreeStackVersionCount: before stacks were saved, before
+// frame owners were saved, and two after.
+constexpr uint32_t kTreeStackVersions[] = {25, 100, 165, 200};
+constexpr uint8_t kTreeStackVersionCount = 4;
+
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image
 // width and height are the next two bytes).

@@ -16,6 +16,7 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVTreeStack.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistAttributeCache.h"
@@ -677,6 +678,38 @@ void MakePeopleSeeds()
 }
 
 // ---- Behaviour resources -----------------------------------------------------------------------
+
+// Frames are saved without their behaviour in the stack seeds.
+class cSeedNoBehaviorRefs : public cIQVBehaviorRefWriter {
+public:
+    bool WriteBehavior(cIYXOStream&, cIQVBehavior*) override { return true; }
+};
+
+void MakeTreeStackSeeds()
+{
+    cQVTreeStack stack;
+    for (int16_t index = 0; index < 3; ++index) {
+        const cJBAutoRefCount<cQVTreeStackElem> frame(new cQVTreeStackElem());
+        frame->SetTreeId(index == 1 ? int16_t(-1) : int16_t(300 + index));
+        frame->SetStackObjectId(int16_t(index + 4));
+        frame->SetNodeIndex(uint16_t(index * 2));
+        frame->SetOwnerId(7);
+        frame->SetContextId(8);
+        frame->SetParamCount(uint8_t(index + 1));
+        frame->SetLocalCount(uint8_t(2 - index));
+        for (int32_t param = 0; param <= index; ++param) {
+            frame->SetParam(param, int16_t(param * 11 - 5));
+        }
+        frame->SetReentry(index == 1);
+        stack.PushFrame(frame);
+    }
+    const tBytes bytes = WrittenBytes<cQVTreeStack>(stack, [](cQVTreeStack& object, cIYXOStream& out) {
+        cSeedNoBehaviorRefs writer;
+        return object.Write(out, writer);
+    });
+    WriteSeed("TreeStack", "stack-with-owners", WithChoice(3, bytes));
+    WriteSeed("TreeStack", "stack-before-owners", WithChoice(1, bytes));
+}
 
 void MakeBehaviorSeeds()
 {
@@ -1572,6 +1605,7 @@ int main(int argc, char** argv)
     MakeImageSeeds();
     MakePeopleSeeds();
     MakeBehaviorSeeds();
+    MakeTreeStackSeeds();
     MakeShapeSeeds();
 
     MakeWorldSeeds();

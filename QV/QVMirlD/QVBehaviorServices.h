@@ -10,6 +10,7 @@
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
 
 #include <cstdint>
+#include <string>
 
 class cIQVBehaviorTree;
 class cIQVBehaviorNode;
@@ -25,6 +26,18 @@ public:
     // The tree with that id from the three object files, or null; the caller
     // receives no reference (the resource cache holds the tree).
     virtual cIQVBehaviorTree* FindTree(int16_t id) = 0;
+    // The resource group that holds the tree of an id; the interpreter keys
+    // its cache of tree results with it. 0 when the finder has no group.
+    virtual uint32_t GetTreeGroup(int16_t /*id*/) { return 0; }
+    // A text that names the tree of an id, for reports; empty by default.
+    virtual void DescribeTree(int16_t /*id*/, std::string& out) { out.clear(); }
+    // The name of the resource that holds the tree of an id; false when the
+    // finder knows no source record for it.
+    virtual bool GetTreeOrigin(int16_t /*id*/, std::string& out)
+    {
+        out.clear();
+        return false;
+    }
 
 protected:
     ~cIQVBehavior() = default;

@@ -27,6 +27,12 @@ public:
     // With notify, the pause is announced.
     virtual void Pause(bool notify) = 0;
     virtual bool IsPaused() = 0;
+    // The behaviour language's simulator globals, 0 to 59.
+    virtual int16_t GetGlobal(int16_t index) = 0;
+    virtual void SetGlobal(int16_t index, int16_t value) = 0;
+    // Set while a behaviour thread runs.
+    virtual bool IsRunningBehavior() = 0;
+    virtual void SetRunningBehavior(bool running) = 0;
 
 protected:
     ~cIQVSimulator() = default;

@@ -212,7 +212,18 @@ public:
     int32_t GetThirdBalance() override { return mThird; }
     void SetThirdBalance(int32_t value) override { mThird = value; }
     int32_t GetLotValue(int32_t) override { return mLotValue; }
+    int16_t GetGlobal(int16_t index) override { return index >= 0 && index < 60 ? mGlobals[index] : 0; }
+    void SetGlobal(int16_t index, int16_t value) override
+    {
+        if (index >= 0 && index < 60) {
+            mGlobals[index] = value;
+        }
+    }
+    bool IsRunningBehavior() override { return mRunningBehavior; }
+    void SetRunningBehavior(bool running) override { mRunningBehavior = running; }
 
+    int16_t mGlobals[60] = {};
+    bool mRunningBehavior = false;
     int32_t mFunds = 0;
     int32_t mSecond = 0;
     int32_t mThird = 0;

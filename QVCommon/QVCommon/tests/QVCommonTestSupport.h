@@ -108,6 +108,10 @@ public:
     int32_t FrameUpdate() override;
     void Pause(bool notify) override;
     bool IsPaused() override { return mPaused; }
+    int16_t GetGlobal(int16_t) override { return 0; }
+    void SetGlobal(int16_t, int16_t) override {}
+    bool IsRunningBehavior() override { return false; }
+    void SetRunningBehavior(bool) override {}
 
     bool mPaused = false;
 };
