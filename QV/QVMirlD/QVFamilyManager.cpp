@@ -30,9 +30,9 @@ constexpr uint32_t kHouseholdGuardedLotOpen = 8;
 constexpr int32_t kHouseholdLotStateFree = 2;
 
 // The simulator's globals the manager reads and clears.
-constexpr int32_t kHouseholdCurrentFamilyGlobal = 9;
-constexpr int32_t kHouseholdFreeWillGlobal = 30;
-constexpr int32_t kHouseholdAgingGlobal = 42;
+constexpr int16_t kHouseholdCurrentFamilyGlobal = 9;
+constexpr int16_t kHouseholdFreeWillGlobal = 30;
+constexpr int16_t kHouseholdAgingGlobal = 42;
 
 // Person data read for the statistics snapshot and set on joining.
 constexpr int32_t kHouseholdJobData = 56;
@@ -58,11 +58,13 @@ cJBAutoRefCount<cIQVNeighborhoodHousing> HouseholdNeighborhood()
                                                                 kIID_cIQVNeighborhoodHousing);
 }
 
-cJBAutoRefCount<cIQVSimulatorGlobals> HouseholdSimulatorGlobals()
+// The simulator's global values (9: the current family, 30: free will,
+// 42: aging).
+cJBAutoRefCount<cIQVSimulator> HouseholdSimulatorGlobals()
 {
     cIQVGlobals* const globals = HouseholdGlobals();
-    return YXCOM_Interface<cIYXUnknown, cIQVSimulatorGlobals>(globals ? globals->GetSimulator() : nullptr,
-                                                             kIID_cIQVSimulatorGlobals);
+    return YXCOM_Interface<cIYXUnknown, cIQVSimulator>(globals ? globals->GetSimulator() : nullptr,
+                                                      kIID_cIQVSimulator);
 }
 
 cJBAutoRefCount<cIQVNeighborManager> HouseholdPersonManager()
@@ -420,7 +422,7 @@ int32_t cQVFamilyManager::DeleteFamily(cIQVFamily* family)
     mFamilies.erase(found);
     mDeleted.push_back(held);
     const int32_t familyId = held->GetFamilyID();
-    if (const cJBAutoRefCount<cIQVSimulatorGlobals> simulator = HouseholdSimulatorGlobals()) {
+    if (const cJBAutoRefCount<cIQVSimulator> simulator = HouseholdSimulatorGlobals()) {
         if (simulator->GetGlobal(kHouseholdCurrentFamilyGlobal) == familyId) {
             simulator->SetGlobal(kHouseholdCurrentFamilyGlobal, 0);
         }
@@ -647,7 +649,7 @@ void cQVFamilyManager::RecordHistory()
         stat.mFunds = accounts->GetFunds();
     }
     stat.mFriends = static_cast<int16_t>(family->GetFriendCount());
-    if (const cJBAutoRefCount<cIQVSimulatorGlobals> simulator = HouseholdSimulatorGlobals()) {
+    if (const cJBAutoRefCount<cIQVSimulator> simulator = HouseholdSimulatorGlobals()) {
         stat.mAgingOn = simulator->GetGlobal(kHouseholdAgingGlobal) != 0;
         stat.mFreeWillOn = simulator->GetGlobal(kHouseholdFreeWillGlobal) != 0;
     }

@@ -273,21 +273,6 @@ protected:
 
 JB_INTERFACE_ID(cIQVNeighborhoodExchange);
 
-// The simulator's global values (9: the current family, 30: free will,
-// 42: aging).
-constexpr uint32_t kIID_cIQVSimulatorGlobals = 0x7a3e555f;
-
-class cIQVSimulatorGlobals : public cIYXUnknown {
-public:
-    virtual int16_t GetGlobal(int32_t index) = 0;
-    virtual void SetGlobal(int32_t index, int16_t value) = 0;
-
-protected:
-    ~cIQVSimulatorGlobals() = default;
-};
-
-JB_INTERFACE_ID(cIQVSimulatorGlobals);
-
 // The neighbourhood constants of the simulation system.
 constexpr uint32_t kIID_cIQVNeighborhoodConstants = 0xdae37841;
 

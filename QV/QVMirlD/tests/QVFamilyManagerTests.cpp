@@ -66,7 +66,7 @@ public:
 
 // The simulator with its accounts and its global values.
 class cHouseholdsSimulator
-    : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts, cIQVSimulatorGlobals> {
+    : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts> {
 public:
     int32_t FrameUpdate() override { return 0; }
     void Pause(bool) override {}
@@ -78,11 +78,13 @@ public:
     int32_t GetThirdBalance() override { return 0; }
     void SetThirdBalance(int32_t) override {}
     int32_t GetLotValue(int32_t) override { return 0; }
-    int16_t GetGlobal(int32_t index) override { return mGlobals[index]; }
-    void SetGlobal(int32_t index, int16_t value) override { mGlobals[index] = value; }
+    int16_t GetGlobal(int16_t index) override { return mGlobals[index]; }
+    void SetGlobal(int16_t index, int16_t value) override { mGlobals[index] = value; }
+    bool IsRunningBehavior() override { return false; }
+    void SetRunningBehavior(bool) override {}
 
     int32_t mFunds = 0;
-    std::map<int32_t, int16_t> mGlobals;
+    std::map<int16_t, int16_t> mGlobals;
 };
 
 // The test game with the housing and simulator doubles in the globals.
