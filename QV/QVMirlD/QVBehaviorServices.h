@@ -51,6 +51,10 @@ public:
     // A behaviour resource (tree, constants or tree table) by key from the
     // system's cache, loaded into it on a miss; false when there is none.
     virtual bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) = 0;
+    // The autonomy tuning values 1000 to 1005 (low, moderate and high
+    // attenuation, then the same for visitors) as the bits of 32-bit floats;
+    // for any other id out becomes 0 and the answer is false.
+    virtual bool GetTuningValue(int32_t id, int32_t* out) = 0;
 
 protected:
     ~cIQVMirlSystem() = default;

@@ -10,6 +10,11 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
+#include "QV/QVMirlD/QVMissingObject.h"
+#include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectTypeAttributes.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -78,6 +83,47 @@ cIYXUnknown* NewTreeProperties()
     return static_cast<cIQVTreeProperties*>(properties);
 }
 
+bool NewObjectDefinitionResource(uint32_t iid, void** out)
+{
+    const cJBAutoRefCount<tQVObjectDefinitionResource> definition(new tQVObjectDefinitionResource());
+    return definition->QueryInterface(iid, out);
+}
+
+cIYXUnknown* NewObjectFunctionTable()
+{
+    return static_cast<cIMarloObjectFunctionTable*>(new cMarloObjectFunctionTable());
+}
+
+cIYXUnknown* NewObjectTypeAttribute()
+{
+    return static_cast<cIMarloObjectTypeAttribute*>(new cMarloObjectTypeAttribute());
+}
+
+cIYXUnknown* NewObjectTypeAttributeManager()
+{
+    return static_cast<cIQVObjectTypeAttributeManager*>(new cQVObjectTypeAttributeManager());
+}
+
+cIYXUnknown* NewTreeTableEntry()
+{
+    return static_cast<cIQVTreeTableEntry*>(new cQVTreeTableEntry());
+}
+
+cIYXUnknown* NewTreeTable()
+{
+    return static_cast<cIQVTreeTable*>(new cQVTreeTable());
+}
+
+cIYXUnknown* NewTreeTableFactory()
+{
+    return static_cast<cIYXPersistResourceFactory*>(new cQVPersistResourceFactoryTreeTable());
+}
+
+cIYXUnknown* NewMissingObject()
+{
+    return static_cast<cIQVMissingObject*>(new cQVMissingObject());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -101,4 +147,12 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVBehaviorConstants, NewBehaviorConstants);
     director->BindCls(kCLSID_cQVTreeConstants, NewTreeConstants);
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
+    director->BindClsWithInterface(kCLSID_cQVObjectDefinitionResource, NewObjectDefinitionResource);
+    director->BindCls(kCLSID_cMarloObjectFunctionTable, NewObjectFunctionTable);
+    director->BindCls(kCLSID_cMarloObjectTypeAttribute, NewObjectTypeAttribute);
+    director->BindCls(kCLSID_cQVObjectTypeAttributeManager, NewObjectTypeAttributeManager);
+    director->BindCls(kCLSID_cQVMissingObject, NewMissingObject);
+    director->BindCls(kCLSID_cQVTreeTableEntry, NewTreeTableEntry);
+    director->BindCls(kCLSID_cQVTreeTable, NewTreeTable);
+    director->BindCls(kCLSID_cQVPersistResourceFactoryTreeTable, NewTreeTableFactory);
 }

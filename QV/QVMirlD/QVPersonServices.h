@@ -98,6 +98,13 @@ public:
     virtual int16_t GetAgeValue() = 0;
     // No reference added.
     virtual cIQVObjectDefinition* GetDefinition() = 0;
+    // Not an animal.
+    virtual bool IsHuman() = 0;
+    // The person kind: 0 Adult, 1 Child, 2 Toddler, 3 Teen, 4 Elder, 6 to 13
+    // the animal kinds, 15 Baby, 16 Young Adult.
+    virtual int32_t GetPersonKind() = 0;
+    // The same with a Young Adult reported as an Adult (0).
+    virtual int32_t GetPersonKindAdultForYoungAdult() = 0;
 
 protected:
     ~cIQVPerson() = default;

@@ -435,6 +435,19 @@ void cTestObjectModule::GetPersons(std::vector<cIQVPerson*>& out)
 
 cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cIQVMirlSystem, 0) {}
 
+bool cTestSimulationSystem::GetTuningValue(int32_t id, int32_t* out)
+{
+    const auto found = mTuning.find(id);
+    int32_t bits = 0;
+    if (found != mTuning.end()) {
+        std::memcpy(&bits, &found->second, sizeof(bits));
+    }
+    if (out) {
+        *out = bits;
+    }
+    return found != mTuning.end();
+}
+
 bool cTestSimulationSystem::GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
 {
     const auto found = mResources.find(key);

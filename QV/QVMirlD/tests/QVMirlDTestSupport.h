@@ -142,6 +142,9 @@ public:
     int16_t GetNeighborID() override { return mNeighborID; }
     int16_t GetAgeValue() override { return mAge; }
     cIQVObjectDefinition* GetDefinition() override { return mDefinition; }
+    bool IsHuman() override { return mHuman; }
+    int32_t GetPersonKind() override { return mKind; }
+    int32_t GetPersonKindAdultForYoungAdult() override { return mKind == 16 ? 0 : mKind; }
     int16_t GetObjectData(int32_t index) override;
     cIQVDataTables* GetDataTables() override { return mTables; }
     int16_t GetObjectID() override { return mObjectID; }
@@ -159,6 +162,8 @@ public:
 
     int16_t mNeighborID = 0;
     int16_t mAge = 0;
+    bool mHuman = true;
+    int32_t mKind = 0;
     std::map<int32_t, int16_t> mPersonData;
     std::map<int32_t, int16_t> mObjectData;
     cJBAutoRefCount<cIQVObjectDefinition> mDefinition;
@@ -268,8 +273,11 @@ public:
     cTestSimulationSystem();
 
     bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    // mTuning's value as float bits; false for an id not there.
+    bool GetTuningValue(int32_t id, int32_t* out) override;
 
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
+    std::map<int32_t, float> mTuning;
 };
 
 // The simulation system double, registered once with the tests' framework;
