@@ -71,6 +71,13 @@ constexpr uint8_t kBehaviorConstantLabels = 2;
 constexpr uint8_t kTreeProperties = 3;
 constexpr uint8_t kBehaviorReaders = 4;
 
+// ObjectResources: the reader, the first byte modulo kObjectReaders.
+constexpr uint8_t kObjectDefinition = 0;
+constexpr uint8_t kObjectFunctionTable = 1;
+constexpr uint8_t kObjectTypeAttributes = 2;
+constexpr uint8_t kObjectTreeTable = 3;
+constexpr uint8_t kObjectReaders = 4;
+
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image
 // width and height are the next two bytes).
