@@ -98,16 +98,17 @@ bool cQVObjectTypeAttributeManager::Read(cIYXIStream& stream)
     stream.GetUint32(type);
     stream.GetUint32(version);
     stream.GetUint32(reserved);
+    const cJBAutoRefCount<cIYXUnknown> callerData(stream.GetUserData());
     stream.SetUserData(new cJBVariant(version));
     stream.GetUint32(listCount);
     // Nothing is allocated from the count; the loop ends at the first
     // record that fails.
-    for (uint32_t list = 0; list < listCount && !stream.HasError(); ++list) {
-        if (!ReadListRecord(stream)) {
-            return false;
-        }
+    bool read = true;
+    for (uint32_t list = 0; list < listCount && read && !stream.HasError(); ++list) {
+        read = ReadListRecord(stream);
     }
-    return !stream.HasError();
+    stream.SetUserData(callerData);
+    return read && !stream.HasError();
 }
 
 cIMarloObjectTypeAttribute* cQVObjectTypeAttributeManager::Find(uint32_t id)

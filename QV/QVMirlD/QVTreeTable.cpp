@@ -157,7 +157,7 @@ bool cQVTreeTable::Write(cIYXOStream& stream)
     return !stream.HasError();
 }
 
-bool cQVTreeTable::Read(cIYXIStream& stream)
+bool cQVTreeTable::ReadBody(cIYXIStream& stream)
 {
     int16_t first = 0;
     int16_t second = 0;
@@ -200,6 +200,16 @@ bool cQVTreeTable::Read(cIYXIStream& stream)
         }
     }
     return !stream.HasError();
+}
+
+bool cQVTreeTable::Read(cIYXIStream& stream)
+{
+    // The entries find the body's version in the stream's user data; the
+    // caller's own user data comes back afterwards.
+    const cJBAutoRefCount<cIYXUnknown> callerData(stream.GetUserData());
+    const bool read = ReadBody(stream);
+    stream.SetUserData(callerData);
+    return read;
 }
 
 // ---- Records and names ----------------------------------------------------------------------------

@@ -116,6 +116,9 @@ public:
     bool SetInstance(uint32_t instance) override;
 
 private:
+    // Both body forms; hands the version to the entries as the stream's
+    // user data.
+    bool ReadBody(cIYXIStream& stream);
     // Names each entry from the string set, else from its action tree's
     // record, else "?" and the action tree id.
     void NameEntries();
