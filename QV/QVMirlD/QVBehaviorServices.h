@@ -13,6 +13,10 @@
 
 class cIQVBehaviorTree;
 class cIQVBehaviorNode;
+class cIQVObjectFileRef;
+class cIMarloLanguage;
+class cIYXString;
+struct sQVTreeDumpOptions;
 
 constexpr uint32_t kIID_cIQVBehavior = 0x7b269499;
 constexpr uint32_t kIID_cIMarloLanguage = 0xdb241994;
@@ -25,6 +29,63 @@ public:
     // The tree with that id from the three object files, or null; the caller
     // receives no reference (the resource cache holds the tree).
     virtual cIQVBehaviorTree* FindTree(int16_t id) = 0;
+    // Keeps each file given with the group it reports, the GUID and the
+    // describer, then applies the breakpoints; true.
+    virtual bool Init(uint32_t guid, cIMarloLanguage* describer, cIQVObjectFileRef* globalFile,
+                      cIQVObjectFileRef* privateFile, cIQVObjectFileRef* semiGlobalFile) = 0;
+    virtual void ApplyAllBreakpoints() = 0;
+    virtual void SetGlobal(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual void SetSemiGlobal(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual void SetPrivate(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual int32_t GetGlobalGroup() = 0;
+    virtual int32_t GetSemiGlobalGroup() = 0;
+    virtual int32_t GetPrivateGroup() = 0;
+    // 0 outside the three ranges.
+    virtual int32_t GetGroupOfTree(int16_t id) = 0;
+    virtual int32_t GetGroupOfKind(int32_t kind) = 0;
+    // No reference added; null when not set.
+    virtual cIQVObjectFileRef* GetGlobalFile() = 0;
+    virtual cIQVObjectFileRef* GetSemiGlobalFile() = 0;
+    virtual cIQVObjectFileRef* GetPrivateFile() = 0;
+    virtual cIQVObjectFileRef* GetFileOfTree(int16_t id) = 0;
+    virtual cIQVObjectFileRef* GetFileOfKind(int32_t kind) = 0;
+    virtual bool GetGlobalFileName(cIYXString& out) = 0;
+    virtual bool GetSemiGlobalFileName(cIYXString& out) = 0;
+    virtual bool GetPrivateFileName(cIYXString& out) = 0;
+    // The base name of the file of the id's range; false without one.
+    virtual bool GetFileNameOfTree(int16_t id, cIYXString& out) = 0;
+    virtual bool CreateTree(int16_t id, uint32_t iid, void** out, const char* name) = 0;
+    virtual bool DeleteTree(int16_t id) = 0;
+    virtual bool SaveTree(int16_t id) = 0;
+    virtual bool ReloadTree(int16_t id) = 0;
+    virtual void UnloadTrees() = 0;
+    virtual bool GetConstants(int16_t id, uint32_t iid, void** out) = 0;
+    // The tree's version in the high half plus the version of it and of
+    // every tree it reaches through calls, each counted once.
+    virtual uint32_t GetCombinedVersion(int16_t id) = 0;
+    // The private file first, then the semi-global and the global one
+    // unless skipped; 0 when no file has a tree of that name.
+    virtual int16_t FindTreeIdByName(const char* name, bool skipGlobal, bool skipSemiGlobal) = 0;
+    virtual void DescribeNode(int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void DescribeNodeTitle(int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void GetTreeName(int16_t id, cIYXString& out) = 0;
+    virtual void GetConstantsName(int16_t id, cIYXString& out) = 0;
+    virtual int32_t GetPrimitiveCount() = 0;
+    // No reference added.
+    virtual cIMarloLanguage* GetDescriber() = 0;
+    virtual uint32_t GetGUID() = 0;
+    virtual bool GetAnimationName(int16_t tableId, int32_t index, cIYXString& out) = 0;
+    // True when breakpoints of nodes the tree does not have were dropped.
+    virtual bool ApplyBreakpoints(int16_t id) = 0;
+    virtual void SetBreakpoint(int16_t id, int32_t nodeIndex, bool on) = 0;
+    virtual bool LoadBreakpoints(const char* path) = 0;
+    virtual void DumpTrees(sQVTreeDumpOptions& options) = 0;
+    virtual int16_t GetFirstIdOfKind(int32_t kind) = 0;
+    virtual int16_t GetLastIdOfKind(int32_t kind) = 0;
+    virtual void GetKindName(int32_t kind, cIYXString& out) = 0;
+    // 0 primitive (and outside the ranges), 1 global, 2 private, 3
+    // semi-global.
+    virtual int32_t GetKindOfTree(int16_t id) = 0;
 
 protected:
     ~cIQVBehavior() = default;
@@ -38,6 +99,12 @@ public:
     // True when the primitive node, as its operands stand, never takes its
     // false exit.
     virtual bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode* node) = 0;
+    // The full text and the title of a node of a tree of the finder's kind.
+    virtual void DescribeNode(cIQVBehavior* finder, int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void DescribeNodeTitle(cIQVBehavior* finder, int16_t treeId, cIQVBehaviorNode* node,
+                                   cIYXString& out) = 0;
+    // "unknown" when the primitive has no name.
+    virtual void GetPrimitiveName(int16_t opcode, cIYXString& out) = 0;
 
 protected:
     ~cIMarloLanguage() = default;

@@ -4,6 +4,7 @@
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
 
+#include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
@@ -119,6 +120,11 @@ cIYXUnknown* NewTreeTableFactory()
     return static_cast<cIYXPersistResourceFactory*>(new cQVPersistResourceFactoryTreeTable());
 }
 
+cIYXUnknown* NewBehaviorFinder()
+{
+    return static_cast<cIQVBehavior*>(new cQVBehavior());
+}
+
 cIYXUnknown* NewMissingObject()
 {
     return static_cast<cIQVMissingObject*>(new cQVMissingObject());
@@ -155,4 +161,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeTableEntry, NewTreeTableEntry);
     director->BindCls(kCLSID_cQVTreeTable, NewTreeTable);
     director->BindCls(kCLSID_cQVPersistResourceFactoryTreeTable, NewTreeTableFactory);
+    director->BindCls(kCLSID_cQVBehavior, NewBehaviorFinder);
 }

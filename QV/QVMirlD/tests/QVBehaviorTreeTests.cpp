@@ -1,3 +1,4 @@
+#include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -90,7 +91,7 @@ std::string TreeName(cIQVBehaviorTree& tree)
 }
 
 // A finder over trees the test registers by id.
-class cTestFinder : public cJBUnknownT<cJBCountPlain, cIQVBehavior> {
+class cTestFinder : public cQVBehavior {
 public:
     cIQVBehaviorTree* FindTree(int16_t id) override
     {
@@ -106,6 +107,9 @@ public:
 class cTestDescriber : public cJBUnknownT<cJBCountPlain, cIMarloLanguage> {
 public:
     bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode* node) override { return node->GetOperand(0) == 1; }
+    void DescribeNode(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString&) override {}
+    void DescribeNodeTitle(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString&) override {}
+    void GetPrimitiveName(int16_t, cIYXString& out) override { out.FromChar("unknown"); }
 };
 
 class cRecordingVisitor : public cQVTreeGraphVisitor {
