@@ -1,4 +1,5 @@
 #include "QV/QVMirlD/QVBehavior.h"
+#include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/tests/QVBehaviorTestDoubles.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
@@ -312,4 +313,58 @@ TEST(BehaviorFinder, DumpWritesEachNodeAsALine)
     cDumpCapture named;
     fixture.finder->DumpTree(named, 4096, true);
     EXPECT_EQ(named.mText.substr(0, named.mText.find('\n')), "(Main).000 Prim #2( -2,1,0,0,0,0,0,0) true:1 false:undefined");
+}
+
+TEST(BehaviorFinder, DumpTreesWritesTheFilesTheOptionsAskFor)
+{
+    nQVMirlTest::TestPersistSystem();
+    sFinderFixture fixture;
+    const std::string folder = nQmTest::MakeTempFolder("dump") + "/";
+    auto readWhole = [](const std::string& path) {
+        std::string text;
+        FILE* const file = std::fopen(path.c_str(), "r");
+        if (!file) {
+            return std::string("<missing>");
+        }
+        char buffer[256];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+            text.append(buffer, read);
+        }
+        std::fclose(file);
+        return text;
+    };
+
+    sQVTreeDumpOptions options;
+    options.filePerObjectFile = true;
+    options.privateOnly = true;
+    options.path = folder;
+    fixture.finder->DumpTrees(options);
+    EXPECT_EQ(readWhole(folder + "Lamp.txt"), "Lamp\n\n");
+    EXPECT_EQ(readWhole(folder + "Lights.txt"), "<missing>");
+    EXPECT_EQ(options.dumpedFiles, std::vector<std::string>{"Lamp"});
+
+    // One file for all, files already dumped left out.
+    sQVTreeDumpOptions together;
+    together.skipDumped = true;
+    together.dumpedFiles = {"Lights"};
+    together.path = folder + "all.txt";
+    fixture.finder->DumpTrees(together);
+    EXPECT_EQ(readWhole(together.path), "Lamp\n\nGlobal\n\n");
+    EXPECT_EQ(together.dumpedFiles, (std::vector<std::string>{"Lights", "Lamp", "Global"}));
+}
+
+TEST(BehaviorFinder, ConstantsComeFromTheRangesGroup)
+{
+    nQVMirlTest::TestPersistSystem();
+    sFinderFixture fixture;
+    const cJBAutoRefCount<cQVBehaviorConstants> constants(new cQVBehaviorConstants());
+    constants->SetName("sizes");
+    fixture.system.mResources[cYXPersistResourceKey(kQVBehaviorConstantsType, kFinderTestSemiGlobalGroup, 8300, 0)] =
+        static_cast<cIQVBehaviorConstants*>(constants);
+    cJBString name;
+    fixture.finder->GetConstantsName(8300, name);
+    EXPECT_EQ(Text(name), "sizes");
+    fixture.finder->GetConstantsName(4300, name);
+    EXPECT_EQ(Text(name), "");
 }
