@@ -76,7 +76,8 @@ constexpr uint8_t kObjectDefinition = 0;
 constexpr uint8_t kObjectFunctionTable = 1;
 constexpr uint8_t kObjectTypeAttributes = 2;
 constexpr uint8_t kObjectTreeTable = 3;
-constexpr uint8_t kObjectReaders = 4;
+constexpr uint8_t kObjectBreakpointFile = 4;
+constexpr uint8_t kObjectReaders = 5;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

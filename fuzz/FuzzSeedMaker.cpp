@@ -787,6 +787,8 @@ void MakeObjectSeeds()
                            50, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, // threshold, join index
                            20, 0, 30, 0, 0, 0, 5, 0, 5, 0, 2, 0};
     WriteSeed("ObjectResources", "tree-table-legacy", WithChoice(nFuzz::kObjectTreeTable, legacy));
+    WriteSeed("ObjectResources", "breakpoints",
+              WithChoice(nFuzz::kObjectBreakpointFile, TextBytes("2\nLamp\n4096\n2\nglobal\n300\n0\n")));
 }
 
 // ---- Property lists --------------------------------------------------------------------------

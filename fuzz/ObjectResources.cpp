@@ -6,10 +6,12 @@
 // - the type-attribute manager, with two lists registered;
 // - tree table bodies, in the current and the legacy form, with their
 //   entries in every record version and the operations over their
-//   advertisements.
+//   advertisements;
+// - breakpoint files of the behaviour finder.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, and whatever reads must write a form that reads back.
 
+#include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
@@ -97,6 +99,23 @@ void ReadWriteReadObject(const tBytes& bytes, void (*prepare)(T&), void (*exerci
     Require(second->Read(*again->AsIStream()), "what was read writes a form that reads back");
 }
 
+// The list read stays within the entries the file holds: three lines each
+// after the count.
+void ReadBreakpointFile(const tBytes& bytes)
+{
+    nFuzz::ClearScratchFolder();
+    const std::string path = nFuzz::ScratchFolder() + "/breakpoints.txt";
+    Require(nFuzz::WriteWholeFile(path, bytes.data(), bytes.size()), "the breakpoint file can be written");
+    const cJBAutoRefCount<cQVBehavior> finder(new cQVBehavior());
+    finder->LoadBreakpoints(path.c_str());
+    size_t lineEnds = 0;
+    for (const uint8_t byte : bytes) {
+        lineEnds += byte == '\n' || byte == '\r' ? 1 : 0;
+    }
+    Require(QVBreakpoints().entries.size() * 3 <= lineEnds + 1, "no entry without its lines");
+    QVBreakpoints().entries.clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,8 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadWriteReadObject<cMarloObjectFunctionTable>(input.TakeRest(), nullptr, nullptr);
     } else if (choice == nFuzz::kObjectTypeAttributes) {
         ReadWriteReadObject<cQVObjectTypeAttributeManager>(input.TakeRest(), PrepareAttributes, nullptr);
-    } else {
+    } else if (choice == nFuzz::kObjectTreeTable) {
         ReadWriteReadObject<cQVTreeTable>(input.TakeRest(), nullptr, ExerciseTable);
+    } else {
+        ReadBreakpointFile(input.TakeRest());
     }
     return 0;
 }
