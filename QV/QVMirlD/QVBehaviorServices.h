@@ -22,6 +22,8 @@ constexpr uint32_t kIID_cIQVBehavior = 0x7b269499;
 constexpr uint32_t kIID_cIMarloLanguage = 0xdb241994;
 constexpr uint32_t kServiceID_cIQVMirlSystem = 0xdae3783f;
 constexpr uint32_t kIID_cIQVMirlSystem = 0xdae3783e;
+constexpr uint32_t kIID_cIQVObjectSelector = 0x5b12bf88;
+constexpr uint32_t kIID_cIQVObjectFolder = 0x9b14358e;
 
 // The behaviour finder of one object kind.
 class cIQVBehavior : public cIYXUnknown {
@@ -94,6 +96,8 @@ protected:
 JB_INTERFACE_ID(cIQVBehavior);
 
 // The behaviour-language describer.
+class cIQVObjectSelector;
+
 class cIMarloLanguage : public cIYXUnknown {
 public:
     // True when the primitive node, as its operands stand, never takes its
@@ -105,6 +109,29 @@ public:
                                    cIYXString& out) = 0;
     // "unknown" when the primitive has no name.
     virtual void GetPrimitiveName(int16_t opcode, cIYXString& out) = 0;
+    // The object kind described; counted. True.
+    virtual bool SetSelector(cIQVObjectSelector* selector) = 0;
+    // No reference added.
+    virtual cIQVObjectSelector* GetSelector() = 0;
+    // Entry code + 1 of behaviour string set 157; "unknown" when missing.
+    virtual void GetString157(int32_t code, cIYXString& out) = 0;
+    // True when the primitive can keep its object waiting.
+    virtual bool IsBlockingPrimitive(cIQVBehaviorNode* node) = 0;
+    // The packed tree-constant references of data owners 26 and 47: one
+    // 16-bit word holding a scope, a tree offset in the scope's range and a
+    // constant index (or a temp index). False for what the word cannot
+    // hold.
+    virtual bool DecodeConstantRef(uint16_t packed, int16_t& treeId, int32_t& index) = 0;
+    virtual bool EncodeConstantRef(int16_t treeId, int32_t index, uint16_t& packed) = 0;
+    virtual bool DecodeTempConstantRef(uint16_t packed, int16_t& treeId, int32_t& temp) = 0;
+    virtual bool EncodeTempConstantRef(int16_t treeId, int32_t temp, uint16_t& packed) = 0;
+    // The behaviour string set that names the bits of the flags field a
+    // data reference denotes; 0 when the field has none.
+    virtual int32_t GetFlagNamesSet(int32_t owner, int32_t index) = 0;
+    // The object kinds whose labels the owners of the object itself and of
+    // the stack object use; program-wide. 0 clears.
+    virtual void SetCurrentObjectKind(uint32_t guid) = 0;
+    virtual void SetCurrentStackObjectKind(uint32_t guid) = 0;
 
 protected:
     ~cIMarloLanguage() = default;
@@ -122,12 +149,43 @@ public:
     // attenuation, then the same for visitors) as the bits of 32-bit floats;
     // for any other id out becomes 0 and the answer is false.
     virtual bool GetTuningValue(int32_t id, int32_t* out) = 0;
+    // The behaviour finder's kind of a tree id (0 primitive, 1 global, 2
+    // private, 3 semi-global) and the first id of a kind.
+    virtual int32_t GetKindOfTree(int16_t id) = 0;
+    virtual int16_t GetFirstIdOfKind(int32_t kind) = 0;
 
 protected:
     ~cIQVMirlSystem() = default;
 };
 
 JB_INTERFACE_ID(cIQVMirlSystem);
+
+// A registered object kind.
+class cIQVObjectSelector : public cIYXUnknown {
+public:
+    virtual uint32_t GetGUID() = 0;
+    // The kind's behaviour finder; no reference added, null when none.
+    virtual cIQVBehavior* GetBehavior() = 0;
+    // The kind's catalog name.
+    virtual void GetName(cIYXString& out) = 0;
+
+protected:
+    ~cIQVObjectSelector() = default;
+};
+
+JB_INTERFACE_ID(cIQVObjectSelector);
+
+// The registry of object kinds, which the game globals hand out.
+class cIQVObjectFolder : public cIYXUnknown {
+public:
+    // No reference added; null when no kind has the GUID.
+    virtual cIQVObjectSelector* GetObjectByGUID(uint32_t guid) = 0;
+
+protected:
+    ~cIQVObjectFolder() = default;
+};
+
+JB_INTERFACE_ID(cIQVObjectFolder);
 
 // The simulation system, found once and kept; null, and looked for again,
 // while there is none.

@@ -9,6 +9,7 @@
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVMissingObject.h"
@@ -125,6 +126,11 @@ cIYXUnknown* NewBehaviorFinder()
     return static_cast<cIQVBehavior*>(new cQVBehavior());
 }
 
+cIYXUnknown* NewDescriber()
+{
+    return static_cast<cIMarloLanguage*>(new cMarloLanguage());
+}
+
 cIYXUnknown* NewMissingObject()
 {
     return static_cast<cIQVMissingObject*>(new cQVMissingObject());
@@ -162,4 +168,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeTable, NewTreeTable);
     director->BindCls(kCLSID_cQVPersistResourceFactoryTreeTable, NewTreeTableFactory);
     director->BindCls(kCLSID_cQVBehavior, NewBehaviorFinder);
+    director->BindCls(kCLSID_cMarloLanguage, NewDescriber);
 }

@@ -1,6 +1,7 @@
 #include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/tests/QVBehaviorTestDoubles.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "YXFrame/Dranny/Base/JBTextStream.h"
@@ -48,16 +49,10 @@ public:
     int mLookups = 0;
 };
 
-// A describer that knows no primitive and describes nothing itself.
-class cSilentDescriber : public cJBUnknownT<cJBCountPlain, cIMarloLanguage> {
+// A describer without string sets that describes no node itself.
+class cSilentDescriber : public cMarloLanguage {
 public:
-    bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode*) override { return false; }
     void DescribeNode(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString& out) override { out.FromChar(""); }
-    void DescribeNodeTitle(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString& out) override
-    {
-        out.FromChar("title");
-    }
-    void GetPrimitiveName(int16_t, cIYXString& out) override { out.FromChar("unknown"); }
 };
 
 class cDumpCapture : public cJBTextOStream {
@@ -102,7 +97,7 @@ struct sFinderFixture {
     }
 };
 
-std::string Text(const cJBString& text)
+std::string FinderTestText(const cJBString& text)
 {
     return text.ToChar() ? text.ToChar() : "";
 }
@@ -143,13 +138,13 @@ TEST(BehaviorFinder, RangesKindsAndGroups)
 
     cJBString text;
     finder.GetKindName(4, text);
-    EXPECT_EQ(Text(text), "unknown");
+    EXPECT_EQ(FinderTestText(text), "unknown");
     finder.GetKindName(3, text);
-    EXPECT_EQ(Text(text), "Semi-global");
+    EXPECT_EQ(FinderTestText(text), "Semi-global");
     finder.GetTreeName(32767, text);
-    EXPECT_EQ(Text(text), "***error***");
+    EXPECT_EQ(FinderTestText(text), "***error***");
     EXPECT_TRUE(finder.GetSemiGlobalFileName(text));
-    EXPECT_EQ(Text(text), "Lights");
+    EXPECT_EQ(FinderTestText(text), "Lights");
     EXPECT_FALSE(finder.GetFileNameOfTree(10001, text));
     EXPECT_EQ(finder.GetPrimitiveCount(), 0);
 }
@@ -164,9 +159,9 @@ TEST(BehaviorFinder, FindsTreesAndNamesByTheirFiles)
     EXPECT_EQ(fixture.finder->FindTree(4101), nullptr);
     cJBString name;
     fixture.finder->GetTreeName(4100, name);
-    EXPECT_EQ(Text(name), "Walk");
+    EXPECT_EQ(FinderTestText(name), "Walk");
     fixture.finder->GetTreeName(4101, name);
-    EXPECT_EQ(Text(name), "");
+    EXPECT_EQ(FinderTestText(name), "");
 
     fixture.privateFile->mIds["sit"] = 0;
     fixture.semiGlobalFile->mIds["sit"] = 8200;
@@ -263,25 +258,25 @@ TEST(BehaviorFinder, NodeTextsWithoutADescriber)
     }
     cJBString text;
     fixture.finder->DescribeNode(4096, node, text);
-    EXPECT_EQ(Text(text), "Prim #60( 1,-2,3,4,5,6,7,8)");
+    EXPECT_EQ(FinderTestText(text), "Prim #60( 1,-2,3,4,5,6,7,8)");
     for (int32_t word = 0; word < 4; ++word) {
         node->SetOperand(word, -1);
     }
     fixture.finder->DescribeNode(4096, node, text);
-    EXPECT_EQ(Text(text), "Prim #60(default)");
+    EXPECT_EQ(FinderTestText(text), "Prim #60(default)");
     fixture.finder->DescribeNodeTitle(4096, node, text);
-    EXPECT_EQ(Text(text), "");
+    EXPECT_EQ(FinderTestText(text), "");
 
     const cJBAutoRefCount<cQVBehaviorTree> called = fixture.AddTree(4100, 1, {0});
     called->SetName("Walk");
     node->SetOpcode(4100);  // a fresh operand record of zeros
     fixture.finder->DescribeNode(4096, node, text);
-    EXPECT_EQ(Text(text), "Walk( 0,0,0,0,0,0,0,0)");
+    EXPECT_EQ(FinderTestText(text), "Walk( 0,0,0,0,0,0,0,0)");
     for (int32_t word = 0; word < 4; ++word) {
         node->SetOperand(word, -1);
     }
     fixture.finder->DescribeNode(4096, node, text);
-    EXPECT_EQ(Text(text), "Walk(default)");
+    EXPECT_EQ(FinderTestText(text), "Walk(default)");
 }
 
 TEST(BehaviorFinder, DumpWritesEachNodeAsALine)
@@ -364,7 +359,7 @@ TEST(BehaviorFinder, ConstantsComeFromTheRangesGroup)
         static_cast<cIQVBehaviorConstants*>(constants);
     cJBString name;
     fixture.finder->GetConstantsName(8300, name);
-    EXPECT_EQ(Text(name), "sizes");
+    EXPECT_EQ(FinderTestText(name), "sizes");
     fixture.finder->GetConstantsName(4300, name);
-    EXPECT_EQ(Text(name), "");
+    EXPECT_EQ(FinderTestText(name), "");
 }

@@ -1,4 +1,5 @@
 #include "QV/QVMirlD/QVBehavior.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -104,12 +105,9 @@ public:
     int mLookups = 0;
 };
 
-class cTestDescriber : public cJBUnknownT<cJBCountPlain, cIMarloLanguage> {
+class cTestDescriber : public cMarloLanguage {
 public:
     bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode* node) override { return node->GetOperand(0) == 1; }
-    void DescribeNode(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString&) override {}
-    void DescribeNodeTitle(cIQVBehavior*, int16_t, cIQVBehaviorNode*, cIYXString&) override {}
-    void GetPrimitiveName(int16_t, cIYXString& out) override { out.FromChar("unknown"); }
 };
 
 class cRecordingVisitor : public cQVTreeGraphVisitor {

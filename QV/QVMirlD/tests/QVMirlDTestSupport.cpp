@@ -448,6 +448,22 @@ bool cTestSimulationSystem::GetTuningValue(int32_t id, int32_t* out)
     return found != mTuning.end();
 }
 
+int32_t cTestSimulationSystem::GetKindOfTree(int16_t id)
+{
+    if (id >= 256 && id <= 4095) {
+        return 1;
+    }
+    if (id >= 4096 && id <= 8191) {
+        return 2;
+    }
+    return id >= 8192 && id <= 10000 ? 3 : 0;
+}
+
+int16_t cTestSimulationSystem::GetFirstIdOfKind(int32_t kind)
+{
+    return kind == 1 ? 256 : kind == 2 ? 4096 : kind == 3 ? 8192 : 0;
+}
+
 bool cTestSimulationSystem::GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
 {
     const auto found = mResources.find(key);

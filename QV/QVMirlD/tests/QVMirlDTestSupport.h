@@ -275,6 +275,9 @@ public:
     bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
     // mTuning's value as float bits; false for an id not there.
     bool GetTuningValue(int32_t id, int32_t* out) override;
+    // The fixed ranges of tree ids.
+    int32_t GetKindOfTree(int16_t id) override;
+    int16_t GetFirstIdOfKind(int32_t kind) override;
 
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
     std::map<int32_t, float> mTuning;
