@@ -7,6 +7,7 @@
 #include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVMarloLanguage.h"
@@ -131,6 +132,16 @@ cIYXUnknown* NewDescriber()
     return static_cast<cIMarloLanguage*>(new cMarloLanguage());
 }
 
+cIYXUnknown* NewInteraction()
+{
+    return static_cast<cIQVInteraction*>(new cQVInteraction());
+}
+
+cIYXUnknown* NewInteractionContainer()
+{
+    return static_cast<cIQVInteractionContainer*>(new cQVInteractionContainer());
+}
+
 cIYXUnknown* NewMissingObject()
 {
     return static_cast<cIQVMissingObject*>(new cQVMissingObject());
@@ -169,4 +180,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVPersistResourceFactoryTreeTable, NewTreeTableFactory);
     director->BindCls(kCLSID_cQVBehavior, NewBehaviorFinder);
     director->BindCls(kCLSID_cMarloLanguage, NewDescriber);
+    director->BindCls(kCLSID_cQVInteraction, NewInteraction);
+    director->BindCls(kCLSID_cQVInteractionContainer, NewInteractionContainer);
 }

@@ -27,6 +27,9 @@ public:
     // With notify, the pause is announced.
     virtual void Pause(bool notify) = 0;
     virtual bool IsPaused() = 0;
+    // The next link id that ties interactions of two persons together:
+    // never 0, counted up on every call.
+    virtual uint16_t NextLinkID() = 0;
 
 protected:
     ~cIQVSimulator() = default;

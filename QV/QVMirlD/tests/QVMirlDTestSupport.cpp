@@ -433,6 +433,41 @@ void cTestObjectModule::GetPersons(std::vector<cIQVPerson*>& out)
     }
 }
 
+cIQVInteraction* cTestPerson::GetCurrentInteraction()
+{
+    return mCurrent;
+}
+
+cIQVInteraction* cTestPerson::GetNextInteraction()
+{
+    return mNext;
+}
+
+int32_t cTestPerson::GetQueueCount(int32_t queue)
+{
+    return queue == 0 || queue == 1 ? static_cast<int32_t>(mQueues[queue].size()) : 0;
+}
+
+cIQVInteraction* cTestPerson::GetQueuedInteraction(int32_t queue, int32_t index)
+{
+    if (index < 0 || index >= GetQueueCount(queue)) {
+        return nullptr;
+    }
+    return mQueues[queue][index];
+}
+
+void cTestPerson::RemoveInteraction(int32_t uniqueId)
+{
+    for (auto& queue : mQueues) {
+        for (auto held = queue.begin(); held != queue.end(); ++held) {
+            if ((*held)->GetUniqueID() == uniqueId) {
+                queue.erase(held);
+                return;
+            }
+        }
+    }
+}
+
 cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cIQVMirlSystem, 0) {}
 
 bool cTestSimulationSystem::GetTuningValue(int32_t id, int32_t* out)

@@ -7,7 +7,9 @@
 
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVPersonServices.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVCommon/QVGameServices.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
@@ -145,6 +147,15 @@ public:
     bool IsHuman() override { return mHuman; }
     int32_t GetPersonKind() override { return mKind; }
     int32_t GetPersonKindAdultForYoungAdult() override { return mKind == 16 ? 0 : mKind; }
+    void SetPersonData(int32_t index, int16_t value) override { mPersonData[index] = value; }
+    bool IsVisitor() override { return mVisitor; }
+    cIQVInteraction* GetCurrentInteraction() override;
+    cIQVInteraction* GetNextInteraction() override;
+    int32_t GetQueueCount(int32_t queue) override;
+    cIQVInteraction* GetQueuedInteraction(int32_t queue, int32_t index) override;
+    // Drops the queued interaction with the id from both queues.
+    void RemoveInteraction(int32_t uniqueId) override;
+    cIQVTreeTable* GetTreeTable() override { return mTreeTable; }
     int16_t GetObjectData(int32_t index) override;
     cIQVDataTables* GetDataTables() override { return mTables; }
     int16_t GetObjectID() override { return mObjectID; }
@@ -164,6 +175,11 @@ public:
     int16_t mAge = 0;
     bool mHuman = true;
     int32_t mKind = 0;
+    bool mVisitor = false;
+    cJBAutoRefCount<cIQVInteraction> mCurrent;
+    cJBAutoRefCount<cIQVInteraction> mNext;
+    std::vector<cJBAutoRefCount<cIQVInteraction>> mQueues[2];
+    cJBAutoRefCount<cIQVTreeTable> mTreeTable;
     std::map<int32_t, int16_t> mPersonData;
     std::map<int32_t, int16_t> mObjectData;
     cJBAutoRefCount<cIQVObjectDefinition> mDefinition;
@@ -205,6 +221,8 @@ public:
 
 class cTestSimulator : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts> {
 public:
+    uint16_t NextLinkID() override { return ++mLinkIDs; }
+    uint16_t mLinkIDs = 0;
     int32_t FrameUpdate() override { return 0; }
     void Pause(bool) override {}
     bool IsPaused() override { return false; }

@@ -108,6 +108,7 @@ public:
     int32_t FrameUpdate() override;
     void Pause(bool notify) override;
     bool IsPaused() override { return mPaused; }
+    uint16_t NextLinkID() override { return 1; }
 
     bool mPaused = false;
 };
