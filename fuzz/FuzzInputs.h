@@ -77,7 +77,9 @@ constexpr uint8_t kObjectFunctionTable = 1;
 constexpr uint8_t kObjectTypeAttributes = 2;
 constexpr uint8_t kObjectTreeTable = 3;
 constexpr uint8_t kObjectBreakpointFile = 4;
-constexpr uint8_t kObjectReaders = 5;
+// An interaction record; its save version follows as two bytes, high first.
+constexpr uint8_t kObjectInteraction = 5;
+constexpr uint8_t kObjectReaders = 6;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

@@ -13,6 +13,7 @@
 
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
@@ -787,6 +788,19 @@ void MakeObjectSeeds()
                            50, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, // threshold, join index
                            20, 0, 30, 0, 0, 0, 5, 0, 5, 0, 2, 0};
     WriteSeed("ObjectResources", "tree-table-legacy", WithChoice(nFuzz::kObjectTreeTable, legacy));
+    const cJBAutoRefCount<cQVInteraction> interaction(new cQVInteraction());
+    interaction->SetName(cJBString("seed"));
+    interaction->SetIcon(5, 2);
+    interaction->SetNextLinkID(3);
+    interaction->AssignUniqueID();
+    tBytes interactionSeed = {0, 187};
+    const tBytes interactionRecord =
+        WrittenBytes<cQVInteraction>(*interaction, [](cQVInteraction& object, cIYXOStream& out) {
+            return object.Write(out);
+        });
+    interactionSeed.insert(interactionSeed.end(), interactionRecord.begin(), interactionRecord.end());
+    WriteSeed("ObjectResources", "interaction", WithChoice(nFuzz::kObjectInteraction, interactionSeed));
+
     WriteSeed("ObjectResources", "breakpoints",
               WithChoice(nFuzz::kObjectBreakpointFile, TextBytes("2\nLamp\n4096\n2\nglobal\n300\n0\n")));
 }

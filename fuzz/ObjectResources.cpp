@@ -7,16 +7,19 @@
 // - tree table bodies, in the current and the legacy form, with their
 //   entries in every record version and the operations over their
 //   advertisements;
-// - breakpoint files of the behaviour finder.
+// - breakpoint files of the behaviour finder;
+// - interaction records of every save version.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, and whatever reads must write a form that reads back.
 
 #include "QV/QVMirlD/QVBehavior.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
+#include "YXFrame/Dranny/Base/JBVariant.h"
 
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
@@ -116,6 +119,24 @@ void ReadBreakpointFile(const tBytes& bytes)
     QVBreakpoints().entries.clear();
 }
 
+void ReadInteractionRecord(uint32_t version, const tBytes& bytes)
+{
+    const cJBAutoRefCount<cQVPersistDBRecord> input = MakeObjectRecord(bytes);
+    input->AsIStream()->SetUserData(new cJBVariant(version));
+    const cJBAutoRefCount<cQVInteraction> first(new cQVInteraction());
+    if (!first->Read(*input->AsIStream())) {
+        return;
+    }
+    first->GetName();
+    first->HasIcon();
+    const cJBAutoRefCount<cQVPersistDBRecord> output = MakeObjectRecord(tBytes());
+    Require(first->Write(*output->AsOStream()), "what was read can be written");
+    const cJBAutoRefCount<cQVPersistDBRecord> again = MakeObjectRecord(ObjectRecordBytes(*output));
+    again->AsIStream()->SetUserData(new cJBVariant(uint32_t{187}));
+    const cJBAutoRefCount<cQVInteraction> second(new cQVInteraction());
+    Require(second->Read(*again->AsIStream()), "what was read writes a form that reads back");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -130,8 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadWriteReadObject<cQVObjectTypeAttributeManager>(input.TakeRest(), PrepareAttributes, nullptr);
     } else if (choice == nFuzz::kObjectTreeTable) {
         ReadWriteReadObject<cQVTreeTable>(input.TakeRest(), nullptr, ExerciseTable);
-    } else {
+    } else if (choice == nFuzz::kObjectBreakpointFile) {
         ReadBreakpointFile(input.TakeRest());
+    } else {
+        const uint32_t high = input.TakeByte();
+        const uint32_t version = (high << 8) | input.TakeByte();
+        ReadInteractionRecord(version, input.TakeRest());
     }
     return 0;
 }

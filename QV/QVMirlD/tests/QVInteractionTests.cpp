@@ -1,7 +1,9 @@
 #include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
+#include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBVariant.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +305,63 @@ TEST(InteractionContainer, SortsByEitherPriorityHighestFirst)
     EXPECT_EQ(container->GetAt(2)->GetPriority(), 10);
     EXPECT_EQ(container->GetCount(), 4);
     EXPECT_EQ(container->GetAt(4), nullptr);
+}
+
+namespace {
+
+int32_t gInteractionTestSaveLanguage = 1;
+
+class cTestSaveGameInfo : public cJBUnknownT<cJBCountPlain, cIQVSaveGameInfo> {
+public:
+    bool LoadForGroup(uint32_t group, int32_t) override
+    {
+        mGroup = group;
+        return true;
+    }
+    bool GetValue(int32_t index, int32_t* out) override
+    {
+        if (index != 2 || !out) {
+            return false;
+        }
+        *out = gInteractionTestSaveLanguage;
+        return true;
+    }
+    uint32_t mGroup = 0;
+};
+
+cIYXUnknown* NewTestSaveGameInfo()
+{
+    return static_cast<cIQVSaveGameInfo*>(new cTestSaveGameInfo());
+}
+
+} // namespace
+
+TEST(Interaction, NamesSavedInAnotherLanguageAreRebuilt)
+{
+    sInteractionWorld world;
+    static const bool bound = [] {
+        YXRootCOMDirector()->AddDirector(QVCommonCOMDirector());
+        return QVCommonCOMDirector()->BindCls(kCLSID_cQVSaveGameInfo, NewTestSaveGameInfo);
+    }();
+    ASSERT_TRUE(bound);
+    const cJBAutoRefCount<cQVInteraction> written = NewInteraction();
+    written->Init(world.person, world.chair, 3, 40, nullptr);
+    written->SetName(cJBString("Sitzen"));
+    cByteOStream out;
+    ASSERT_TRUE(written->Write(out));
+    for (const int32_t language : {1, 3}) {
+        SCOPED_TRACE(language);
+        gInteractionTestSaveLanguage = language;
+        const cJBAutoRefCount<cQVPersistDBRecord> record(new cQVPersistDBRecord());
+        static_cast<cIQVPersistDBRecord*>(record)->SetKey(cYXPersistResourceKey(0x1234, 0x7f00cafe, 1));
+        record->Write(out.mBytes.data(), static_cast<uint32_t>(out.mBytes.size()));
+        record->AsIStream()->SetUserData(new cJBVariant(uint32_t{187}));
+        const cJBAutoRefCount<cQVInteraction> read = NewInteraction();
+        ASSERT_TRUE(read->Read(*record->AsIStream()));
+        EXPECT_EQ(read->GetEntryID(), 3);
+        EXPECT_NE(read->GetObject(), nullptr);
+        EXPECT_EQ(read->GetUniqueID(), written->GetUniqueID());
+        EXPECT_STREQ(read->GetName().ToChar(), language == 1 ? "Sitzen" : "*Sit");
+    }
+    gInteractionTestSaveLanguage = 1;
 }
