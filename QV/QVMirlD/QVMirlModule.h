@@ -6,5 +6,6 @@
 // behaviour constants and their label sets, tree properties, object
 // definitions, function tables, type attributes and their manager,
 // missing-object records, tree tables, their entries and their resource
-// factory, made by class id. Called before the framework starts.
+// factory, the behaviour finder, the describer, interactions and their
+// container, made by class id. Called before the framework starts.
 void QVMirlInstallModule();
