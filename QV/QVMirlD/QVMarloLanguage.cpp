@@ -215,7 +215,7 @@ void cMarloLanguage::DescribeNode(cIQVBehavior* finder, int16_t treeId, cIQVBeha
         out.Append(". Temps:");
         for (int32_t bit = 0; bit < 8; ++bit) {
             if ((mask >> bit) & 1) {
-                char temp[8];
+                char temp[16];
                 std::snprintf(temp, sizeof(temp), " %d", bit);
                 out.Append(temp);
             }
