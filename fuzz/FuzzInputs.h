@@ -82,6 +82,16 @@ constexpr uint8_t kBehaviorReaders = 4;
 constexpr uint32_t kTreeStackVersions[] = {25, 100, 165, 200};
 constexpr uint8_t kTreeStackVersionCount = 4;
 
+// ObjectResources: the reader, the first byte modulo kObjectReaders.
+constexpr uint8_t kObjectDefinition = 0;
+constexpr uint8_t kObjectFunctionTable = 1;
+constexpr uint8_t kObjectTypeAttributes = 2;
+constexpr uint8_t kObjectTreeTable = 3;
+constexpr uint8_t kObjectBreakpointFile = 4;
+// An interaction record; its save version follows as two bytes, high first.
+constexpr uint8_t kObjectInteraction = 5;
+constexpr uint8_t kObjectReaders = 6;
+
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image
 // width and height are the next two bytes).

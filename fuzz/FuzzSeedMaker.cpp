@@ -13,6 +13,11 @@
 
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVInteraction.h"
+#include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectTypeAttributes.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -763,6 +768,85 @@ void MakeBehaviorSeeds()
                                                                          cIYXOStream& out) {
                              return object.Write(out);
                          })));
+}
+
+// ---- Object resources -------------------------------------------------------------------------
+
+void MakeObjectSeeds()
+{
+    const cJBAutoRefCount<cMarloObjectDefinition> definition(new cMarloObjectDefinition());
+    definition->SetName("seed");
+    for (int32_t field = 2; field < kQVDefinitionFieldCount; field += 5) {
+        definition->SetField(field, field * 11 - 300);
+    }
+    WriteSeed("ObjectResources", "definition",
+              WithChoice(nFuzz::kObjectDefinition,
+                         WrittenBytes<cMarloObjectDefinition>(*definition, [](cMarloObjectDefinition& object,
+                                                                             cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cMarloObjectFunctionTable> functions(new cMarloObjectFunctionTable());
+    functions->GetEntry(0)->SetTreeB(0x1001);
+    functions->GetEntry(3)->SetTreeA(0x2002);
+    WriteSeed("ObjectResources", "function-table",
+              WithChoice(nFuzz::kObjectFunctionTable,
+                         WrittenBytes<cMarloObjectFunctionTable>(*functions, [](cMarloObjectFunctionTable& object,
+                                                                               cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVObjectTypeAttributeManager> attributes(new cQVObjectTypeAttributeManager());
+    const cJBAutoRefCount<cMarloObjectTypeAttribute> attribute(new cMarloObjectTypeAttribute());
+    attribute->Init(0x1000, 6);
+    attribute->SetValue(2, -9);
+    attributes->Add(attribute);
+    WriteSeed("ObjectResources", "type-attributes",
+              WithChoice(nFuzz::kObjectTypeAttributes,
+                         WrittenBytes<cQVObjectTypeAttributeManager>(
+                             *attributes, [](cQVObjectTypeAttributeManager& object, cIYXOStream& out) {
+                                 return object.Write(out);
+                             })));
+
+    const cJBAutoRefCount<cQVTreeTable> table(new cQVTreeTable());
+    table->SetName(cJBString("seed"));
+    table->AddEntry(0x1000, 0x1001);
+    table->AddEntry(0, 0x1002);
+    cIQVTreeTableEntry* const entry = table->GetEntryAt(0);
+    entry->SetAd(7, 0, cQVTreeTableAd(2, 20, 30), false);
+    entry->SetAd(3, 4, cQVTreeTableAd(0, -5, 10), false);
+    entry->SetTraitAdValue(1, 10, 1, 0, 8, false);
+    entry->SetDebugOnly(true);
+    WriteSeed("ObjectResources", "tree-table",
+              WithChoice(nFuzz::kObjectTreeTable,
+                         WrittenBytes<cQVTreeTable>(*table, [](cQVTreeTable& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    // A legacy body: one entry of version 9 with two flat ads, after the
+    // byte that version carries.
+    const tBytes legacy = {1, 0, 9, 0, 0,                      // count, version, extra byte
+                           0x00, 0x10, 0x00, 0x00,             // action and check tree
+                           2, 0, 0, 0, 0x10, 0, 0, 0,          // ad count, flags
+                           0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, // id, attenuation code, custom
+                           50, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, // threshold, join index
+                           20, 0, 30, 0, 0, 0, 5, 0, 5, 0, 2, 0};
+    WriteSeed("ObjectResources", "tree-table-legacy", WithChoice(nFuzz::kObjectTreeTable, legacy));
+    const cJBAutoRefCount<cQVInteraction> interaction(new cQVInteraction());
+    interaction->SetName(cJBString("seed"));
+    interaction->SetIcon(5, 2);
+    interaction->SetNextLinkID(3);
+    interaction->AssignUniqueID();
+    tBytes interactionSeed = {0, 187};
+    const tBytes interactionRecord =
+        WrittenBytes<cQVInteraction>(*interaction, [](cQVInteraction& object, cIYXOStream& out) {
+            return object.Write(out);
+        });
+    interactionSeed.insert(interactionSeed.end(), interactionRecord.begin(), interactionRecord.end());
+    WriteSeed("ObjectResources", "interaction", WithChoice(nFuzz::kObjectInteraction, interactionSeed));
+
+    WriteSeed("ObjectResources", "breakpoints",
+              WithChoice(nFuzz::kObjectBreakpointFile, TextBytes("2\nLamp\n4096\n2\nglobal\n300\n0\n")));
 }
 
 // ---- Property lists --------------------------------------------------------------------------
@@ -1606,6 +1690,7 @@ int main(int argc, char** argv)
     MakePeopleSeeds();
     MakeBehaviorSeeds();
     MakeTreeStackSeeds();
+    MakeObjectSeeds();
     MakeShapeSeeds();
 
     MakeWorldSeeds();

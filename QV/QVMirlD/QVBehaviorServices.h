@@ -14,11 +14,17 @@
 
 class cIQVBehaviorTree;
 class cIQVBehaviorNode;
+class cIQVObjectFileRef;
+class cIMarloLanguage;
+class cIYXString;
+struct sQVTreeDumpOptions;
 
 constexpr uint32_t kIID_cIQVBehavior = 0x7b269499;
 constexpr uint32_t kIID_cIMarloLanguage = 0xdb241994;
 constexpr uint32_t kServiceID_cIQVMirlSystem = 0xdae3783f;
 constexpr uint32_t kIID_cIQVMirlSystem = 0xdae3783e;
+constexpr uint32_t kIID_cIQVObjectSelector = 0x5b12bf88;
+constexpr uint32_t kIID_cIQVObjectFolder = 0x9b14358e;
 
 // The behaviour finder of one object kind.
 class cIQVBehavior : public cIYXUnknown {
@@ -26,18 +32,63 @@ public:
     // The tree with that id from the three object files, or null; the caller
     // receives no reference (the resource cache holds the tree).
     virtual cIQVBehaviorTree* FindTree(int16_t id) = 0;
-    // The resource group that holds the tree of an id; the interpreter keys
-    // its cache of tree results with it. 0 when the finder has no group.
-    virtual uint32_t GetTreeGroup(int16_t /*id*/) { return 0; }
-    // A text that names the tree of an id, for reports; empty by default.
-    virtual void DescribeTree(int16_t /*id*/, std::string& out) { out.clear(); }
-    // The name of the resource that holds the tree of an id; false when the
-    // finder knows no source record for it.
-    virtual bool GetTreeOrigin(int16_t /*id*/, std::string& out)
-    {
-        out.clear();
-        return false;
-    }
+    // Keeps each file given with the group it reports, the GUID and the
+    // describer, then applies the breakpoints; true.
+    virtual bool Init(uint32_t guid, cIMarloLanguage* describer, cIQVObjectFileRef* globalFile,
+                      cIQVObjectFileRef* privateFile, cIQVObjectFileRef* semiGlobalFile) = 0;
+    virtual void ApplyAllBreakpoints() = 0;
+    virtual void SetGlobal(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual void SetSemiGlobal(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual void SetPrivate(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual int32_t GetGlobalGroup() = 0;
+    virtual int32_t GetSemiGlobalGroup() = 0;
+    virtual int32_t GetPrivateGroup() = 0;
+    // 0 outside the three ranges.
+    virtual int32_t GetGroupOfTree(int16_t id) = 0;
+    virtual int32_t GetGroupOfKind(int32_t kind) = 0;
+    // No reference added; null when not set.
+    virtual cIQVObjectFileRef* GetGlobalFile() = 0;
+    virtual cIQVObjectFileRef* GetSemiGlobalFile() = 0;
+    virtual cIQVObjectFileRef* GetPrivateFile() = 0;
+    virtual cIQVObjectFileRef* GetFileOfTree(int16_t id) = 0;
+    virtual cIQVObjectFileRef* GetFileOfKind(int32_t kind) = 0;
+    virtual bool GetGlobalFileName(cIYXString& out) = 0;
+    virtual bool GetSemiGlobalFileName(cIYXString& out) = 0;
+    virtual bool GetPrivateFileName(cIYXString& out) = 0;
+    // The base name of the file of the id's range; false without one.
+    virtual bool GetFileNameOfTree(int16_t id, cIYXString& out) = 0;
+    virtual bool CreateTree(int16_t id, uint32_t iid, void** out, const char* name) = 0;
+    virtual bool DeleteTree(int16_t id) = 0;
+    virtual bool SaveTree(int16_t id) = 0;
+    virtual bool ReloadTree(int16_t id) = 0;
+    virtual void UnloadTrees() = 0;
+    virtual bool GetConstants(int16_t id, uint32_t iid, void** out) = 0;
+    // The tree's version in the high half plus the version of it and of
+    // every tree it reaches through calls, each counted once.
+    virtual uint32_t GetCombinedVersion(int16_t id) = 0;
+    // The private file first, then the semi-global and the global one
+    // unless skipped; 0 when no file has a tree of that name.
+    virtual int16_t FindTreeIdByName(const char* name, bool skipGlobal, bool skipSemiGlobal) = 0;
+    virtual void DescribeNode(int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void DescribeNodeTitle(int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void GetTreeName(int16_t id, cIYXString& out) = 0;
+    virtual void GetConstantsName(int16_t id, cIYXString& out) = 0;
+    virtual int32_t GetPrimitiveCount() = 0;
+    // No reference added.
+    virtual cIMarloLanguage* GetDescriber() = 0;
+    virtual uint32_t GetGUID() = 0;
+    virtual bool GetAnimationName(int16_t tableId, int32_t index, cIYXString& out) = 0;
+    // True when breakpoints of nodes the tree does not have were dropped.
+    virtual bool ApplyBreakpoints(int16_t id) = 0;
+    virtual void SetBreakpoint(int16_t id, int32_t nodeIndex, bool on) = 0;
+    virtual bool LoadBreakpoints(const char* path) = 0;
+    virtual void DumpTrees(sQVTreeDumpOptions& options) = 0;
+    virtual int16_t GetFirstIdOfKind(int32_t kind) = 0;
+    virtual int16_t GetLastIdOfKind(int32_t kind) = 0;
+    virtual void GetKindName(int32_t kind, cIYXString& out) = 0;
+    // 0 primitive (and outside the ranges), 1 global, 2 private, 3
+    // semi-global.
+    virtual int32_t GetKindOfTree(int16_t id) = 0;
 
 protected:
     ~cIQVBehavior() = default;
@@ -46,11 +97,42 @@ protected:
 JB_INTERFACE_ID(cIQVBehavior);
 
 // The behaviour-language describer.
+class cIQVObjectSelector;
+
 class cIMarloLanguage : public cIYXUnknown {
 public:
     // True when the primitive node, as its operands stand, never takes its
     // false exit.
     virtual bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode* node) = 0;
+    // The full text and the title of a node of a tree of the finder's kind.
+    virtual void DescribeNode(cIQVBehavior* finder, int16_t treeId, cIQVBehaviorNode* node, cIYXString& out) = 0;
+    virtual void DescribeNodeTitle(cIQVBehavior* finder, int16_t treeId, cIQVBehaviorNode* node,
+                                   cIYXString& out) = 0;
+    // "unknown" when the primitive has no name.
+    virtual void GetPrimitiveName(int16_t opcode, cIYXString& out) = 0;
+    // The object kind described; counted. True.
+    virtual bool SetSelector(cIQVObjectSelector* selector) = 0;
+    // No reference added.
+    virtual cIQVObjectSelector* GetSelector() = 0;
+    // Entry code + 1 of behaviour string set 157; "unknown" when missing.
+    virtual void GetString157(int32_t code, cIYXString& out) = 0;
+    // True when the primitive can keep its object waiting.
+    virtual bool IsBlockingPrimitive(cIQVBehaviorNode* node) = 0;
+    // The packed tree-constant references of data owners 26 and 47: one
+    // 16-bit word holding a scope, a tree offset in the scope's range and a
+    // constant index (or a temp index). False for what the word cannot
+    // hold.
+    virtual bool DecodeConstantRef(uint16_t packed, int16_t& treeId, int32_t& index) = 0;
+    virtual bool EncodeConstantRef(int16_t treeId, int32_t index, uint16_t& packed) = 0;
+    virtual bool DecodeTempConstantRef(uint16_t packed, int16_t& treeId, int32_t& temp) = 0;
+    virtual bool EncodeTempConstantRef(int16_t treeId, int32_t temp, uint16_t& packed) = 0;
+    // The behaviour string set that names the bits of the flags field a
+    // data reference denotes; 0 when the field has none.
+    virtual int32_t GetFlagNamesSet(int32_t owner, int32_t index) = 0;
+    // The object kinds whose labels the owners of the object itself and of
+    // the stack object use; program-wide. 0 clears.
+    virtual void SetCurrentObjectKind(uint32_t guid) = 0;
+    virtual void SetCurrentStackObjectKind(uint32_t guid) = 0;
 
 protected:
     ~cIMarloLanguage() = default;
@@ -64,12 +146,47 @@ public:
     // A behaviour resource (tree, constants or tree table) by key from the
     // system's cache, loaded into it on a miss; false when there is none.
     virtual bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) = 0;
+    // The autonomy tuning values 1000 to 1005 (low, moderate and high
+    // attenuation, then the same for visitors) as the bits of 32-bit floats;
+    // for any other id out becomes 0 and the answer is false.
+    virtual bool GetTuningValue(int32_t id, int32_t* out) = 0;
+    // The behaviour finder's kind of a tree id (0 primitive, 1 global, 2
+    // private, 3 semi-global) and the first id of a kind.
+    virtual int32_t GetKindOfTree(int16_t id) = 0;
+    virtual int16_t GetFirstIdOfKind(int32_t kind) = 0;
 
 protected:
     ~cIQVMirlSystem() = default;
 };
 
 JB_INTERFACE_ID(cIQVMirlSystem);
+
+// A registered object kind.
+class cIQVObjectSelector : public cIYXUnknown {
+public:
+    virtual uint32_t GetGUID() = 0;
+    // The kind's behaviour finder; no reference added, null when none.
+    virtual cIQVBehavior* GetBehavior() = 0;
+    // The kind's catalog name.
+    virtual void GetName(cIYXString& out) = 0;
+
+protected:
+    ~cIQVObjectSelector() = default;
+};
+
+JB_INTERFACE_ID(cIQVObjectSelector);
+
+// The registry of object kinds, which the game globals hand out.
+class cIQVObjectFolder : public cIYXUnknown {
+public:
+    // No reference added; null when no kind has the GUID.
+    virtual cIQVObjectSelector* GetObjectByGUID(uint32_t guid) = 0;
+
+protected:
+    ~cIQVObjectFolder() = default;
+};
+
+JB_INTERFACE_ID(cIQVObjectFolder);
 
 // The simulation system, found once and kept; null, and looked for again,
 // while there is none.

@@ -5,13 +5,21 @@
 #include "QV/QVMirlD/QVFamilyHistory.h"
 #include "QV/QVMirlD/QVFamilyManager.h"
 
+#include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
+#include "QV/QVMirlD/QVMissingObject.h"
+#include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectTypeAttributes.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -90,6 +98,67 @@ cIYXUnknown* NewFamilyManager()
     return static_cast<cIQVFamilyManager*>(new cQVFamilyManager());
 }
 
+bool NewObjectDefinitionResource(uint32_t iid, void** out)
+{
+    const cJBAutoRefCount<tQVObjectDefinitionResource> definition(new tQVObjectDefinitionResource());
+    return definition->QueryInterface(iid, out);
+}
+
+cIYXUnknown* NewObjectFunctionTable()
+{
+    return static_cast<cIMarloObjectFunctionTable*>(new cMarloObjectFunctionTable());
+}
+
+cIYXUnknown* NewObjectTypeAttribute()
+{
+    return static_cast<cIMarloObjectTypeAttribute*>(new cMarloObjectTypeAttribute());
+}
+
+cIYXUnknown* NewObjectTypeAttributeManager()
+{
+    return static_cast<cIQVObjectTypeAttributeManager*>(new cQVObjectTypeAttributeManager());
+}
+
+cIYXUnknown* NewTreeTableEntry()
+{
+    return static_cast<cIQVTreeTableEntry*>(new cQVTreeTableEntry());
+}
+
+cIYXUnknown* NewTreeTable()
+{
+    return static_cast<cIQVTreeTable*>(new cQVTreeTable());
+}
+
+cIYXUnknown* NewTreeTableFactory()
+{
+    return static_cast<cIYXPersistResourceFactory*>(new cQVPersistResourceFactoryTreeTable());
+}
+
+cIYXUnknown* NewBehaviorFinder()
+{
+    return static_cast<cIQVBehavior*>(new cQVBehavior());
+}
+
+cIYXUnknown* NewDescriber()
+{
+    return static_cast<cIMarloLanguage*>(new cMarloLanguage());
+}
+
+cIYXUnknown* NewInteraction()
+{
+    return static_cast<cIQVInteraction*>(new cQVInteraction());
+}
+
+cIYXUnknown* NewInteractionContainer()
+{
+    return static_cast<cIQVInteractionContainer*>(new cQVInteractionContainer());
+}
+
+cIYXUnknown* NewMissingObject()
+{
+    return static_cast<cIQVMissingObject*>(new cQVMissingObject());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -115,4 +184,16 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
     director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
     director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
+    director->BindClsWithInterface(kCLSID_cQVObjectDefinitionResource, NewObjectDefinitionResource);
+    director->BindCls(kCLSID_cMarloObjectFunctionTable, NewObjectFunctionTable);
+    director->BindCls(kCLSID_cMarloObjectTypeAttribute, NewObjectTypeAttribute);
+    director->BindCls(kCLSID_cQVObjectTypeAttributeManager, NewObjectTypeAttributeManager);
+    director->BindCls(kCLSID_cQVMissingObject, NewMissingObject);
+    director->BindCls(kCLSID_cQVTreeTableEntry, NewTreeTableEntry);
+    director->BindCls(kCLSID_cQVTreeTable, NewTreeTable);
+    director->BindCls(kCLSID_cQVPersistResourceFactoryTreeTable, NewTreeTableFactory);
+    director->BindCls(kCLSID_cQVBehavior, NewBehaviorFinder);
+    director->BindCls(kCLSID_cMarloLanguage, NewDescriber);
+    director->BindCls(kCLSID_cQVInteraction, NewInteraction);
+    director->BindCls(kCLSID_cQVInteractionContainer, NewInteractionContainer);
 }

@@ -1,5 +1,6 @@
 #include "QV/QVMirlD/QVObject.h"
 
+#include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
@@ -223,8 +224,9 @@ void cQVObject::WriteFrameReport(cIYXOStream& out, int32_t index, cQVTreeStackEl
         if (tree) {
             version = tree->GetVersion();
         }
-        if (!behavior->GetTreeOrigin(frame.GetTreeId(), origin)) {
-            origin.clear();
+        cJBString fileName;
+        if (behavior->GetFileNameOfTree(frame.GetTreeId(), fileName)) {
+            origin.assign(fileName.ToChar(), fileName.Strlen());
         }
     }
     out.SetString(ObjectReportFormat("    Node: %d\n", static_cast<int32_t>(frame.GetNodeIndex())).c_str());

@@ -17,7 +17,9 @@
 
 class cIQVInventory;
 class cIQVInventoryToken;
+class cIQVInteraction;
 class cIQVNeighbor;
+class cIQVTreeTable;
 
 constexpr uint32_t kCLSID_cQVDataTables = 0x3053cf74;
 constexpr uint32_t kIID_cIQVDataTables = 0x3053cf67;
@@ -82,6 +84,9 @@ public:
     virtual bool RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0) = 0;
     // Runs one of the object's own behaviour trees with its arguments.
     virtual bool RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments) = 0;
+    // The object's tree table of interactions; no reference added, null
+    // when it has none.
+    virtual cIQVTreeTable* GetTreeTable() = 0;
 
 protected:
     ~cIQVObject() = default;
@@ -98,6 +103,25 @@ public:
     virtual int16_t GetAgeValue() = 0;
     // No reference added.
     virtual cIQVObjectDefinition* GetDefinition() = 0;
+    // Not an animal.
+    virtual bool IsHuman() = 0;
+    // The person kind: 0 Adult, 1 Child, 2 Toddler, 3 Teen, 4 Elder, 6 to 13
+    // the animal kinds, 15 Baby, 16 Young Adult.
+    virtual int32_t GetPersonKind() = 0;
+    // The same with a Young Adult reported as an Adult (0).
+    virtual int32_t GetPersonKindAdultForYoungAdult() = 0;
+    virtual void SetPersonData(int32_t index, int16_t value) = 0;
+    virtual bool IsVisitor() = 0;
+    // The interaction running now and the one to run next; no reference
+    // added, null when none.
+    virtual cIQVInteraction* GetCurrentInteraction() = 0;
+    virtual cIQVInteraction* GetNextInteraction() = 0;
+    // The interaction queues: 0 the first, 1 the second. No reference
+    // added; null outside the queue.
+    virtual int32_t GetQueueCount(int32_t queue) = 0;
+    virtual cIQVInteraction* GetQueuedInteraction(int32_t queue, int32_t index) = 0;
+    // Takes the queued interaction with the unique id out of the queues.
+    virtual void RemoveInteraction(int32_t uniqueId) = 0;
 
 protected:
     ~cIQVPerson() = default;

@@ -361,7 +361,7 @@ uint64_t cQVTreeMirl::GosubKey(cIQVBehavior& behavior, cIQVBehaviorTree& tree, i
     const uint16_t keyObject =
         (tree.GetFlags() & kQVTreeFlagsCacheWithoutStackObject) != 0 ? 0 : static_cast<uint16_t>(stackObject);
     const uint32_t low = (static_cast<uint32_t>(static_cast<uint16_t>(treeId)) << 16) | keyObject;
-    return (static_cast<uint64_t>(behavior.GetTreeGroup(treeId)) << 32) | low;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(behavior.GetGroupOfTree(treeId))) << 32) | low;
 }
 
 bool cQVTreeMirl::LookupGosubCache(cQVTreeStackElem& caller, cIQVBehavior& behavior, cIQVBehaviorTree& tree,

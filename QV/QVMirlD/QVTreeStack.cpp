@@ -2,6 +2,7 @@
 
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "YXFrame/Dranny/Base/JBMemory.h"
+#include "YXFrame/Dranny/Base/JBString.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ void cQVTreeStackElem::Describe(std::string& out) const
         out = "No behavior";
         return;
     }
-    mBehavior->DescribeTree(GetTreeId(), out);
+    cJBString name;
+    mBehavior->GetTreeName(GetTreeId(), name);
+    out.assign(name.ToChar(), name.Strlen());
 }
 
 bool cQVTreeStackElem::Write(cIYXOStream& stream, cIQVBehaviorRefWriter& writer) const

@@ -34,6 +34,10 @@ public:
     virtual bool IsRunningBehavior() = 0;
     virtual void SetRunningBehavior(bool running) = 0;
 
+    // The next link id that ties interactions of two persons together:
+    // never 0, counted up on every call.
+    virtual uint16_t NextLinkID() = 0;
+
 protected:
     ~cIQVSimulator() = default;
 };

@@ -1,3 +1,5 @@
+#include "QV/QVMirlD/QVBehavior.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -90,7 +92,7 @@ std::string TreeName(cIQVBehaviorTree& tree)
 }
 
 // A finder over trees the test registers by id.
-class cTestFinder : public cJBUnknownT<cJBCountPlain, cIQVBehavior> {
+class cTestFinder : public cQVBehavior {
 public:
     cIQVBehaviorTree* FindTree(int16_t id) override
     {
@@ -103,7 +105,7 @@ public:
     int mLookups = 0;
 };
 
-class cTestDescriber : public cJBUnknownT<cJBCountPlain, cIMarloLanguage> {
+class cTestDescriber : public cMarloLanguage {
 public:
     bool PrimitiveHasTrueExitOnly(cIQVBehaviorNode* node) override { return node->GetOperand(0) == 1; }
 };

@@ -82,6 +82,7 @@ public:
     void SetGlobal(int16_t index, int16_t value) override { mGlobals[index] = value; }
     bool IsRunningBehavior() override { return false; }
     void SetRunningBehavior(bool) override {}
+    uint16_t NextLinkID() override { return 1; }
 
     int32_t mFunds = 0;
     std::map<int16_t, int16_t> mGlobals;

@@ -460,7 +460,71 @@ void cTestObjectModule::GetPersons(std::vector<cIQVPerson*>& out)
     }
 }
 
+cIQVInteraction* cTestPerson::GetCurrentInteraction()
+{
+    return mCurrent;
+}
+
+cIQVInteraction* cTestPerson::GetNextInteraction()
+{
+    return mNext;
+}
+
+int32_t cTestPerson::GetQueueCount(int32_t queue)
+{
+    return queue == 0 || queue == 1 ? static_cast<int32_t>(mQueues[queue].size()) : 0;
+}
+
+cIQVInteraction* cTestPerson::GetQueuedInteraction(int32_t queue, int32_t index)
+{
+    if (index < 0 || index >= GetQueueCount(queue)) {
+        return nullptr;
+    }
+    return mQueues[queue][index];
+}
+
+void cTestPerson::RemoveInteraction(int32_t uniqueId)
+{
+    for (auto& queue : mQueues) {
+        for (auto held = queue.begin(); held != queue.end(); ++held) {
+            if ((*held)->GetUniqueID() == uniqueId) {
+                queue.erase(held);
+                return;
+            }
+        }
+    }
+}
+
 cTestSimulationSystem::cTestSimulationSystem() : cJBUnknownT(kServiceID_cIQVMirlSystem, 0) {}
+
+bool cTestSimulationSystem::GetTuningValue(int32_t id, int32_t* out)
+{
+    const auto found = mTuning.find(id);
+    int32_t bits = 0;
+    if (found != mTuning.end()) {
+        std::memcpy(&bits, &found->second, sizeof(bits));
+    }
+    if (out) {
+        *out = bits;
+    }
+    return found != mTuning.end();
+}
+
+int32_t cTestSimulationSystem::GetKindOfTree(int16_t id)
+{
+    if (id >= 256 && id <= 4095) {
+        return 1;
+    }
+    if (id >= 4096 && id <= 8191) {
+        return 2;
+    }
+    return id >= 8192 && id <= 10000 ? 3 : 0;
+}
+
+int16_t cTestSimulationSystem::GetFirstIdOfKind(int32_t kind)
+{
+    return kind == 1 ? 256 : kind == 2 ? 4096 : kind == 3 ? 8192 : 0;
+}
 
 bool cTestSimulationSystem::GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out)
 {

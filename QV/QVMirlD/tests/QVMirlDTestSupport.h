@@ -7,7 +7,9 @@
 
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
+#include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVPersonServices.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVCommon/QVGameServices.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "QVCommon/QVPersist/QVPersistSystem.h"
@@ -144,6 +146,18 @@ public:
     int16_t GetNeighborID() override { return mNeighborID; }
     int16_t GetAgeValue() override { return mAge; }
     cIQVObjectDefinition* GetDefinition() override { return mDefinition; }
+    bool IsHuman() override { return mHuman; }
+    int32_t GetPersonKind() override { return mKind; }
+    int32_t GetPersonKindAdultForYoungAdult() override { return mKind == 16 ? 0 : mKind; }
+    void SetPersonData(int32_t index, int16_t value) override { mPersonData[index] = value; }
+    bool IsVisitor() override { return mVisitor; }
+    cIQVInteraction* GetCurrentInteraction() override;
+    cIQVInteraction* GetNextInteraction() override;
+    int32_t GetQueueCount(int32_t queue) override;
+    cIQVInteraction* GetQueuedInteraction(int32_t queue, int32_t index) override;
+    // Drops the queued interaction with the id from both queues.
+    void RemoveInteraction(int32_t uniqueId) override;
+    cIQVTreeTable* GetTreeTable() override { return mTreeTable; }
     int16_t GetObjectData(int32_t index) override;
     cIQVDataTables* GetDataTables() override { return mTables; }
     int16_t GetObjectID() override { return mObjectID; }
@@ -161,6 +175,13 @@ public:
 
     int16_t mNeighborID = 0;
     int16_t mAge = 0;
+    bool mHuman = true;
+    int32_t mKind = 0;
+    bool mVisitor = false;
+    cJBAutoRefCount<cIQVInteraction> mCurrent;
+    cJBAutoRefCount<cIQVInteraction> mNext;
+    std::vector<cJBAutoRefCount<cIQVInteraction>> mQueues[2];
+    cJBAutoRefCount<cIQVTreeTable> mTreeTable;
     std::map<int32_t, int16_t> mPersonData;
     std::map<int32_t, int16_t> mObjectData;
     cJBAutoRefCount<cIQVObjectDefinition> mDefinition;
@@ -202,6 +223,8 @@ public:
 
 class cTestSimulator : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts> {
 public:
+    uint16_t NextLinkID() override { return ++mLinkIDs; }
+    uint16_t mLinkIDs = 0;
     int32_t FrameUpdate() override { return 0; }
     void Pause(bool) override {}
     bool IsPaused() override { return false; }
@@ -334,8 +357,14 @@ public:
     cTestSimulationSystem();
 
     bool GetBehaviorResource(const cYXPersistResourceKey& key, uint32_t iid, void** out) override;
+    // mTuning's value as float bits; false for an id not there.
+    bool GetTuningValue(int32_t id, int32_t* out) override;
+    // The fixed ranges of tree ids.
+    int32_t GetKindOfTree(int16_t id) override;
+    int16_t GetFirstIdOfKind(int32_t kind) override;
 
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mResources;
+    std::map<int32_t, float> mTuning;
 };
 
 // The simulation system double, registered once with the tests' framework;

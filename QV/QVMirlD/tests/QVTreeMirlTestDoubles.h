@@ -4,6 +4,7 @@
 // to trees made in the test, a short way to build such a tree, and a thread
 // whose primitives are functions the test gives per opcode.
 
+#include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVTreeMirl.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
@@ -23,19 +24,20 @@ struct sNode {
     std::map<int32_t, uint8_t> bytes = {};
 };
 
-// A behaviour that finds the trees the test adds.
-class cTestBehavior : public cJBUnknownT<cJBCountPlain, cIQVBehavior> {
+// A behaviour finder that finds the trees the test adds, in one group,
+// named by their ids, from the file the test names.
+class cTestBehavior : public cQVBehavior {
 public:
     cIQVBehaviorTree* FindTree(int16_t id) override
     {
         const auto found = mTrees.find(id);
         return found == mTrees.end() ? nullptr : static_cast<cIQVBehaviorTree*>(found->second);
     }
-    uint32_t GetTreeGroup(int16_t) override { return mGroup; }
-    void DescribeTree(int16_t id, std::string& out) override { out = "tree " + std::to_string(id); }
-    bool GetTreeOrigin(int16_t, std::string& out) override
+    int32_t GetGroupOfTree(int16_t) override { return mGroup; }
+    void GetTreeName(int16_t id, cIYXString& out) override { out.FromChar(("tree " + std::to_string(id)).c_str()); }
+    bool GetFileNameOfTree(int16_t, cIYXString& out) override
     {
-        out = mOrigin;
+        out.FromChar(mOrigin.c_str());
         return !mOrigin.empty();
     }
 
@@ -59,7 +61,7 @@ public:
     }
 
     std::map<int16_t, cJBAutoRefCount<cQVBehaviorTree>> mTrees;
-    uint32_t mGroup = 0x7f001234;
+    int32_t mGroup = 0x7f001234;
     std::string mOrigin;
 };
 

@@ -112,6 +112,7 @@ public:
     void SetGlobal(int16_t, int16_t) override {}
     bool IsRunningBehavior() override { return false; }
     void SetRunningBehavior(bool) override {}
+    uint16_t NextLinkID() override { return 1; }
 
     bool mPaused = false;
 };
