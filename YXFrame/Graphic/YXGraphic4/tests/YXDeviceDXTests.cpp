@@ -1,5 +1,6 @@
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4DeviceStateDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnumDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
@@ -127,19 +128,36 @@ public:
     cRecordingD3DDevice* last = nullptr;
 };
 
-// A depth-stencil surface of a given format.
-class cTestSurface final : public cJBUnknownT<cJBCountPlain, cJBFace<cISurface, kIID_cIYXUnknown>> {
-public:
-    uint32_t GetWidth() const override { return 64; }
-    uint32_t GetHeight() const override { return 48; }
-    const cIPixelFormat* GetPixelFormat() const override { return format; }
-
-    const cIPixelFormat* format = nullptr;
-};
-
 // A recorded render state that keeps the flushes asked of it.
 class cTestDeviceState final : public cJBUnknownT<cJBCountPlain, cJBFace<cIDeviceState, kIID_cIYXUnknown>> {
 public:
+    cIDevice* GetDevice() override { return nullptr; }
+    cIDeviceEnum* GetDeviceEnum() override { return nullptr; }
+    cIDeviceResourceManager* GetResourceManager() override { return nullptr; }
+    bool CreateStateBlock(uint32_t, cIYXUnknown**) override { return false; }
+    void ApplyStateBlock(cIYXUnknown*) override {}
+    void ApplyState(const cStateHeader&) override {}
+    void SetTexture(uint32_t, cITextureBase*) override {}
+    void SetVertexShader(cIYXUnknown*, bool) override {}
+    void SetPixelShader(cIYXUnknown*) override {}
+    void SetVertexDeclaration(cIYXUnknown*) override {}
+    void SetStreamSource(uint32_t, cIYXUnknown*, uint32_t, uint32_t) override {}
+    void SetIndices(cIYXUnknown*) override {}
+    float* ReserveVertexFloatConstants(uint32_t, uint32_t) override { return nullptr; }
+    int32_t* ReserveVertexIntConstants(uint32_t, uint32_t) override { return nullptr; }
+    BOOL* ReserveVertexBoolConstants(uint32_t, uint32_t) override { return nullptr; }
+    float* ReservePixelFloatConstants(uint32_t, uint32_t) override { return nullptr; }
+    int32_t* ReservePixelIntConstants(uint32_t, uint32_t) override { return nullptr; }
+    BOOL* ReservePixelBoolConstants(uint32_t, uint32_t) override { return nullptr; }
+    void SetProjectionTransform(const float*, bool) override {}
+    void SetWorldTransform(const tWorldTransform&) override {}
+    bool IsStateUsable() override { return true; }
+    bool ValidateDevice(bool) override { return true; }
+    const cIDevice* GetDevice() const override { return nullptr; }
+    const cIDeviceEnum* GetDeviceEnum() const override { return nullptr; }
+    const cIDeviceResourceManager* GetResourceManager() const override { return nullptr; }
+    bool ValidateState(const cStateHeader&, bool, bool) override { return true; }
+    uint32_t GetStateChangeCount() const override { return 0; }
     void ResetToDefaults(uint32_t groups) override { calls.push_back(1000 + groups); }
     void Flush(uint32_t groups) override { calls.push_back(groups); }
     bool HasPendingWork() const override { return pending; }
@@ -455,12 +473,12 @@ protected:
     {
         DeviceDX::TearDown();
         mRecording->Release();
-        cDeviceDX::SetDeviceStateMaker(nullptr);
+        cDeviceDX::SetDeviceStateMaker(&cDeviceStateDX::Make);
         LastDeviceState() = nullptr;
     }
 
     cRecordingDirect3D* mRecording = nullptr;
-    cTestSurface mDepth;
+    nGraphic4Test::cTestDepthStencilSurface mDepth;
 };
 
 TEST_F(DeviceDXRecorded, CreationFlushesTheStateAndStoredFlagsMakeNoDirect3DCall)
@@ -530,15 +548,13 @@ TEST_F(DeviceDXRecorded, ClearRenderTargetsClearsDepthWithTheFirstTargetOnly)
 {
     ASSERT_TRUE(mDevice->SetParameters(Windowed()));
     cTestDeviceState& state = *LastDeviceState();
-    cTestSurface first;
-    cTestSurface third;
+    nGraphic4Test::cTestRenderTarget first;
+    nGraphic4Test::cTestRenderTarget third;
     first.AddRef();
     third.AddRef();
     mDepth.format = GetPixelFormatsManagerDX()->GetPixelFormat(D3DFMT_D24S8);
-    cRenderTargetsState targets;
-    targets.colorTargets[0] = &first;
-    targets.colorTargets[2] = &third;
-    targets.depthStencil = &mDepth;
+    cRenderTargetsState targets(&first, &mDepth);
+    targets.mRenderTargets[2] = &third;
     state.calls.clear();
     mRecording->last->clears.clear();
     mDevice->ClearRenderTargets(targets, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
