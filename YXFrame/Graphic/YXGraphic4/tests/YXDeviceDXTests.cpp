@@ -6,6 +6,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 #include "YXFrame/Graphic/YXGraphic4/tests/YXGraphic4TestSupport.h"
+#include "YXFrame/Dranny/Base/JBTextStream.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "mac/d3d9/Device_Mac.h"
 #include "mac/d3d9/Direct3D_Mac.h"
@@ -22,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,7 +94,70 @@ public:
         ++resets;
         return IDirect3DDevice_Mac::Reset(parameters);
     }
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override
+    {
+        const HRESULT result = IDirect3DDevice_Mac::GetDeviceCaps(caps);
+        if (SUCCEEDED(result) && caps && maxTextures) {
+            caps->MaxSimultaneousTextures = maxTextures;
+        }
+        return result;
+    }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
+    {
+        renderStates.push_back({state, value});
+        return IDirect3DDevice_Mac::SetRenderState(state, value);
+    }
+    HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override
+    {
+        vertexFloats.push_back({start, count});
+        return IDirect3DDevice_Mac::SetVertexShaderConstantF(start, data, count);
+    }
+    HRESULT SetScissorRect(const RECT* rect) override
+    {
+        scissors.push_back(*rect);
+        return IDirect3DDevice_Mac::SetScissorRect(rect);
+    }
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override
+    {
+        viewports.push_back(*viewport);
+        return IDirect3DDevice_Mac::SetViewport(viewport);
+    }
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
+    {
+        transforms.push_back(state);
+        return IDirect3DDevice_Mac::SetTransform(state, matrix);
+    }
+    HRESULT LightEnable(DWORD index, BOOL enable) override
+    {
+        lightEnables.push_back({index, enable});
+        return IDirect3DDevice_Mac::LightEnable(index, enable);
+    }
+    HRESULT ValidateDevice(DWORD* passes) override
+    {
+        ++validations;
+        return IDirect3DDevice_Mac::ValidateDevice(passes);
+    }
 
+    // Empties what the state calls recorded.
+    void ForgetStateCalls()
+    {
+        renderStates.clear();
+        vertexFloats.clear();
+        scissors.clear();
+        viewports.clear();
+        transforms.clear();
+        lightEnables.clear();
+    }
+
+    // Replaces the adapter's texture count when not 0.
+    DWORD maxTextures = 0;
+    std::vector<std::pair<DWORD, DWORD>> renderStates;
+    std::vector<std::pair<UINT, UINT>> vertexFloats;
+    std::vector<RECT> scissors;
+    std::vector<D3DVIEWPORT9> viewports;
+    std::vector<DWORD> transforms;
+    std::vector<std::pair<DWORD, BOOL>> lightEnables;
+    uint32_t validations = 0;
     std::vector<DWORD> clears;
     std::vector<uint32_t> draws;
     uint32_t begins = 0;
@@ -113,6 +180,7 @@ public:
         }
         auto* const made = new cRecordingD3DDevice();
         made->AddRef();
+        made->maxTextures = maxTextures;
         const HRESULT result = made->InitDevice(this, adapter, type, window, behaviorFlags, parameters);
         if (FAILED(result)) {
             made->Release();
@@ -123,6 +191,8 @@ public:
         return D3D_OK;
     }
 
+    // Given to the devices it makes.
+    DWORD maxTextures = 0;
     uint32_t creates = 0;
     std::vector<D3DPRESENT_PARAMETERS> sent;
     cRecordingD3DDevice* last = nullptr;
@@ -642,6 +712,264 @@ TEST_F(DeviceDX, TheGraphicSystemMakesOneDeviceAndPassesItsEventsOn)
 
     system->Shutdown();
     system->Release();
+}
+
+// ---- The device's recorded state over the emulated device ----------------------
+
+// A texture of the layer over a Direct3D texture, answering the raw texture
+// id with it.
+class cTestTexture final : public cJBUnknownT<cJBCountPlain, cJBFace<cITextureBase, kIID_cIYXUnknown>> {
+public:
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid == kIID_RawBaseTexture && out) {
+            *out = texture;
+            return true;
+        }
+        return cJBUnknownT::QueryInterface(iid, out);
+    }
+    void Shutdown() override {}
+    cIDevice* GetDevice() override { return nullptr; }
+    bool HasDeviceObject() override { return true; }
+    cIDeviceDX* GetDeviceDX() override { return nullptr; }
+    uint32_t GetMemoryUsage() override { return 0; }
+    bool SurvivesDeviceLoss() override { return true; }
+    bool IsValidForDevice() override { return true; }
+    uint32_t SetPriority(uint32_t) override { return 0; }
+    void PreLoad() override {}
+    uint32_t GetPool() override { return D3DPOOL_MANAGED; }
+    uint32_t GetVideoMemoryUsage() override { return 0; }
+    uint32_t GetPriority() override { return 0; }
+    void SetBalancePriority(float) override {}
+    uint32_t GetLevelCount() override { return 1; }
+    uint32_t GetWidth(uint32_t) override { return 4; }
+    uint32_t GetHeight(uint32_t) override { return 4; }
+    const cIPixelFormat* GetPixelFormat() override { return nullptr; }
+    uint32_t GetLOD() override { return 0; }
+    float GetBalancePriority() override { return 0.0f; }
+
+    IDirect3DBaseTexture9* texture = nullptr;
+};
+
+// Keeps the text written to it.
+class cStateLogCapture final : public cJBTextOStream {
+public:
+    bool SetString(const char* text) override
+    {
+        text_ += text;
+        return true;
+    }
+    bool Flush() override { return true; }
+
+    std::string text_;
+};
+
+// The device with its own recorded state, over recording Direct3D objects.
+class DeviceStateDX : public DeviceDX {
+protected:
+    void SetUp() override
+    {
+        mRecording = new cRecordingDirect3D();
+        mRecording->AddRef();
+        DeviceDX::SetUp();
+        GraphicSystem().direct3D = mRecording;
+    }
+
+    void TearDown() override
+    {
+        DeviceDX::TearDown();
+        mRecording->Release();
+    }
+
+    // Creates the Direct3D device (with the adapter's texture count replaced
+    // when not 0) and answers its recorder.
+    cRecordingD3DDevice* Create(DWORD maxTextures = 0)
+    {
+        mRecording->maxTextures = maxTextures;
+        EXPECT_TRUE(mDevice->SetParameters(Windowed()));
+        return mRecording->last;
+    }
+
+    cDeviceStateDX& State() { return *static_cast<cDeviceStateDX*>(mDevice->GetDeviceState()); }
+
+    static size_t CountOf(const std::vector<std::pair<DWORD, DWORD>>& calls, DWORD state, DWORD value)
+    {
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), std::make_pair(state, value)));
+    }
+
+    cRecordingDirect3D* mRecording = nullptr;
+};
+
+TEST_F(DeviceStateDX, TheSameStateTwiceReachesDirect3DOnceAndCountsOnce)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    const uint32_t before = State().GetStateChangeCount();
+    State().ApplyState(cCullModeState(2));
+    State().ApplyState(cCullModeState(2));
+    EXPECT_EQ(CountOf(d3d->renderStates, D3DRS_CULLMODE, D3DCULL_CCW), 1u);
+    EXPECT_EQ(d3d->renderStates.size(), 1u);
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+
+    // Records naming a sampler, stage or light past the tables set nothing.
+    cFFLight light;
+    light.mIndex = 16;
+    State().ApplyState(light);
+    State().ApplyState(cTextureFilterState(16, 1, 1, 2));
+    State().ApplyState(cTextureBlendState(8, 0, 3, 2, 3, 0, 3, 2, 3, 0));
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+}
+
+TEST_F(DeviceStateDX, ConstantsReservedInTwoRangesAreSentAsOneRangeAtTheFlush)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    float* const upper = State().ReserveVertexFloatConstants(10, 2);
+    float* const lower = State().ReserveVertexFloatConstants(4, 2);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(upper - lower, 6 * 4);
+    upper[0] = 1.0f;
+    EXPECT_TRUE(d3d->vertexFloats.empty());
+    EXPECT_TRUE(State().HasPendingWork());
+
+    // Ranges past the storage are refused.
+    EXPECT_EQ(State().ReserveVertexFloatConstants(1020, 8), nullptr);
+    EXPECT_EQ(State().ReservePixelFloatConstants(224, 1), nullptr);
+    EXPECT_EQ(State().ReservePixelBoolConstants(0xFFFFFFFF, 2), nullptr);
+
+    State().Flush(kStateGroupShaderConstants);
+    EXPECT_EQ(d3d->vertexFloats, (std::vector<std::pair<UINT, UINT>>{{4, 8}}));
+    EXPECT_FALSE(State().HasPendingWork());
+}
+
+TEST_F(DeviceStateDX, ScissorAndViewportBecomePixelsOfTheNewRenderTarget)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(d3d->CreateRenderTarget(640, 480, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+              D3D_OK);
+    nGraphic4Test::cTestRenderTarget target;
+    target.AddRef();
+    target.width = 640;
+    target.height = 480;
+    target.d3dSurface = surface;
+
+    d3d->ForgetStateCalls();
+    State().ApplyState(cRenderTargetsState(&target, nullptr));
+    State().ApplyState(cScissorTestState(0.25f, 0.25f, 0.75f, 0.75f, 1));
+    State().ApplyState(cViewportState(0.5f, 0.0f, 0.5f, 1.0f));
+    // Deferred until the flush.
+    EXPECT_TRUE(d3d->scissors.empty());
+    EXPECT_TRUE(d3d->viewports.empty());
+    State().Flush(kStateGroupAll);
+
+    // The emulated device puts its own scissor and viewport in place when
+    // the target changes; the state's come last.
+    ASSERT_FALSE(d3d->scissors.empty());
+    const RECT scissor = d3d->scissors.back();
+    EXPECT_EQ(scissor.left, 160);
+    EXPECT_EQ(scissor.top, 120);
+    EXPECT_EQ(scissor.right, 480);
+    EXPECT_EQ(scissor.bottom, 360);
+    EXPECT_EQ(CountOf(d3d->renderStates, D3DRS_SCISSORTESTENABLE, 1), 1u);
+    // An empty viewport covers one pixel.
+    ASSERT_FALSE(d3d->viewports.empty());
+    EXPECT_EQ(d3d->viewports.back().X, 0u);
+    EXPECT_EQ(d3d->viewports.back().Width, 1u);
+    EXPECT_EQ(d3d->viewports.back().Height, 1u);
+    EXPECT_EQ(State().GetRenderTarget0(), &target);
+
+    // The full target again: fractions 0 and 1 give the edges.
+    d3d->viewports.clear();
+    State().ApplyState(cViewportState(0.0f, 0.0f, 1.0f, 1.0f));
+    State().Flush(kStateGroupViewport);
+    ASSERT_EQ(d3d->viewports.size(), 1u);
+    EXPECT_EQ(d3d->viewports[0].Width, 640u);
+    EXPECT_EQ(d3d->viewports[0].Height, 480u);
+
+    State().ResetToDefaults(kStateGroupRenderTargets);
+    State().Flush(kStateGroupAll);
+    surface->Release();
+}
+
+TEST_F(DeviceStateDX, AnUnchangedProjectionIsSentWithoutCountingAndAResetAlwaysSendsIt)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const uint32_t before = State().GetStateChangeCount();
+    State().SetProjectionTransform(identity, false);
+    EXPECT_EQ(d3d->transforms, (std::vector<DWORD>{D3DTS_PROJECTION}));
+    EXPECT_EQ(State().GetStateChangeCount(), before);
+
+    // Converting maps depth from [-1, 1] to [0, 1]: column 2 doubles and
+    // column 3 loses it.
+    State().SetProjectionTransform(identity, true);
+    EXPECT_EQ(State().Record().projection.m[2][2], 2.0f);
+    EXPECT_EQ(State().Record().projection.m[2][3], -1.0f);
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+
+    d3d->ForgetStateCalls();
+    State().ResetToDefaults(kStateGroupTransforms);
+    EXPECT_EQ(std::count(d3d->transforms.begin(), d3d->transforms.end(), DWORD{D3DTS_PROJECTION}), 1);
+    d3d->ForgetStateCalls();
+    State().ResetToDefaults(kStateGroupTransforms);
+    EXPECT_EQ(std::count(d3d->transforms.begin(), d3d->transforms.end(), DWORD{D3DTS_PROJECTION}), 1);
+}
+
+TEST_F(DeviceStateDX, FewerEnabledLightsDisableOnlyTheLightsPastTheNewCount)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    State().ApplyState(cFFEnabledLights(5, cColorRGB{}));
+    d3d->ForgetStateCalls();
+    State().ApplyState(cFFEnabledLights(3, cColorRGB{}));
+    EXPECT_EQ(d3d->lightEnables, (std::vector<std::pair<DWORD, BOOL>>{{3, FALSE}, {4, FALSE}}));
+}
+
+TEST_F(DeviceStateDX, ValidationCountsTexturesAndSkipsTheDirect3DCheckWhenConfigured)
+{
+    cRecordingD3DDevice* const d3d = Create(2);
+    ASSERT_NE(d3d, nullptr);
+    cJBAutoRefCount<cStateLogCapture> log(new cStateLogCapture());
+    YXFrameWork()->SetStdStream(1, &*log);
+
+    cTestTexture textures[3];
+    for (cTestTexture& texture : textures) {
+        texture.AddRef();
+        IDirect3DTexture9* made = nullptr;
+        ASSERT_EQ(d3d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr), D3D_OK);
+        texture.texture = made;
+    }
+    for (uint32_t sampler = 0; sampler < 3; ++sampler) {
+        State().SetTexture(sampler, &textures[sampler]);
+    }
+    EXPECT_FALSE(State().ValidateDevice(true));
+    EXPECT_NE(log->text_.find("Too many textures\n"), std::string::npos);
+    EXPECT_EQ(d3d->validations, 0u);
+
+    // Two textures pass; the configured skip leaves Direct3D unasked.
+    State().SetTexture(2, nullptr);
+    auto* const enumeration = static_cast<cDeviceEnumDX*>(mDevice->GetDeviceEnumDX());
+    enumeration->GetProperties()->SetProperty(ibasic_string("skipValidateDevice"), AnyBoolean(true));
+    enumeration->Refresh(d3d, 0);
+    EXPECT_TRUE(State().ValidateDevice(true));
+    EXPECT_EQ(d3d->validations, 0u);
+    enumeration->GetProperties()->SetProperty(ibasic_string("skipValidateDevice"), AnyBoolean(false));
+    enumeration->Refresh(d3d, 0);
+    State().ValidateDevice(false);
+    EXPECT_EQ(d3d->validations, 1u);
+
+    State().ResetToDefaults(kStateGroupTexturesAndShaders);
+    for (cTestTexture& texture : textures) {
+        texture.texture->Release();
+    }
+    YXFrameWork()->SetStdStream(1, nullptr);
 }
 
 } // namespace

@@ -156,7 +156,10 @@ cDeviceStateDX::cDeviceStateDX(cIDeviceDX* device, cIDeviceEnumDX* enumeration)
     EmptyPending();
 }
 
-cDeviceStateDX::~cDeviceStateDX() = default;
+cDeviceStateDX::~cDeviceStateDX()
+{
+    ReleaseDefaultSurfaces();
+}
 
 cIDeviceState* cDeviceStateDX::Make(cIDeviceDX* device, cIDeviceEnumDX* enumeration)
 {
@@ -1002,13 +1005,12 @@ void cDeviceStateDX::RestoreOnDevice(IDirect3DDevice9* d3dDevice)
     IDirect3DSurface9* depthStencil = nullptr;
     // No automatic depth-stencil surface answers not found: none is bound.
     (void)mD3DDevice->GetDepthStencilSurface(&depthStencil);
-    // The record keeps raw pointers; the device keeps both surfaces alive.
-    if (backBuffer) {
-        backBuffer->Release();
-    }
-    if (depthStencil) {
-        depthStencil->Release();
-    }
+    // The record keeps raw pointers. These two are held here until the
+    // device is released, so that a default put back after the targets
+    // changed never names a surface Direct3D has already let go.
+    ReleaseDefaultSurfaces();
+    mHeldBackBuffer = backBuffer;
+    mHeldDepthStencil = depthStencil;
     ThrowIfFailed(described);
     mDefaults.renderTargets[0] = backBuffer;
     for (uint32_t index = 1; index < 4; ++index) {
@@ -1044,8 +1046,21 @@ void cDeviceStateDX::RestoreOnDevice(IDirect3DDevice9* d3dDevice)
     }
 }
 
+void cDeviceStateDX::ReleaseDefaultSurfaces()
+{
+    if (mHeldBackBuffer) {
+        mHeldBackBuffer->Release();
+        mHeldBackBuffer = nullptr;
+    }
+    if (mHeldDepthStencil) {
+        mHeldDepthStencil->Release();
+        mHeldDepthStencil = nullptr;
+    }
+}
+
 void cDeviceStateDX::ReleaseDeviceObjects()
 {
+    ReleaseDefaultSurfaces();
     mD3DDevice = nullptr;
 }
 

@@ -261,7 +261,7 @@ private:
         uint32_t lights;
     };
 
-    static void BuildIndexTables();
+    void ReleaseDefaultSurfaces();
     void EmptyPending();
     void FillRecordFromTables();
     void ApplyDefaultStates();
@@ -316,6 +316,10 @@ private:
     // surface, for the device's clears and sizes; not counted.
     cISurface* mLayerTarget0 = nullptr;
     cISurface* mLayerDepthStencil = nullptr;
+    // Back buffer 0 and the automatic depth-stencil surface of the bound
+    // Direct3D device, counted.
+    IDirect3DSurface9* mHeldBackBuffer = nullptr;
+    IDirect3DSurface9* mHeldDepthStencil = nullptr;
 };
 
 // Translates one render-state record against a device state; the kind has
