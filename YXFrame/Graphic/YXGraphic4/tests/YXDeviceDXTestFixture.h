@@ -139,6 +139,17 @@ public:
         lightEnables.push_back({index, enable});
         return IDirect3DDevice_Mac::LightEnable(index, enable);
     }
+    HRESULT GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9* destination) override
+    {
+        ++renderTargetReads;
+        return IDirect3DDevice_Mac::GetRenderTargetData(source, destination);
+    }
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* shared) override
+    {
+        ++offscreenCreations;
+        return IDirect3DDevice_Mac::CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
+    }
     HRESULT ValidateDevice(DWORD* passes) override
     {
         ++validations;
@@ -165,6 +176,8 @@ public:
     std::vector<DWORD> transforms;
     std::vector<std::pair<DWORD, BOOL>> lightEnables;
     uint32_t validations = 0;
+    uint32_t renderTargetReads = 0;
+    uint32_t offscreenCreations = 0;
     std::vector<DWORD> clears;
     std::vector<uint32_t> draws;
     uint32_t begins = 0;

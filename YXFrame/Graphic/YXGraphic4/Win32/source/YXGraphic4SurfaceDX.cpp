@@ -528,7 +528,7 @@ bool cSurfaceDX<T>::SurvivesDeviceLoss()
 template <class T>
 uint32_t cSurfaceDX<T>::GetMemoryUsage()
 {
-    uint64_t bytes = sizeof(*this);
+    uint64_t bytes = ObjectSize();
     if (mSurface) {
         const D3DSURFACE_DESC description = DescribeSurfaceDX(mSurface);
         const cIPixelFormat* const format = SurfaceFormatOf(description);

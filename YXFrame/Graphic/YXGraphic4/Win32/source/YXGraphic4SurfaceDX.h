@@ -83,6 +83,8 @@ protected:
 
     // The kind's own interface id.
     virtual uint32_t KindInterfaceId() const = 0;
+    // The size of the whole object, for its memory figure.
+    virtual uint32_t ObjectSize() const = 0;
     virtual bool IsLockableKind() const { return false; }
     // The device-ready test and the device's Direct3D interface, held by the
     // caller; null when the device cannot create now.
@@ -125,6 +127,7 @@ public:
 
 protected:
     uint32_t KindInterfaceId() const override { return kIID_cIImageSurface; }
+    uint32_t ObjectSize() const override { return sizeof(*this); }
 };
 
 class cDepthStencilSurfaceDX final : public cSurfaceDX<cIDepthStencilSurface> {
@@ -137,6 +140,7 @@ public:
 
 protected:
     uint32_t KindInterfaceId() const override { return kIID_cIDepthStencilSurface; }
+    uint32_t ObjectSize() const override { return sizeof(*this); }
 };
 
 class cRenderTargetDX final : public cSurfaceDX<cIRenderTarget> {
@@ -149,6 +153,7 @@ public:
 
 protected:
     uint32_t KindInterfaceId() const override { return kIID_cIRenderTarget; }
+    uint32_t ObjectSize() const override { return sizeof(*this); }
 };
 
 class cLockableRenderTargetDX final : public cLockableSurfaceDX<cILockableRenderTarget> {
@@ -160,6 +165,7 @@ public:
 
 protected:
     uint32_t KindInterfaceId() const override { return kIID_cILockableRenderTarget; }
+    uint32_t ObjectSize() const override { return sizeof(*this); }
 };
 
 extern template class cSurfaceDX<cIImageSurface>;
