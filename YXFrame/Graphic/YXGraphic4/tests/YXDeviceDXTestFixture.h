@@ -148,6 +148,9 @@ public:
                                         IDirect3DSurface9** surface, HANDLE* shared) override
     {
         ++offscreenCreations;
+        if (offscreenFailure != D3D_OK) {
+            return offscreenFailure;
+        }
         return IDirect3DDevice_Mac::CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
     }
     HRESULT ValidateDevice(DWORD* passes) override
@@ -178,6 +181,8 @@ public:
     uint32_t validations = 0;
     uint32_t renderTargetReads = 0;
     uint32_t offscreenCreations = 0;
+    // What offscreen surface creations answer instead of making one.
+    HRESULT offscreenFailure = D3D_OK;
     std::vector<DWORD> clears;
     std::vector<uint32_t> draws;
     uint32_t begins = 0;

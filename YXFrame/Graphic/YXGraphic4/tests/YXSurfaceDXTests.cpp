@@ -149,7 +149,13 @@ TEST_F(SurfaceDX, CreationKindsPoolsAndFailures)
     unknown->AddRef();
     EXPECT_FALSE(unknown->Init(mDevice, 8, 8, Format(D3DFMT_A8R8G8B8), 4));
     EXPECT_FALSE(unknown->HasDeviceObject());
-    unknown->Release();
+
+    // An invalid call is thrown; other failures answer false.
+    mD3D->offscreenFailure = D3DERR_INVALIDCALL;
+    EXPECT_THROW(unknown->Init(mDevice, 8, 8, Format(D3DFMT_A8R8G8B8), 1), nJBGraphic4::cD3DException);
+    mD3D->offscreenFailure = D3DERR_OUTOFVIDEOMEMORY;
+    EXPECT_FALSE(unknown->Init(mDevice, 8, 8, Format(D3DFMT_A8R8G8B8), 1));
+    mD3D->offscreenFailure = D3D_OK;
 
     // Memory: the object and, outside video memory, the pixels.
     EXPECT_EQ(system->GetMemoryUsage(), sizeof(cImageSurfaceDX) + 8 * 8 * 4);
@@ -162,6 +168,7 @@ TEST_F(SurfaceDX, CreationKindsPoolsAndFailures)
     EXPECT_FALSE(system->HasDeviceObject());
     EXPECT_EQ(system->GetWidth(), 0u);
     EXPECT_TRUE(system->Init(mDevice, 4, 4, Format(D3DFMT_A8R8G8B8), 1));
+    unknown->Release();
 }
 
 TEST(SurfaceSamples, MultisamplingCountsSamplesPerPixel)
