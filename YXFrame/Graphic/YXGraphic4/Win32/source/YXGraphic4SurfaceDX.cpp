@@ -516,7 +516,7 @@ cIDevice* cSurfaceDX<T>::GetDevice()
 template <class T>
 uint32_t cSurfaceDX<T>::GetPool()
 {
-    return mSurface ? DescribeSurfaceDX(mSurface).Pool : D3DPOOL_DEFAULT;
+    return static_cast<uint32_t>(mSurface ? DescribeSurfaceDX(mSurface).Pool : D3DPOOL_DEFAULT);
 }
 
 template <class T>
@@ -569,7 +569,7 @@ const cIPixelFormat* cSurfaceDX<T>::GetPixelFormat()
 template <class T>
 uint32_t cSurfaceDX<T>::GetMultiSampleType()
 {
-    return mSurface ? DescribeSurfaceDX(mSurface).MultiSampleType : 0;
+    return mSurface ? static_cast<uint32_t>(DescribeSurfaceDX(mSurface).MultiSampleType) : 0u;
 }
 
 template <class T>
