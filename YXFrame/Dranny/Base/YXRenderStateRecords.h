@@ -6,10 +6,12 @@
 // applies them, and copies them into state blocks through CloneInto.
 //
 // Every record starts with the header: the kind (unsigned 8-bit) and the size
-// of the whole record in bytes (unsigned 16-bit). The sizes are those of the
-// records in their 32-bit layout (header 8 bytes, fields packed after it),
-// which the device's state blocks reckon with; they are fixed per kind and do
-// not follow this build's sizeof.
+// of the whole record in bytes (unsigned 16-bit). The size is the record
+// class's sizeof, because CloneInto copy-constructs the whole C++ object into
+// storage sized from the header; a smaller figure would let a copy run past
+// its storage.
+
+#include "YXFrame/Dranny/Base/YXColorPacked.h"
 
 #include <cstdint>
 #include <new>
@@ -67,9 +69,18 @@ private:
     uint32_t mStage;
 };
 
-// Kind and size of each record, fixed per record class.
+// The kind of each record class.
 template <class T>
 struct cStateTraits;
+
+// The size a record of class T reports. Called from the bases' constructors,
+// where T is complete.
+template <class T>
+uint16_t StateRecordSize()
+{
+    static_assert(sizeof(T) <= 0xFFFF, "a record's size must fit the header's 16 bits");
+    return static_cast<uint16_t>(sizeof(T));
+}
 
 template <class T>
 class cStateBase : public cStateHeader {
@@ -82,7 +93,7 @@ public:
     }
 
 protected:
-    cStateBase() : cStateHeader(cStateTraits<T>::kType, cStateTraits<T>::kSize) {}
+    cStateBase() : cStateHeader(cStateTraits<T>::kType, StateRecordSize<T>()) {}
     cStateBase(const cStateBase&) = default;
 };
 
@@ -98,7 +109,7 @@ public:
 
 protected:
     explicit cSamplerStateBase(uint32_t sampler)
-        : cSamplerStateHeader(cStateTraits<T>::kType, cStateTraits<T>::kSize, sampler)
+        : cSamplerStateHeader(cStateTraits<T>::kType, StateRecordSize<T>(), sampler)
     {
     }
     cSamplerStateBase(const cSamplerStateBase&) = default;
@@ -116,7 +127,7 @@ public:
 
 protected:
     explicit cTextureStageStateBase(uint32_t stage)
-        : cTextureStageStateHeader(cStateTraits<T>::kType, cStateTraits<T>::kSize, stage)
+        : cTextureStageStateHeader(cStateTraits<T>::kType, StateRecordSize<T>(), stage)
     {
     }
     cTextureStageStateBase(const cTextureStageStateBase&) = default;
@@ -133,37 +144,30 @@ class cFFTextureTransformTypeState;
 template <>
 struct cStateTraits<cFFTextureTransformTypeState> {
     static constexpr uint8_t kType = 16;
-    static constexpr uint16_t kSize = 16;
 };
 template <>
 struct cStateTraits<cAlphaBlendState> {
     static constexpr uint8_t kType = 17;
-    static constexpr uint16_t kSize = 12;
 };
 template <>
 struct cStateTraits<cDepthTestState> {
     static constexpr uint8_t kType = 20;
-    static constexpr uint16_t kSize = 12;
 };
 template <>
 struct cStateTraits<cDepthTestFunction> {
     static constexpr uint8_t kType = 21;
-    static constexpr uint16_t kSize = 12;
 };
 template <>
 struct cStateTraits<cColorScalarState> {
     static constexpr uint8_t kType = 26;
-    static constexpr uint16_t kSize = 12;
 };
 template <>
 struct cStateTraits<cTextureFilterState> {
     static constexpr uint8_t kType = 30;
-    static constexpr uint16_t kSize = 20;
 };
 template <>
 struct cStateTraits<cTextureMipFilterState> {
     static constexpr uint8_t kType = 31;
-    static constexpr uint16_t kSize = 20;
 };
 
 // Depth testing on or off and depth writes on or off; the device applies
@@ -213,10 +217,11 @@ public:
     float mBias;
 };
 
-// The constant colour factor of the fixed-function colour stage.
+// The constant colour factor of the fixed-function colour stage, 0xAARRGGBB.
 class cColorScalarState : public cStateBase<cColorScalarState> {
 public:
     explicit cColorScalarState(const uint32_t& color) : mColor(color) {}
+    explicit cColorScalarState(const cColorARGBPacked& color) : mColor(color.ToARGB()) {}
     ~cColorScalarState() override;
 
     uint32_t mColor;

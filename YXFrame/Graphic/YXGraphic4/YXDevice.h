@@ -35,7 +35,7 @@ class cIVertexArray;
 class cIVertexDeclaration;
 class cISurface;
 struct cColorARGB;
-struct cRenderTargetsState;
+class cRenderTargetsState;
 
 constexpr uint32_t kServiceID_cGraphicSystemDX = 0x85522803;
 constexpr uint32_t kIID_cIGraphicSystem = 0xA55227BB;

@@ -1,4 +1,5 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4DeviceStateDX.h"
 
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBTextStream.h"
@@ -36,7 +37,7 @@ typedef cYXServicePtr<cIGraphicSystemDX, kServiceID_cGraphicSystemDX, kIID_cIGra
 
 std::atomic<cDeviceDX::tDeviceStateMaker>& DeviceStateMaker()
 {
-    static std::atomic<cDeviceDX::tDeviceStateMaker> maker{nullptr};
+    static std::atomic<cDeviceDX::tDeviceStateMaker> maker{&cDeviceStateDX::Make};
     return maker;
 }
 
@@ -246,7 +247,7 @@ cISurface* cDeviceDX::GetDepthStencilSurface()
 
 void cDeviceDX::GetRenderTargetSize(uint32_t& width, uint32_t& height) const
 {
-    const cISurface* const target = mDeviceState ? mDeviceState->GetRenderTarget0() : nullptr;
+    cISurface* const target = mDeviceState ? mDeviceState->GetRenderTarget0() : nullptr;
     width = target ? target->GetWidth() : 0;
     height = target ? target->GetHeight() : 0;
 }
@@ -831,7 +832,7 @@ void cDeviceDX::HandleResize(const nYXEvent::cIEventHeader& event)
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    if (const cISurface* const back = GetBackBuffer(0)) {
+    if (cISurface* const back = GetBackBuffer(0)) {
         width = back->GetWidth();
         height = back->GetHeight();
     } else {
@@ -904,7 +905,7 @@ void cDeviceDX::DrawIndexedPrimitive(uint32_t primitiveType, uint32_t primitiveC
                                                                 startIndex, primitiveCount));
 }
 
-uint32_t cDeviceDX::ClearFlagsFor(uint32_t flags, const cISurface* depthStencil)
+uint32_t cDeviceDX::ClearFlagsFor(uint32_t flags, cISurface* depthStencil)
 {
     if (!depthStencil) {
         return flags & ~static_cast<uint32_t>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
@@ -921,7 +922,7 @@ void cDeviceDX::Clear(uint32_t flags, const cColorARGB& color, float z, uint32_t
     if (mDeviceState && mDeviceState->HasPendingWork()) {
         mDeviceState->Flush(kStateGroupRenderTargets | kStateGroupViewport);
     }
-    const cISurface* const depth = mDeviceState ? mDeviceState->GetDepthStencilSurface() : GetDepthStencilSurface();
+    cISurface* const depth = mDeviceState ? mDeviceState->GetDepthStencilSurface() : GetDepthStencilSurface();
     flags = ClearFlagsFor(flags, depth);
     if (flags == 0 || !mD3DDevice) {
         return;
@@ -932,7 +933,7 @@ void cDeviceDX::Clear(uint32_t flags, const cColorARGB& color, float z, uint32_t
 void cDeviceDX::ClearRenderTargets(const cRenderTargetsState& targets, const RECT* rect, uint32_t flags,
                                    const cColorARGB& color, float z, uint32_t stencil)
 {
-    flags = ClearFlagsFor(flags, targets.depthStencil);
+    flags = ClearFlagsFor(flags, targets.mDepthStencil);
     if (flags == 0 || !mD3DDevice) {
         return;
     }
@@ -940,12 +941,12 @@ void cDeviceDX::ClearRenderTargets(const cRenderTargetsState& targets, const REC
     if (rect) {
         area = D3DRECT{rect->left, rect->top, rect->right, rect->bottom};
     }
-    for (cISurface* const target : targets.colorTargets) {
+    for (cISurface* const target : targets.mRenderTargets) {
         if (!target) {
             continue;
         }
         if (mDeviceState) {
-            mDeviceState->SetClearTarget(target, targets.depthStencil);
+            mDeviceState->SetClearTarget(target, targets.mDepthStencil);
         }
         nJBGraphic4::ThrowIfFailed(
             mD3DDevice->Clear(rect ? 1 : 0, rect ? &area : nullptr, flags, PackClearColor(color), z, stencil));

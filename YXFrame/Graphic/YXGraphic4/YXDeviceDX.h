@@ -26,8 +26,8 @@ class cDeviceDX final : public nYXEvent::cAbstractBehaviorTypeT<cIDeviceDX, nYXE
 public:
     typedef nYXEvent::cAbstractBehaviorTypeT<cIDeviceDX, nYXEvent::cRefMultiThreaded> tBehavior;
 
-    // Makes the recorded render state of a device; null leaves the device
-    // without one.
+    // Makes the recorded render state of a device (cDeviceStateDX unless a
+    // test puts its own); null leaves the device without one.
     typedef cIDeviceState* (*tDeviceStateMaker)(cIDeviceDX* device, cIDeviceEnumDX* enumeration);
     // Waits the given milliseconds.
     typedef void (*tSleeper)(uint32_t milliseconds);
@@ -136,7 +136,7 @@ private:
     void Pause();
     // The depth and stencil bits a clear may keep for a depth-stencil
     // surface (or none).
-    static uint32_t ClearFlagsFor(uint32_t flags, const cISurface* depthStencil);
+    static uint32_t ClearFlagsFor(uint32_t flags, cISurface* depthStencil);
 
     cDeviceParameters mParameters;
     uint32_t mAdapter = 0;

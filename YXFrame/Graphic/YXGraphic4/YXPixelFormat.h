@@ -8,19 +8,12 @@
 // include it without linking the layer.
 
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
+#include "YXFrame/Dranny/Base/YXColorPacked.h"
 #include "YXFrame/Dranny/Events/YXIterator.h"
 
 #include <cstdint>
 
 namespace nYXGraphic4 {
-
-// A colour of four 8-bit channels, stored red, green, blue, alpha in memory.
-struct cColorARGBPacked {
-    uint8_t mRed = 0;
-    uint8_t mGreen = 0;
-    uint8_t mBlue = 0;
-    uint8_t mAlpha = 0;
-};
 
 constexpr uint32_t kIID_cIPixelFormat = 0xBAC3896F;
 constexpr uint32_t kIID_cIPixelFormatUnknown = 0x5B672736;

@@ -3,6 +3,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4SurfaceDX.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -572,7 +573,11 @@ bool BindGraphic4Classes()
     const bool monitor = director->BindCls(kCLSID_cDisplayMonitorW32, &cDisplayMonitorW32::Create);
     const bool system = director->BindCls(kCLSID_cGraphicSystemDX, &cGraphicSystemDX::Create);
     const bool iterator = director->BindCls(kCLSID_cPixelFormatIterator, NewPixelFormatIterator);
-    return canvas && monitor && system && iterator;
+    const bool surfaces = director->BindCls(kCLSID_cImageSurfaceDX, &cImageSurfaceDX::Create) &&
+                          director->BindCls(kCLSID_cDepthStencilSurfaceDX, &cDepthStencilSurfaceDX::Create) &&
+                          director->BindCls(kCLSID_cRenderTargetSurfaceDX, &cRenderTargetDX::Create) &&
+                          director->BindCls(kCLSID_cLockableRenderTargetDX, &cLockableRenderTargetDX::Create);
+    return canvas && monitor && system && iterator && surfaces;
 }
 
 } // namespace nYXGraphic4

@@ -17,6 +17,18 @@ namespace nYXGraphic4 {
 
 constexpr uint32_t kIID_cISurface = 0x9B71BF9D;
 constexpr uint32_t kIID_cILockableSurface = 0xDB75B6E9;
+constexpr uint32_t kIID_cIImageSurface = 0x1B75B70B;
+constexpr uint32_t kIID_cILockableRenderTarget = 0x4DEE64CF;
+constexpr uint32_t kIID_cIDepthStencilSurface = 0xFB75B72B;
+constexpr uint32_t kIID_cIRenderTarget = 0xBB75B749;
+
+// Bits of GetSurfaceFlags.
+constexpr uint32_t kSurfaceLockable = 1;
+constexpr uint32_t kSurfaceDepthStencil = 2;
+constexpr uint32_t kSurfaceRenderTarget = 4;
+constexpr uint32_t kSurfaceTextureLevel = 8;
+
+class cIDevice;
 
 class cILockableSurface;
 
@@ -81,6 +93,43 @@ protected:
     ~cILockableSurface() = default;
 };
 
+class cIDepthStencilSurface : public cISurface {
+public:
+    virtual bool Init(cIDevice* device, uint32_t width, uint32_t height, const cIPixelFormat* format,
+                      uint32_t multiSampleType, uint32_t multiSampleQuality) = 0;
+
+protected:
+    ~cIDepthStencilSurface() = default;
+};
+
+class cIRenderTarget : public cISurface {
+public:
+    virtual bool Init(cIDevice* device, uint32_t width, uint32_t height, const cIPixelFormat* format,
+                      uint32_t multiSampleType, uint32_t multiSampleQuality) = 0;
+
+protected:
+    ~cIRenderTarget() = default;
+};
+
+// Kinds: 0 video memory, 1 system memory, 2 scratch, 3 system memory when
+// the adapter takes the format, otherwise scratch.
+class cIImageSurface : public cILockableSurface {
+public:
+    virtual bool Init(cIDevice* device, uint32_t width, uint32_t height, const cIPixelFormat* format,
+                      uint32_t kind) = 0;
+
+protected:
+    ~cIImageSurface() = default;
+};
+
+class cILockableRenderTarget : public cILockableSurface {
+public:
+    virtual bool Init(cIDevice* device, uint32_t width, uint32_t height, const cIPixelFormat* format) = 0;
+
+protected:
+    ~cILockableRenderTarget() = default;
+};
+
 cScopedSurfaceLock::~cScopedSurfaceLock()
 {
     if (surface) {
@@ -115,5 +164,9 @@ void cScopedSurfaceLock::Clear()
 
 JB_INTERFACE_ID(cISurface);
 JB_INTERFACE_ID(cILockableSurface);
+JB_INTERFACE_ID(cIDepthStencilSurface);
+JB_INTERFACE_ID(cIRenderTarget);
+JB_INTERFACE_ID(cIImageSurface);
+JB_INTERFACE_ID(cILockableRenderTarget);
 
 } // namespace nYXGraphic4

@@ -1,5 +1,6 @@
-// Render-state records: each reports the kind and size of its class whatever
-// its values, and copies itself into caller storage.
+// Render-state records: each reports its kind and its class's size whatever
+// its values (the size is what a copy into caller storage needs), and copies
+// itself into caller storage.
 
 #include "YXFrame/Dranny/Base/YXRenderStateRecords.h"
 
@@ -26,7 +27,12 @@ TEST(RenderStateRecords, EachRecordReportsItsKindAndSize)
     const struct {
         uint8_t kind;
         uint16_t size;
-    } expected[] = { { 20, 12 }, { 20, 12 }, { 21, 12 }, { 30, 20 }, { 26, 12 }, { 17, 12 }, { 16, 16 }, { 31, 20 } };
+    } expected[] = {
+        {20, sizeof(cDepthTestState)},     {20, sizeof(cDepthTestState)},
+        {21, sizeof(cDepthTestFunction)},  {30, sizeof(cTextureFilterState)},
+        {26, sizeof(cColorScalarState)},   {17, sizeof(cAlphaBlendState)},
+        {16, sizeof(cFFTextureTransformTypeState)}, {31, sizeof(cTextureMipFilterState)},
+    };
     for (size_t index = 0; index < std::size(expected); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(expected[index].kind, records[index]->GetStateType());
@@ -65,7 +71,7 @@ TEST(RenderStateRecords, CloneIntoCopiesKindSizeAndFields)
     depth.CloneInto(depthStorage);
     auto* const depthCopy = std::launder(reinterpret_cast<cDepthTestState*>(depthStorage));
     EXPECT_EQ(20, depthCopy->GetStateType());
-    EXPECT_EQ(12, depthCopy->GetStateSize());
+    EXPECT_EQ(sizeof(cDepthTestState), static_cast<size_t>(depthCopy->GetStateSize()));
     EXPECT_EQ(1, depthCopy->mFirstSwitch);
     EXPECT_EQ(0, depthCopy->mSecondSwitch);
     depthCopy->~cDepthTestState();
@@ -76,7 +82,7 @@ TEST(RenderStateRecords, CloneIntoCopiesKindSizeAndFields)
     static_cast<const cStateHeader&>(filter).CloneInto(filterStorage);
     auto* const filterCopy = std::launder(reinterpret_cast<cTextureFilterState*>(filterStorage));
     EXPECT_EQ(30, filterCopy->GetStateType());
-    EXPECT_EQ(20, filterCopy->GetStateSize());
+    EXPECT_EQ(sizeof(cTextureFilterState), static_cast<size_t>(filterCopy->GetStateSize()));
     EXPECT_EQ(9u, filterCopy->GetSampler());
     EXPECT_EQ(1, filterCopy->mFirstFilter);
     EXPECT_EQ(0, filterCopy->mSecondFilter);
@@ -91,6 +97,33 @@ TEST(RenderStateRecords, CloneIntoCopiesKindSizeAndFields)
     EXPECT_EQ(color, scalarCopy->mColor);
     EXPECT_EQ(26, scalarCopy->GetStateType());
     scalarCopy->~cColorScalarState();
+}
+
+TEST(RenderStateRecords, StorageSizedFromTheHeaderHoldsTheWholeCopy)
+{
+    // A state block copies records into storage of the header's size; the
+    // sanitizer catches a copy that runs past it.
+    const cFFTextureTransformTypeState transform(3, 2, 1);
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[transform.GetStateSize()]);
+    transform.CloneInto(storage.get());
+    auto* const copy = std::launder(reinterpret_cast<cFFTextureTransformTypeState*>(storage.get()));
+    EXPECT_EQ(3u, copy->GetStage());
+    EXPECT_EQ(2, copy->mTransformType);
+    EXPECT_EQ(1, copy->mFlag);
+    copy->~cFFTextureTransformTypeState();
+}
+
+TEST(RenderStateRecords, TheColourFactorTakesAPackedColourAsAlphaRedGreenBlue)
+{
+    cColorARGBPacked color;
+    color.mRed = 0x11;
+    color.mGreen = 0x22;
+    color.mBlue = 0x33;
+    color.mAlpha = 0x44;
+    EXPECT_EQ(0x44112233u, cColorScalarState(color).mColor);
+    const cColorARGBPacked back = cColorARGBPacked::FromARGB(0x44112233u);
+    EXPECT_EQ(0x11, back.mRed);
+    EXPECT_EQ(0x44, back.mAlpha);
 }
 
 TEST(RenderStateRecords, CloneIntoNoStorageDoesNothing)

@@ -1,10 +1,12 @@
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4DeviceStateDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnumDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicEvents.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
 #include "YXFrame/Graphic/YXGraphic4/tests/YXGraphic4TestSupport.h"
+#include "YXFrame/Dranny/Base/JBTextStream.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "mac/d3d9/Device_Mac.h"
 #include "mac/d3d9/Direct3D_Mac.h"
@@ -21,125 +23,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "YXFrame/Graphic/YXGraphic4/tests/YXDeviceDXTestFixture.h"
 
 namespace {
 
 using namespace nYXGraphic4;
-
-// Records the device's events and render-scene phases.
-class cDeviceListener final
-    : public nYXEvent::cAbstractBehaviorTypeT<nYXEvent::cIAbstractBehaviorType, nYXEvent::cRefSingleThreaded> {
-public:
-    void HandleNotification(uint32_t id, uint32_t index, const nYXEvent::cIEventHeader& event,
-                            nYXEvent::cIAbstractBehaviorType* source) override
-    {
-        cAbstractBehaviorTypeT::HandleNotification(id, index, event, source);
-        if (id == kNotifyDeviceEvent || id == kNotifyCurrentDeviceEvent) {
-            events.push_back(static_cast<const cDeviceEvent&>(event).kind);
-        } else if (id == kNotifyDeviceRenderSceneEvent || id == kNotifyCurrentDeviceRenderSceneEvent) {
-            phases.push_back(static_cast<const cDeviceRenderSceneEvent&>(event).kind);
-        } else if (id == kNotifyDevicesChanged) {
-            ++changes;
-        }
-    }
-
-    std::vector<uint32_t> events;
-    std::vector<uint32_t> phases;
-    uint32_t changes = 0;
-};
-
-std::vector<uint32_t>& Pauses()
-{
-    static std::vector<uint32_t> pauses;
-    return pauses;
-}
-
-void RecordPause(uint32_t milliseconds)
-{
-    Pauses().push_back(milliseconds);
-}
-
-// The emulated device, counting what reaches it.
-class cRecordingD3DDevice final : public IDirect3DDevice_Mac {
-public:
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override
-    {
-        clears.push_back(flags);
-        return IDirect3DDevice_Mac::Clear(count, rects, flags & D3DCLEAR_TARGET, color, z, stencil);
-    }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT, UINT) override
-    {
-        draws.push_back(type);
-        return D3D_OK;
-    }
-    HRESULT BeginScene() override
-    {
-        ++begins;
-        return IDirect3DDevice_Mac::BeginScene();
-    }
-    HRESULT EndScene() override
-    {
-        ++ends;
-        return IDirect3DDevice_Mac::EndScene();
-    }
-    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override
-    {
-        ++resets;
-        return IDirect3DDevice_Mac::Reset(parameters);
-    }
-
-    std::vector<DWORD> clears;
-    std::vector<uint32_t> draws;
-    uint32_t begins = 0;
-    uint32_t ends = 0;
-    uint32_t resets = 0;
-};
-
-// The emulation's Direct3D object, making recording devices.
-class cRecordingDirect3D final : public IDirect3D_Mac {
-public:
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD behaviorFlags,
-                         D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override
-    {
-        ++creates;
-        if (parameters) {
-            sent.push_back(*parameters);
-        }
-        if (!window || !parameters || !device) {
-            return D3DERR_INVALIDCALL;
-        }
-        auto* const made = new cRecordingD3DDevice();
-        made->AddRef();
-        const HRESULT result = made->InitDevice(this, adapter, type, window, behaviorFlags, parameters);
-        if (FAILED(result)) {
-            made->Release();
-            return result;
-        }
-        last = made;
-        *device = made;
-        return D3D_OK;
-    }
-
-    uint32_t creates = 0;
-    std::vector<D3DPRESENT_PARAMETERS> sent;
-    cRecordingD3DDevice* last = nullptr;
-};
-
-// A depth-stencil surface of a given format.
-class cTestSurface final : public cJBUnknownT<cJBCountPlain, cJBFace<cISurface, kIID_cIYXUnknown>> {
-public:
-    uint32_t GetWidth() const override { return 64; }
-    uint32_t GetHeight() const override { return 48; }
-    const cIPixelFormat* GetPixelFormat() const override { return format; }
-
-    const cIPixelFormat* format = nullptr;
-};
+using namespace nGraphic4Test;
 
 // A recorded render state that keeps the flushes asked of it.
 class cTestDeviceState final : public cJBUnknownT<cJBCountPlain, cJBFace<cIDeviceState, kIID_cIYXUnknown>> {
 public:
+    cIDevice* GetDevice() override { return nullptr; }
+    cIDeviceEnum* GetDeviceEnum() override { return nullptr; }
+    cIDeviceResourceManager* GetResourceManager() override { return nullptr; }
+    bool CreateStateBlock(uint32_t, cIYXUnknown**) override { return false; }
+    void ApplyStateBlock(cIYXUnknown*) override {}
+    void ApplyState(const cStateHeader&) override {}
+    void SetTexture(uint32_t, cITextureBase*) override {}
+    void SetVertexShader(cIYXUnknown*, bool) override {}
+    void SetPixelShader(cIYXUnknown*) override {}
+    void SetVertexDeclaration(cIYXUnknown*) override {}
+    void SetStreamSource(uint32_t, cIYXUnknown*, uint32_t, uint32_t) override {}
+    void SetIndices(cIYXUnknown*) override {}
+    float* ReserveVertexFloatConstants(uint32_t, uint32_t) override { return nullptr; }
+    int32_t* ReserveVertexIntConstants(uint32_t, uint32_t) override { return nullptr; }
+    BOOL* ReserveVertexBoolConstants(uint32_t, uint32_t) override { return nullptr; }
+    float* ReservePixelFloatConstants(uint32_t, uint32_t) override { return nullptr; }
+    int32_t* ReservePixelIntConstants(uint32_t, uint32_t) override { return nullptr; }
+    BOOL* ReservePixelBoolConstants(uint32_t, uint32_t) override { return nullptr; }
+    void SetProjectionTransform(const float*, bool) override {}
+    void SetWorldTransform(const tWorldTransform&) override {}
+    bool IsStateUsable() override { return true; }
+    bool ValidateDevice(bool) override { return true; }
+    const cIDevice* GetDevice() const override { return nullptr; }
+    const cIDeviceEnum* GetDeviceEnum() const override { return nullptr; }
+    const cIDeviceResourceManager* GetResourceManager() const override { return nullptr; }
+    bool ValidateState(const cStateHeader&, bool, bool) override { return true; }
+    uint32_t GetStateChangeCount() const override { return 0; }
     void ResetToDefaults(uint32_t groups) override { calls.push_back(1000 + groups); }
     void Flush(uint32_t groups) override { calls.push_back(groups); }
     bool HasPendingWork() const override { return pending; }
@@ -173,122 +99,6 @@ cIDeviceState* MakeTestDeviceState(cIDeviceDX*, cIDeviceEnumDX*)
 // One adapter on one display, the game window's canvas as a service at a
 // 64 x 48 client size, Mesa's software GL and the emulation's Direct3D
 // object behind the graphic system double.
-class DeviceDX : public nGraphic4Test::cGraphic4Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        nPlatform::UseSoftwareGLForTesting();
-    }
-
-    void SetUp() override
-    {
-        cGraphic4Test::SetUp();
-        nPlatform::DisplayDescription display;
-        display.id = 1;
-        display.isMain = true;
-        display.modes = {{1024, 768, 32, 60.0, false}, {800, 600, 32, 60.0, false}};
-        nPlatform::SetDisplaysForTesting({display});
-        nMacDisplay::ResetGameDisplayForTesting();
-        nPlatform::ResetGLStateForTesting();
-        ForgetPreferences();
-        Pauses().clear();
-        cDeviceDX::SetSleeper(&RecordPause);
-        // The display monitors come from the class registry.
-        BindGraphic4Classes();
-
-        mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(mDirect3D, nullptr);
-        GraphicSystem().direct3D = mDirect3D;
-
-        mCanvas = static_cast<cCanvasW32*>(static_cast<cICanvasW32*>(cCanvasW32::Create()));
-        mCanvas->AddRef();
-        ASSERT_TRUE(mCanvas->Init());
-        ASSERT_TRUE(YXFrameWork()->AddSystemService(mCanvas));
-        mCanvas->SetClientSize(64, 48);
-        ShowWindow(mCanvas->GetHWND(), SW_SHOW);
-
-        cIDevice* const made = cDeviceDX::Make(0);
-        ASSERT_NE(made, nullptr);
-        mDevice = static_cast<cDeviceDX*>(static_cast<cIDeviceDX*>(made));
-        mDevice->AddRef();
-        mListener.AddRef();
-        for (const uint32_t id : {kNotifyDeviceEvent, kNotifyDeviceRenderSceneEvent}) {
-            mDevice->ConnectTarget(id, &mListener, id);
-        }
-    }
-
-    void TearDown() override
-    {
-        if (mDevice) {
-            mDevice->Release();
-        }
-        if (cIYXFrameWork* const frameWork = YXFrameWork()) {
-            frameWork->RemoveFromTick(mCanvas);
-            frameWork->RemoveSystemService(mCanvas);
-        }
-        if (mCanvas) {
-            mCanvas->Release();
-        }
-        if (mDirect3D) {
-            mDirect3D->Release();
-        }
-        cDeviceDX::SetSleeper(nullptr);
-        nMacUser::ResetWindowsForTesting();
-        nMacDisplay::ResetGameDisplayForTesting();
-        SetAuxBufferFlag(false);
-        nPlatform::ResetGLStateForTesting();
-        ForgetPreferences();
-        nPlatform::SetRenderersForTesting({});
-        nPlatform::SetDisplaysForTesting({});
-        cGraphic4Test::TearDown();
-    }
-
-    static void ForgetPreferences()
-    {
-        for (const char* key : {"Mirls2DirtyRects", "VrelUseVBO", "VrelUseFlushVBO", "GameDisplayID"}) {
-            nPlatform::PreferencesSetValue(nPlatform::CurrentApplicationId(), key, nullptr);
-        }
-    }
-
-    IDirect3DDevice_Mac* Record() const { return dynamic_cast<IDirect3DDevice_Mac*>(mDevice->GetD3DDevice()); }
-
-    void SendCanvas(uint32_t kind)
-    {
-        const cCanvasEvent event(kind);
-        mDevice->HandleNotification(kNotifyCanvasEvent, 0, event, mCanvas);
-    }
-
-    // The canvas window takes the size and tells the device.
-    void Resize(int32_t width, int32_t height)
-    {
-        mCanvas->SetClientSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-        const RECT client = mCanvas->GetClientScreenRect();
-        const cCanvasSizeMoveEvent event(client.left, client.top, client.left + width, client.top + height,
-                                         kSizeMoveSized);
-        mDevice->HandleNotification(kNotifyCanvasSizeMoveEvent, 0, event, mCanvas);
-    }
-
-    // The first pixel the last swap showed, 0xAARRGGBB.
-    static uint32_t ShownPixel()
-    {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0;
-        int32_t height = 0;
-        EXPECT_TRUE(nPlatform::LastSwapForTesting(&pixels, &width, &height));
-        return pixels.empty() ? 0 : pixels.front();
-    }
-
-    static cDeviceParameters Windowed()
-    {
-        return cDeviceParameters();
-    }
-
-    IDirect3D9* mDirect3D = nullptr;
-    cCanvasW32* mCanvas = nullptr;
-    cDeviceDX* mDevice = nullptr;
-    cDeviceListener mListener;
-};
 
 TEST_F(DeviceDX, FirstCreationClearsAndShowsEveryBackBufferAndReportsReady)
 {
@@ -455,12 +265,12 @@ protected:
     {
         DeviceDX::TearDown();
         mRecording->Release();
-        cDeviceDX::SetDeviceStateMaker(nullptr);
+        cDeviceDX::SetDeviceStateMaker(&cDeviceStateDX::Make);
         LastDeviceState() = nullptr;
     }
 
     cRecordingDirect3D* mRecording = nullptr;
-    cTestSurface mDepth;
+    nGraphic4Test::cTestDepthStencilSurface mDepth;
 };
 
 TEST_F(DeviceDXRecorded, CreationFlushesTheStateAndStoredFlagsMakeNoDirect3DCall)
@@ -530,15 +340,13 @@ TEST_F(DeviceDXRecorded, ClearRenderTargetsClearsDepthWithTheFirstTargetOnly)
 {
     ASSERT_TRUE(mDevice->SetParameters(Windowed()));
     cTestDeviceState& state = *LastDeviceState();
-    cTestSurface first;
-    cTestSurface third;
+    nGraphic4Test::cTestRenderTarget first;
+    nGraphic4Test::cTestRenderTarget third;
     first.AddRef();
     third.AddRef();
     mDepth.format = GetPixelFormatsManagerDX()->GetPixelFormat(D3DFMT_D24S8);
-    cRenderTargetsState targets;
-    targets.colorTargets[0] = &first;
-    targets.colorTargets[2] = &third;
-    targets.depthStencil = &mDepth;
+    cRenderTargetsState targets(&first, &mDepth);
+    targets.mRenderTargets[2] = &third;
     state.calls.clear();
     mRecording->last->clears.clear();
     mDevice->ClearRenderTargets(targets, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
@@ -626,6 +434,264 @@ TEST_F(DeviceDX, TheGraphicSystemMakesOneDeviceAndPassesItsEventsOn)
 
     system->Shutdown();
     system->Release();
+}
+
+// ---- The device's recorded state over the emulated device ----------------------
+
+// A texture of the layer over a Direct3D texture, answering the raw texture
+// id with it.
+class cTestTexture final : public cJBUnknownT<cJBCountPlain, cJBFace<cITextureBase, kIID_cIYXUnknown>> {
+public:
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid == kIID_RawBaseTexture && out) {
+            *out = texture;
+            return true;
+        }
+        return cJBUnknownT::QueryInterface(iid, out);
+    }
+    void Shutdown() override {}
+    cIDevice* GetDevice() override { return nullptr; }
+    bool HasDeviceObject() override { return true; }
+    cIDeviceDX* GetDeviceDX() override { return nullptr; }
+    uint32_t GetMemoryUsage() override { return 0; }
+    bool SurvivesDeviceLoss() override { return true; }
+    bool IsValidForDevice() override { return true; }
+    uint32_t SetPriority(uint32_t) override { return 0; }
+    void PreLoad() override {}
+    uint32_t GetPool() override { return D3DPOOL_MANAGED; }
+    uint32_t GetVideoMemoryUsage() override { return 0; }
+    uint32_t GetPriority() override { return 0; }
+    void SetBalancePriority(float) override {}
+    uint32_t GetLevelCount() override { return 1; }
+    uint32_t GetWidth(uint32_t) override { return 4; }
+    uint32_t GetHeight(uint32_t) override { return 4; }
+    const cIPixelFormat* GetPixelFormat() override { return nullptr; }
+    uint32_t GetLOD() override { return 0; }
+    float GetBalancePriority() override { return 0.0f; }
+
+    IDirect3DBaseTexture9* texture = nullptr;
+};
+
+// Keeps the text written to it.
+class cStateLogCapture final : public cJBTextOStream {
+public:
+    bool SetString(const char* text) override
+    {
+        text_ += text;
+        return true;
+    }
+    bool Flush() override { return true; }
+
+    std::string text_;
+};
+
+// The device with its own recorded state, over recording Direct3D objects.
+class DeviceStateDX : public DeviceDX {
+protected:
+    void SetUp() override
+    {
+        mRecording = new cRecordingDirect3D();
+        mRecording->AddRef();
+        DeviceDX::SetUp();
+        GraphicSystem().direct3D = mRecording;
+    }
+
+    void TearDown() override
+    {
+        DeviceDX::TearDown();
+        mRecording->Release();
+    }
+
+    // Creates the Direct3D device (with the adapter's texture count replaced
+    // when not 0) and answers its recorder.
+    cRecordingD3DDevice* Create(DWORD maxTextures = 0)
+    {
+        mRecording->maxTextures = maxTextures;
+        EXPECT_TRUE(mDevice->SetParameters(Windowed()));
+        return mRecording->last;
+    }
+
+    cDeviceStateDX& State() { return *static_cast<cDeviceStateDX*>(mDevice->GetDeviceState()); }
+
+    static size_t CountOf(const std::vector<std::pair<DWORD, DWORD>>& calls, DWORD state, DWORD value)
+    {
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), std::make_pair(state, value)));
+    }
+
+    cRecordingDirect3D* mRecording = nullptr;
+};
+
+TEST_F(DeviceStateDX, TheSameStateTwiceReachesDirect3DOnceAndCountsOnce)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    const uint32_t before = State().GetStateChangeCount();
+    State().ApplyState(cCullModeState(2));
+    State().ApplyState(cCullModeState(2));
+    EXPECT_EQ(CountOf(d3d->renderStates, D3DRS_CULLMODE, D3DCULL_CCW), 1u);
+    EXPECT_EQ(d3d->renderStates.size(), 1u);
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+
+    // Records naming a sampler, stage or light past the tables set nothing.
+    cFFLight light;
+    light.mIndex = 16;
+    State().ApplyState(light);
+    State().ApplyState(cTextureFilterState(16, 1, 1, 2));
+    State().ApplyState(cTextureBlendState(8, 0, 3, 2, 3, 0, 3, 2, 3, 0));
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+}
+
+TEST_F(DeviceStateDX, ConstantsReservedInTwoRangesAreSentAsOneRangeAtTheFlush)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    float* const upper = State().ReserveVertexFloatConstants(10, 2);
+    float* const lower = State().ReserveVertexFloatConstants(4, 2);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(upper - lower, 6 * 4);
+    upper[0] = 1.0f;
+    EXPECT_TRUE(d3d->vertexFloats.empty());
+    EXPECT_TRUE(State().HasPendingWork());
+
+    // Ranges past the storage are refused.
+    EXPECT_EQ(State().ReserveVertexFloatConstants(1020, 8), nullptr);
+    EXPECT_EQ(State().ReservePixelFloatConstants(224, 1), nullptr);
+    EXPECT_EQ(State().ReservePixelBoolConstants(0xFFFFFFFF, 2), nullptr);
+
+    State().Flush(kStateGroupShaderConstants);
+    EXPECT_EQ(d3d->vertexFloats, (std::vector<std::pair<UINT, UINT>>{{4, 8}}));
+    EXPECT_FALSE(State().HasPendingWork());
+}
+
+TEST_F(DeviceStateDX, ScissorAndViewportBecomePixelsOfTheNewRenderTarget)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(d3d->CreateRenderTarget(640, 480, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+              D3D_OK);
+    nGraphic4Test::cTestRenderTarget target;
+    target.AddRef();
+    target.width = 640;
+    target.height = 480;
+    target.d3dSurface = surface;
+
+    d3d->ForgetStateCalls();
+    State().ApplyState(cRenderTargetsState(&target, nullptr));
+    State().ApplyState(cScissorTestState(0.25f, 0.25f, 0.75f, 0.75f, 1));
+    State().ApplyState(cViewportState(0.5f, 0.0f, 0.5f, 1.0f));
+    // Deferred until the flush.
+    EXPECT_TRUE(d3d->scissors.empty());
+    EXPECT_TRUE(d3d->viewports.empty());
+    State().Flush(kStateGroupAll);
+
+    // The emulated device puts its own scissor and viewport in place when
+    // the target changes; the state's come last.
+    ASSERT_FALSE(d3d->scissors.empty());
+    const RECT scissor = d3d->scissors.back();
+    EXPECT_EQ(scissor.left, 160);
+    EXPECT_EQ(scissor.top, 120);
+    EXPECT_EQ(scissor.right, 480);
+    EXPECT_EQ(scissor.bottom, 360);
+    EXPECT_EQ(CountOf(d3d->renderStates, D3DRS_SCISSORTESTENABLE, 1), 1u);
+    // An empty viewport covers one pixel.
+    ASSERT_FALSE(d3d->viewports.empty());
+    EXPECT_EQ(d3d->viewports.back().X, 0u);
+    EXPECT_EQ(d3d->viewports.back().Width, 1u);
+    EXPECT_EQ(d3d->viewports.back().Height, 1u);
+    EXPECT_EQ(State().GetRenderTarget0(), &target);
+
+    // The full target again: fractions 0 and 1 give the edges.
+    d3d->viewports.clear();
+    State().ApplyState(cViewportState(0.0f, 0.0f, 1.0f, 1.0f));
+    State().Flush(kStateGroupViewport);
+    ASSERT_EQ(d3d->viewports.size(), 1u);
+    EXPECT_EQ(d3d->viewports[0].Width, 640u);
+    EXPECT_EQ(d3d->viewports[0].Height, 480u);
+
+    State().ResetToDefaults(kStateGroupRenderTargets);
+    State().Flush(kStateGroupAll);
+    surface->Release();
+}
+
+TEST_F(DeviceStateDX, AnUnchangedProjectionIsSentWithoutCountingAndAResetAlwaysSendsIt)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    d3d->ForgetStateCalls();
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const uint32_t before = State().GetStateChangeCount();
+    State().SetProjectionTransform(identity, false);
+    EXPECT_EQ(d3d->transforms, (std::vector<DWORD>{D3DTS_PROJECTION}));
+    EXPECT_EQ(State().GetStateChangeCount(), before);
+
+    // Converting maps depth from [-1, 1] to [0, 1]: column 2 doubles and
+    // column 3 loses it.
+    State().SetProjectionTransform(identity, true);
+    EXPECT_EQ(State().Record().projection.m[2][2], 2.0f);
+    EXPECT_EQ(State().Record().projection.m[2][3], -1.0f);
+    EXPECT_EQ(State().GetStateChangeCount(), before + 1);
+
+    d3d->ForgetStateCalls();
+    State().ResetToDefaults(kStateGroupTransforms);
+    EXPECT_EQ(std::count(d3d->transforms.begin(), d3d->transforms.end(), DWORD{D3DTS_PROJECTION}), 1);
+    d3d->ForgetStateCalls();
+    State().ResetToDefaults(kStateGroupTransforms);
+    EXPECT_EQ(std::count(d3d->transforms.begin(), d3d->transforms.end(), DWORD{D3DTS_PROJECTION}), 1);
+}
+
+TEST_F(DeviceStateDX, FewerEnabledLightsDisableOnlyTheLightsPastTheNewCount)
+{
+    cRecordingD3DDevice* const d3d = Create();
+    ASSERT_NE(d3d, nullptr);
+    State().ApplyState(cFFEnabledLights(5, cColorRGB{}));
+    d3d->ForgetStateCalls();
+    State().ApplyState(cFFEnabledLights(3, cColorRGB{}));
+    EXPECT_EQ(d3d->lightEnables, (std::vector<std::pair<DWORD, BOOL>>{{3, FALSE}, {4, FALSE}}));
+}
+
+TEST_F(DeviceStateDX, ValidationCountsTexturesAndSkipsTheDirect3DCheckWhenConfigured)
+{
+    cRecordingD3DDevice* const d3d = Create(2);
+    ASSERT_NE(d3d, nullptr);
+    cJBAutoRefCount<cStateLogCapture> log(new cStateLogCapture());
+    YXFrameWork()->SetStdStream(1, &*log);
+
+    cTestTexture textures[3];
+    for (cTestTexture& texture : textures) {
+        texture.AddRef();
+        IDirect3DTexture9* made = nullptr;
+        ASSERT_EQ(d3d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr), D3D_OK);
+        texture.texture = made;
+    }
+    for (uint32_t sampler = 0; sampler < 3; ++sampler) {
+        State().SetTexture(sampler, &textures[sampler]);
+    }
+    EXPECT_FALSE(State().ValidateDevice(true));
+    EXPECT_NE(log->text_.find("Too many textures\n"), std::string::npos);
+    EXPECT_EQ(d3d->validations, 0u);
+
+    // Two textures pass; the configured skip leaves Direct3D unasked.
+    State().SetTexture(2, nullptr);
+    auto* const enumeration = static_cast<cDeviceEnumDX*>(mDevice->GetDeviceEnumDX());
+    enumeration->GetProperties()->SetProperty(ibasic_string("skipValidateDevice"), AnyBoolean(true));
+    enumeration->Refresh(d3d, 0);
+    EXPECT_TRUE(State().ValidateDevice(true));
+    EXPECT_EQ(d3d->validations, 0u);
+    enumeration->GetProperties()->SetProperty(ibasic_string("skipValidateDevice"), AnyBoolean(false));
+    enumeration->Refresh(d3d, 0);
+    State().ValidateDevice(false);
+    EXPECT_EQ(d3d->validations, 1u);
+
+    State().ResetToDefaults(kStateGroupTexturesAndShaders);
+    for (cTestTexture& texture : textures) {
+        texture.texture->Release();
+    }
+    YXFrameWork()->SetStdStream(1, nullptr);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDevice.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDraw2D.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormat.h"
+#include "YXFrame/Graphic/YXGraphic4/YXSurface.h"
+#include "YXFrame/Dranny/Base/JBUnknownT.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,62 @@ public:
     // AddRefImage (id) and ReleaseImage (as -id - 100), in order.
     std::vector<int32_t> calls;
 };
+
+// A layer surface of a set size and format over a Direct3D surface (or
+// none), answering the raw surface id with it; copies and locks do nothing.
+template <class Interface, uint32_t InterfaceId>
+class cTestSurfaceT final
+    : public cJBUnknownT<cJBCountPlain, cJBFace<Interface, kIID_cIYXUnknown, nYXGraphic4::kIID_cISurface, InterfaceId>> {
+public:
+    typedef cJBUnknownT<cJBCountPlain, cJBFace<Interface, kIID_cIYXUnknown, nYXGraphic4::kIID_cISurface, InterfaceId>>
+        tBase;
+
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        // The Direct3D surface itself, without a reference.
+        if (iid == 0x4A5A7223 && out && d3dSurface) {
+            *out = d3dSurface;
+            return true;
+        }
+        return tBase::QueryInterface(iid, out);
+    }
+    void Shutdown() override {}
+    nYXGraphic4::cIDevice* GetDevice() override { return nullptr; }
+    bool HasDeviceObject() override { return d3dSurface != nullptr; }
+    nYXGraphic4::cIDeviceDX* GetDeviceDX() override { return nullptr; }
+    uint32_t GetMemoryUsage() override { return 0; }
+    bool SurvivesDeviceLoss() override { return true; }
+    bool IsValidForDevice() override { return false; }
+    uint32_t SetPriority(uint32_t) override { return 0; }
+    void PreLoad() override {}
+    uint32_t GetPool() override { return 0; }
+    uint32_t GetVideoMemoryUsage() override { return 0; }
+    uint32_t GetPriority() override { return 0; }
+    bool CopySurface(nYXGraphic4::cISurface*) override { return false; }
+    bool CopyRect(const POINT&, nYXGraphic4::cISurface*, const RECT&) override { return false; }
+    bool StretchCopySurface(nYXGraphic4::cISurface*) override { return false; }
+    bool StretchCopyRect(const RECT&, nYXGraphic4::cISurface*, const RECT&) override { return false; }
+    uint32_t GetSurfaceFlags() override { return 0; }
+    uint32_t GetWidth() override { return width; }
+    uint32_t GetHeight() override { return height; }
+    const nYXGraphic4::cIPixelFormat* GetPixelFormat() override { return format; }
+    uint32_t GetMultiSampleType() override { return 0; }
+    uint32_t GetMultiSampleQuality() override { return 0; }
+    bool Init(nYXGraphic4::cIDevice*, uint32_t, uint32_t, const nYXGraphic4::cIPixelFormat*, uint32_t,
+              uint32_t) override
+    {
+        return false;
+    }
+
+    uint32_t width = 64;
+    uint32_t height = 48;
+    const nYXGraphic4::cIPixelFormat* format = nullptr;
+    IDirect3DSurface9* d3dSurface = nullptr;
+};
+
+typedef cTestSurfaceT<nYXGraphic4::cIRenderTarget, nYXGraphic4::kIID_cIRenderTarget> cTestRenderTarget;
+typedef cTestSurfaceT<nYXGraphic4::cIDepthStencilSurface, nYXGraphic4::kIID_cIDepthStencilSurface>
+    cTestDepthStencilSurface;
 
 // The process's framework holds the event system service and the graphic
 // system double for each test; the double starts empty.
