@@ -6,6 +6,8 @@
 #include "QVCommon/QVCommon/QVAppProperties.h"
 #include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
+#include "QVCommon/QVCommon/QVDataTables.h"
+#include "QVCommon/QVCommon/QVArchive.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -46,6 +48,9 @@ void QVCommonInstallModule()
 {
     QVInstallPlayerProfiles();
     QVInstallCheatSystem();
+    QVInstallStringPool();
+    QVInstallDataTables();
+    QVInstallArchive();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;
