@@ -8,6 +8,7 @@
 #include "QVCommon/QVCommon/QVConfiguration.h"
 #include "QVCommon/QVCommon/QVDataTables.h"
 #include "QVCommon/QVCommon/QVArchive.h"
+#include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -51,6 +52,7 @@ void QVCommonInstallModule()
     QVInstallStringPool();
     QVInstallDataTables();
     QVInstallArchive();
+    QVInstallContentRegistry();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;
