@@ -1505,6 +1505,10 @@ void MakeStringSetSeeds()
     WriteSeed("StringSets", "languages", tBytes(body, end));
 }
 
+// Written in their own file: the data tables' interface and the person
+// records' stand-in of it share a name.
+void MakeArchiveAndTableSeeds(const std::string& corpus);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1543,5 +1547,6 @@ int main(int argc, char** argv)
     MakeStringSetSeeds();
 
     MakeUIConditionSeeds();
+    MakeArchiveAndTableSeeds(gCorpus);
     return 0;
 }
