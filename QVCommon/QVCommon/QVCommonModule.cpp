@@ -9,6 +9,7 @@
 #include "QVCommon/QVCommon/QVDataTables.h"
 #include "QVCommon/QVCommon/QVArchive.h"
 #include "QVCommon/QVCommon/QVContentRegistry.h"
+#include "QVCommon/QVCommon/QVCommonSystem.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -53,6 +54,7 @@ void QVCommonInstallModule()
     QVInstallDataTables();
     QVInstallArchive();
     QVInstallContentRegistry();
+    QVInstallCommonSystem();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;

@@ -1,6 +1,7 @@
 #include "QVCommon/QVCommon/QVStringPool.h"
 
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
 bool cQVStringPool::HasFlags(uint32_t mask)
@@ -86,7 +87,8 @@ cIQVStringPool* QVCommonStringPool()
     // process ends.
     static cIQVStringPool* const pool = []() {
         void* made = nullptr;
-        cIYXCOM* const registry = YXCOM();
+        cIYXFrameWork* const frameWork = YXFrameWork();
+        cIYXCOM* const registry = frameWork ? frameWork->GetCOM() : nullptr;
         if (!registry || !registry->GetClassObject(kCLSID_cQVStringPool, kIID_cIQVStringPool, &made) || !made) {
             cQVStringPool* const fresh = new cQVStringPool();
             fresh->AddRef();

@@ -54,15 +54,20 @@ protected:
     void SetUp() override
     {
         static cYXCOM registry;
+        // The registry is started before the directors attach: the root may
+        // still point at a registry an earlier test of this program made.
+        cIYXCOM& view = registry;
+        view.Shutdown();
+        ASSERT_TRUE(view.Init());
         static const bool attached = [] {
             YXRootCOMDirector()->AddDirector(YXExpatCOMDirector());
             YXRootCOMDirector()->AddDirector(YXXmlUtilsCOMDirector());
             return true;
         }();
         (void)attached;
-        cIYXCOM& view = registry;
         view.Shutdown();
         ASSERT_TRUE(view.Init());
+        ASSERT_EQ(&view, YXCOM());
         mFolder = nQmTest::MakeTempFolder("archive") + "/";
     }
 
