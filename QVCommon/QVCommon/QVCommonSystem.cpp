@@ -4,7 +4,6 @@
 #include "QVCommon/QVCommon/QVAppFWInternal.h"
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
-#include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -12,6 +11,7 @@
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "mac/include/Win32Registry.h"
 #include "mac/include/Win32Errors.h"
+#include "mac/include/Win32FileIO.h"
 #include "mac/include/Win32System.h"
 
 #include <atomic>
@@ -163,10 +163,11 @@ void cQVCommonSystem::StartEffects()
         return;
     }
     mEffects->Init();
+    // One entry per installed product; only those present on disk count.
     std::vector<cJBString> folders;
     QVGetDirectoryList(kQVDirEffects, folders);
     for (const cJBString& folder : folders) {
-        if (cJBDirectory::Exists(folder)) {
+        if (GetFileAttributesA(folder.ToChar()) != INVALID_FILE_ATTRIBUTES) {
             mEffects->AddEffectsFolder(folder.ToChar());
         }
     }

@@ -6,6 +6,8 @@
 
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/tests/QVCommonTestSupport.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/Framework/tests/FrameworkTestSupport.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "mac/include/Win32Registry.h"
@@ -194,4 +196,83 @@ TEST_F(CommonSystem, StartsWithoutManagersAndFollowsTheCollisionProperties)
     EXPECT_EQ(nullptr, mSystem->GetStringPool());
     properties->SetProperty(ibasic_string(kQVWallCollisionsProperty), AnyBoolean(false));
     EXPECT_TRUE(QVWallCollisionsEnabled());
+}
+
+namespace {
+
+// One double for the three managers; each instance traces under its name.
+class cTracedManager : public cJBUnknownT<cJBCountPlain, cIQVCameraControllerManager, cIQVEffectsManager,
+                                          cIQVRenderTargetTextureManager> {
+public:
+    explicit cTracedManager(const char* name) : mName(name) {}
+    ~cTracedManager() override { nFrameworkTest::Trace(mName + ".released"); }
+    bool Init() override
+    {
+        nFrameworkTest::Trace(mName + ".Init");
+        return true;
+    }
+    bool Shutdown() override
+    {
+        nFrameworkTest::Trace(mName + ".Shutdown");
+        return true;
+    }
+    bool AddEffectsFolder(const char* folder) override
+    {
+        nFrameworkTest::Trace(mName + ".folder " + std::string(folder).substr(std::string(folder).rfind("/QVData")));
+        return true;
+    }
+    bool AddEffectsFile(const char* path) override
+    {
+        nFrameworkTest::Trace(mName + ".file " + std::string(path).substr(std::string(path).rfind('/') + 1));
+        return true;
+    }
+
+private:
+    std::string mName;
+};
+
+} // namespace
+
+TEST(CommonSystemManagers, ManagersAreCreatedStartedAndShutDownInOrder)
+{
+    const std::string base = MakeInstall("effects", {"Res", "Res/Effects"});
+    const nFrameworkTest::cChildResult result = nFrameworkTest::RunInChild([&] {
+        cFrameworkScope scope({"-ep0dir:" + base});
+        const cJBAutoRefCount<cQVAppFW> application(NewApp());
+        scope.FrameWork().SetApplication(application);
+        application->RegisterDirectoryTable();
+        YXRootCOMDirector()->AddCls(kCLSID_cQVCameraControllerManager, []() -> cIYXUnknown* {
+            return static_cast<cIQVCameraControllerManager*>(new cTracedManager("camera"));
+        });
+        YXRootCOMDirector()->AddCls(kCLSID_cQVEffectsManager, []() -> cIYXUnknown* {
+            return static_cast<cIQVCameraControllerManager*>(new cTracedManager("effects"));
+        });
+        YXRootCOMDirector()->AddCls(kCLSID_cQVRenderTargetTextureManager, []() -> cIYXUnknown* {
+            return static_cast<cIQVCameraControllerManager*>(new cTracedManager("targets"));
+        });
+        for (const std::string& effects : Folders(*application, kQVDirEffects)) {
+            WriteFile(effects, "effects");
+        }
+        const cJBAutoRefCount<cQVCommonSystem> system(new cQVCommonSystem());
+        system->Init();
+        nFrameworkTest::Trace(std::string("effects ") + (system->GetEffectsManager() ? "held" : "missing"));
+        system->Shutdown();
+        return 0;
+    });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ((std::vector<std::string>{
+                  "camera.Init",
+                  "effects.Init",
+                  "effects.folder /QVData/Res/Effects/config.pfx",
+                  "effects.file main.fx",
+                  "targets.Init",
+                  "effects held",
+                  "camera.Shutdown",
+                  "camera.released",
+                  "effects.Shutdown",
+                  "effects.released",
+                  "targets.Shutdown",
+                  "targets.released",
+              }),
+              result.trace);
 }
