@@ -10,6 +10,7 @@
 #include "QVCommon/QVCommon/QVArchive.h"
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/QVCommonSystem.h"
+#include "QVCommon/QVCommon/QVPatternCatalog.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -55,6 +56,7 @@ void QVCommonInstallModule()
     QVInstallArchive();
     QVInstallContentRegistry();
     QVInstallCommonSystem();
+    QVInstallPatternCatalog();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;
