@@ -236,6 +236,15 @@ TEST(PatternCatalog, SavedPatternsAreListedByKindAfterAReload)
         if (floors.size() == 1) {
             Trace("floor is last " + CatalogYes(floors[0]->GetPatternEntryBase()->GetKey().mGroup == lastGroup));
         }
+        // Listing again does not enumerate again: a roof saved since is not
+        // listed until the next load.
+        std::vector<cIQVRoofPatternEntry*> roofs;
+        catalog.GetRoofPatterns(roofs);
+        const auto laterRoof = KindEntry<cQVRoofPatternEntry>(nullptr, "later");
+        laterRoof->SetKey(cYXPersistResourceKey(0, 0x10, 8));
+        catalog.SavePattern(laterRoof, world.userPackage->AsDBSegment());
+        catalog.GetRoofPatterns(roofs);
+        Trace("roofs before a reload " + std::to_string(roofs.size()));
         Trace("counted " + std::to_string(catalog.LoadPatterns()));
     });
     EXPECT_EQ((std::vector<std::string>{
@@ -246,7 +255,8 @@ TEST(PatternCatalog, SavedPatternsAreListedByKindAfterAReload)
                   "fence rail post 2.500000 3 1",
                   "floors 1 walls 1 other 0",
                   "floor is last true",
-                  "counted 5",
+                  "roofs before a reload 0",
+                  "counted 6",
               }),
               trace);
 }
@@ -270,6 +280,7 @@ TEST(PatternCatalog, OnlyUserPackagesAreDeleted)
               CatalogYes(world.manager->IsDBSegmentRegistered(world.shippedPackage->AsDBSegment())));
         Trace("own " + CatalogYes(catalog.DeletePattern(own)));
         Trace("own file gone " + CatalogYes(!cJBFile::Exists(cJBString((world.user + "patterns.package").c_str()))));
+        Trace("own unregistered " + CatalogYes(!world.manager->IsDBSegmentRegistered(world.userPackage->AsDBSegment())));
         // A second registration of the same factory class changes nothing.
         cIYXPersistResourceFactory* before = nullptr;
         world.manager->FindFactory(kQVFenceType, &before);
@@ -291,6 +302,7 @@ TEST(PatternCatalog, OnlyUserPackagesAreDeleted)
                   "shipped still registered true",
                   "own true",
                   "own file gone true",
+                  "own unregistered true",
                   "registered again true",
                   "same factory true",
               }),

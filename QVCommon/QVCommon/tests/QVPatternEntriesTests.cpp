@@ -1,5 +1,7 @@
 #include "QVCommon/QVCommon/QVPatternEntries.h"
 
+#include "QVCommon/QVCommon/QVAppFWLinks.h"
+
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +182,46 @@ TEST(PatternEntries, EveryKindSurvivesWritingReadingAndCopying)
     EXPECT_STREQ("Slate", fence->GetName());
     EXPECT_EQ(kPatternTypeRoof, fence->GetPatternType());
     EXPECT_STREQ("kept", fence->GetRail());
+}
+
+namespace {
+
+constexpr uint32_t kPatternLocalGroup = 0x6f000002;
+constexpr uint32_t kPatternPortableGroup = 0x7f123456;
+
+uint32_t PatternPortableGroupOf(uint32_t localGroup)
+{
+    return localGroup == kPatternLocalGroup ? kPatternPortableGroup : localGroup;
+}
+
+bool PatternPackageLocalGroup(cIYXUnknown* owner, uint32_t storedGroup, uint32_t& localGroup)
+{
+    if (!owner || storedGroup != kPatternPortableGroup) {
+        return false;
+    }
+    localGroup = kPatternLocalGroup;
+    return true;
+}
+
+} // namespace
+
+TEST(PatternEntries, LocalGroupsAreStoredPortableAndReadBackThroughTheKeyContext)
+{
+    const sQVAppFWLinks saved = QVAppFWLinks();
+    QVAppFWLinks().portableGroupOf = PatternPortableGroupOf;
+    QVAppFWLinks().packageLocalGroup = PatternPackageLocalGroup;
+    const auto roof = NewEntry<cQVRoofPatternEntry>();
+    roof->SetStringSetKey(cYXPersistResourceKey(0x53545223, kPatternLocalGroup, 4));
+    cYXPropertySetString properties;
+    roof->WriteToPropertySet(properties);
+    EXPECT_EQ(kPatternPortableGroup, NumberOf(properties, "stringsetgroupid"));
+
+    const cJBAutoRefCount<cJBString> package(new cJBString("package"));
+    const auto read = NewEntry<cQVRoofPatternEntry>();
+    read->ReadFromPropertySet(properties, static_cast<cIYXString*>(package));
+    EXPECT_EQ(kPatternLocalGroup, read->GetStringSetKey().mGroup);
+    const auto withoutContext = NewEntry<cQVRoofPatternEntry>();
+    withoutContext->ReadFromPropertySet(properties, nullptr);
+    EXPECT_EQ(kPatternPortableGroup, withoutContext->GetStringSetKey().mGroup);
+    QVAppFWLinks() = saved;
 }
