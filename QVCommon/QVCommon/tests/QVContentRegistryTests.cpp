@@ -195,13 +195,14 @@ TEST(ContentRegistry, PortablePathsReplaceTheUserDataFolder)
                    : registry->ExpandPortablePath(portable)));
         Trace("outside " + registry->MakePortablePath("/Elsewhere\\B.package"));
         uint16_t index = 7;
-        Trace("user path " + Yes(registry->FindRecordForPath((world.downloads + "x.package").c_str(), index)) + " " +
-              std::to_string(index));
+        const bool userPath = registry->FindRecordForPath((world.downloads + "x.package").c_str(), index);
+        Trace("user path " + Yes(userPath) + " " + std::to_string(index));
         Trace("other path " + Yes(registry->FindRecordForPath("/elsewhere/x.package", index)));
         Trace("is user " + Yes(registry->IsUserContentPath((world.user + "x").c_str())));
         Trace("records " + std::to_string(registry->GetRecordCount()));
         sQVContentName name;
-        Trace("record 1 named " + Yes(registry->GetRecordName(1, name)) + " " + std::to_string(name.instance));
+        const bool named = registry->GetRecordName(1, name);
+        Trace("record 1 named " + Yes(named) + " " + std::to_string(name.instance));
         Trace("save 1 " + Yes(registry->SaveRecord(1)));
     });
     EXPECT_EQ((std::vector<std::string>{
@@ -258,7 +259,9 @@ TEST(ContentRegistry, AClaimedIdentityNeitherTakesOverNorRemovesTheFirstPackage)
         std::remove(pathA.c_str());
         Trace("moves " + Yes(registry->RegisterSegment(copy->AsDBSegment()) && registry->GetContentPath(id, path, plain) &&
                              std::string(path.ToChar()).substr(world.downloads.size()) == "b.package"));
-        Trace("removed " + Yes(registry->UnregisterContent(id)) + " " + Yes(registry->UnregisterContent(id)));
+        const bool removed = registry->UnregisterContent(id);
+        const bool removedAgain = registry->UnregisterContent(id);
+        Trace("removed " + Yes(removed) + " " + Yes(removedAgain));
         registry->Shutdown();
     });
     EXPECT_EQ((std::vector<std::string>{
