@@ -37,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SetUpArchiveClasses();
     nFuzz::ClearScratchFolder();
-    const std::string folder = nFuzz::ScratchFolder() + "/";
-    const std::string path = folder + "input.pack";
+    // Bodies are extracted one level below the process's own scratch
+    // folder, so a name that climbed out would land where the check looks.
+    const std::string scratch = nFuzz::ScratchFolder() + "/";
+    const std::string folder = scratch + "dest/";
+    mkdir(folder.c_str(), 0777);
+    const std::string path = scratch + "input.pack";
     Require(nFuzz::WriteWholeFile(path, data, size), "the input can be written");
 
     const cJBAutoRefCount<cQVArchiveReader> reader(new cQVArchiveReader());
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader->ExtractFile(0, cJBString(folder.c_str()));
     }
     struct stat outside {};
-    Require(stat((folder + "../x").c_str(), &outside) != 0, "nothing lands outside the destination folder");
+    Require(stat((scratch + "x").c_str(), &outside) != 0, "nothing lands outside the destination folder");
     nFuzz::ClearScratchFolder();
     return 0;
 }
