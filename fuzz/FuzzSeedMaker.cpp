@@ -1666,6 +1666,10 @@ void MakeStringSetSeeds()
     WriteSeed("StringSets", "languages", tBytes(body, end));
 }
 
+// Written in their own file: the data tables' interface and the person
+// records' stand-in of it share a name.
+void MakeArchiveAndTableSeeds(const std::string& corpus);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1709,5 +1713,6 @@ int main(int argc, char** argv)
     MakeUIConditionSeeds();
 
     MakeCurveTextSeeds();
+    MakeArchiveAndTableSeeds(gCorpus);
     return 0;
 }

@@ -6,6 +6,11 @@
 #include "QVCommon/QVCommon/QVAppProperties.h"
 #include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
+#include "QVCommon/QVCommon/QVDataTables.h"
+#include "QVCommon/QVCommon/QVArchive.h"
+#include "QVCommon/QVCommon/QVContentRegistry.h"
+#include "QVCommon/QVCommon/QVCommonSystem.h"
+#include "QVCommon/QVCommon/QVPatternCatalog.h"
 #include "QVCommon/QVCommon/QVIniFile.h"
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
@@ -46,6 +51,12 @@ void QVCommonInstallModule()
 {
     QVInstallPlayerProfiles();
     QVInstallCheatSystem();
+    QVInstallStringPool();
+    QVInstallDataTables();
+    QVInstallArchive();
+    QVInstallContentRegistry();
+    QVInstallCommonSystem();
+    QVInstallPatternCatalog();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;

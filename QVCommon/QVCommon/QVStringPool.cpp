@@ -1,5 +1,9 @@
 #include "QVCommon/QVCommon/QVStringPool.h"
 
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+
 bool cQVStringPool::HasFlags(uint32_t mask)
 {
     return (mFlags & mask) != 0;
@@ -74,4 +78,32 @@ uint32_t cQVStringPool::CountOf(const char* text) const
     }
     const auto found = mEntries.find(text);
     return found == mEntries.end() ? 0 : found->second.count;
+}
+
+cIQVStringPool* QVCommonStringPool()
+{
+    // Made once, by class id when the class registry can make it, and never
+    // freed: texts held by long-lived tables must stay valid until the
+    // process ends.
+    static cIQVStringPool* const pool = []() {
+        void* made = nullptr;
+        cIYXFrameWork* const frameWork = YXFrameWork();
+        cIYXCOM* const registry = frameWork ? frameWork->GetCOM() : nullptr;
+        if (!registry || !registry->GetClassObject(kCLSID_cQVStringPool, kIID_cIQVStringPool, &made) || !made) {
+            cQVStringPool* const fresh = new cQVStringPool();
+            fresh->AddRef();
+            made = static_cast<cIQVStringPool*>(fresh);
+        }
+        cIQVStringPool* const answer = static_cast<cIQVStringPool*>(made);
+        answer->SetFlags(cIQVStringPool::kKeepUnreferenced);
+        return answer;
+    }();
+    return pool;
+}
+
+void QVInstallStringPool()
+{
+    QVCommonCOMDirector()->BindCls(kCLSID_cQVStringPool, []() -> cIYXUnknown* {
+        return static_cast<cIQVStringPool*>(new cQVStringPool());
+    });
 }

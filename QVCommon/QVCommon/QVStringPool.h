@@ -76,3 +76,12 @@ private:
     std::unordered_map<std::string, sEntry> mEntries;
     uint32_t mFlags = 0;
 };
+
+// The game's one pool: the pool the common system hands out and every text
+// of the data tables interns into. Made on first use (by class id when the
+// class registry can make it), with option bit 0 set, and kept until the
+// process ends, so pooled texts never outlive it.
+cIQVStringPool* QVCommonStringPool();
+
+// Makes the pool creatable by class id.
+void QVInstallStringPool();

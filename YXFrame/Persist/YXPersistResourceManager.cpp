@@ -25,7 +25,6 @@ void ReleaseIfSet(T*& pointer)
 cYXPersistResourceManager::cYXPersistResourceManager()
     : cJBUnknownT(kServiceID_cYXPersistResourceManager, kServicePriority_cYXPersistResourceManager,
                        kServicePriority_cYXPersistResourceManager),
-      mFactories(kTableBuckets),
       mTypes(kTableBuckets)
 {
     // The manager's own strategy is asked last: later strategies go in
@@ -557,8 +556,9 @@ bool cYXPersistResourceManager::FindFactory(uint32_t type, cIYXPersistResourceFa
     if (typeEntry == mTypes.end()) {
         return false;
     }
-    const auto factoryEntry = mFactories.find(typeEntry->second);
-    if (factoryEntry == mFactories.end() || !factoryEntry->second) {
+    // The first factory registered for the class answers.
+    const auto factoryEntry = mFactories.lower_bound(typeEntry->second);
+    if (factoryEntry == mFactories.end() || factoryEntry->first != typeEntry->second || !factoryEntry->second) {
         return false;
     }
     factoryEntry->second->AddRef();

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <map>
 #include <unordered_map>
 
 constexpr uint32_t kCLSID_cYXPersistResourceManager = 0x656b8f27;
@@ -115,7 +116,10 @@ public:
     bool OnIdle(int32_t idleCount) override;
 
 protected:
-    typedef std::unordered_multimap<uint32_t, cIYXPersistResourceFactory*> tFactoryTable;
+    // Ordered, so the factories of one class keep the order they were
+    // registered in: a class registered again keeps answering with the
+    // factory it was first registered with.
+    typedef std::multimap<uint32_t, cIYXPersistResourceFactory*> tFactoryTable;
     typedef std::unordered_multimap<uint32_t, uint32_t> tTypeTable;
     typedef std::deque<cIYXPersistDBSegment*> tSegmentList;
     typedef std::list<cJBAutoRefCount<cIYXPersistCacheStrategy>> tStrategyList;
