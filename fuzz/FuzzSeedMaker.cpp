@@ -849,6 +849,49 @@ void PutTag(tBytes& bytes, const char* tag)
     bytes.insert(bytes.end(), tag, tag + 4);
 }
 
+// ---- RIFF files ------------------------------------------------------------------------------
+
+// A chunk: its tag, its 32-bit size and its body, then a pad byte when the
+// size is odd.
+void PutRiffChunk(tBytes& bytes, const char* tag, const tBytes& body)
+{
+    PutTag(bytes, tag);
+    PutU32(bytes, uint32_t(body.size()));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    if (body.size() & 1)
+        bytes.push_back(0);
+}
+
+// A wave file of PCM samples; an odd-sized "LIST" chunk before the samples
+// when asked. The project has no writer of these files: this one follows
+// the layout its reader takes.
+tBytes WaveFileBytes(uint16_t channels, uint16_t bits, const tBytes& samples, bool withList)
+{
+    tBytes format;
+    PutU16(format, 1);
+    PutU16(format, channels);
+    PutU32(format, 22050);
+    PutU32(format, 22050u * channels * bits / 8);
+    PutU16(format, uint16_t(channels * bits / 8));
+    PutU16(format, bits);
+    tBytes form;
+    PutTag(form, "WAVE");
+    PutRiffChunk(form, "fmt ", format);
+    if (withList)
+        PutRiffChunk(form, "LIST", TextBytes("INFOx"));
+    PutRiffChunk(form, "data", samples);
+    tBytes file;
+    PutRiffChunk(file, "RIFF", form);
+    return file;
+}
+
+void MakeRiffChunksSeeds()
+{
+    WriteSeed("RiffChunks", "stereo-16.wav", WaveFileBytes(2, 16, CountingBytes(400), false));
+    WriteSeed("RiffChunks", "odd-list-8.wav", WaveFileBytes(1, 8, CountingBytes(301), true));
+    WriteSeed("RiffChunks", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
+}
+
 // A cursor file of one square image: a directory of one entry, then the
 // image's 40-byte header, its colour table, its colour rows and its mask
 // rows (rows bottom first, each padded to 4 bytes). The project has no
@@ -1543,5 +1586,7 @@ int main(int argc, char** argv)
     MakeStringSetSeeds();
 
     MakeUIConditionSeeds();
+
+    MakeRiffChunksSeeds();
     return 0;
 }
