@@ -60,6 +60,8 @@
 #include "QV/QVWorld/WorldStringMap.h"
 #include "QV/QVWorld/WorldVertexLayer.h"
 
+#include "platform/PlatformMovie.h"
+
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -885,11 +887,37 @@ tBytes WaveFileBytes(uint16_t channels, uint16_t bits, const tBytes& samples, bo
     return file;
 }
 
+// A movie of the given pictures, written by the platform's movie writer.
+tBytes MovieFileBytes(int32_t width, int32_t height, int frames, bool withSound)
+{
+    const std::string path = nFuzz::ScratchFolder() + "/seed.mov";
+    nPlatform::MovieWriter* writer = nPlatform::CreateMovieWriter(path);
+    Require(writer != nullptr, "a seed movie can be created");
+    Require(nPlatform::AddMovieVideoTrack(writer, width, height, 1000, 60), "a seed movie takes video");
+    if (withSound)
+        Require(nPlatform::AddMovieSoundTrack(writer, 8000, 1, 16), "a seed movie takes sound");
+    const tBytes picture = CountingBytes(size_t(width) * size_t(height) * 4);
+    for (int frame = 0; frame < frames; ++frame)
+        Require(nPlatform::WriteMovieVideoFrame(writer, picture.data(), width * 4, 32, 100), "a picture is written");
+    if (withSound) {
+        const tBytes sound = CountingBytes(1000);
+        Require(nPlatform::WriteMovieSoundSamples(writer, sound.data(), sound.size()), "sound is written");
+    }
+    Require(nPlatform::FinishMovieWriter(writer, -1), "a seed movie is finished");
+    return nFuzz::ReadWholeFile(path);
+}
+
 void MakeRiffChunksSeeds()
 {
     WriteSeed("RiffChunks", "stereo-16.wav", WaveFileBytes(2, 16, CountingBytes(400), false));
     WriteSeed("RiffChunks", "odd-list-8.wav", WaveFileBytes(1, 8, CountingBytes(301), true));
     WriteSeed("RiffChunks", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
+}
+
+void MakeMovieFileSeeds()
+{
+    WriteSeed("MovieFile", "three-pictures.mov", MovieFileBytes(16, 8, 3, false));
+    WriteSeed("MovieFile", "with-sound.mov", MovieFileBytes(8, 8, 2, true));
 }
 
 // A cursor file of one square image: a directory of one entry, then the
@@ -1588,5 +1616,6 @@ int main(int argc, char** argv)
     MakeUIConditionSeeds();
 
     MakeRiffChunksSeeds();
+    MakeMovieFileSeeds();
     return 0;
 }
