@@ -7,24 +7,7 @@
 #include "mac/include/Direct3D9Types.h"
 #include "mac/include/Win32Kernel.h"
 #include "mac/include/Win32Types.h"
-
-// ---- Wave format ---------------------------------------------------------------------
-
-#define WAVE_FORMAT_PCM 1
-
-// The wave format record. Its Windows form is 18 bytes; here the fields keep
-// their natural alignment and are copied field by field.
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize;
-};
-// The size callers state for the record.
-constexpr DWORD kWaveFormatExSize = 18;
+#include "mac/include/Win32Wave.h"
 
 // ---- Results -------------------------------------------------------------------------
 
