@@ -68,7 +68,9 @@ struct SoundChannel;
 typedef void (*SoundCallBackProc)(SoundChannel* channel, const SoundCommand& command);
 
 // Makes a channel; null when the sound output cannot be opened. Channels
-// start with rate 1.0 and full volume on both sides.
+// start with rate 1.0 and full volume on both sides. The first channel may
+// open the SDL device: never call this while holding the mixer lock, which
+// the device's thread takes while SDL holds its own lock.
 SoundChannel* NewSoundChannel(SoundCallBackProc callBack);
 // Disposes of a channel; nothing of it runs afterwards.
 void DisposeSoundChannel(SoundChannel* channel);

@@ -433,17 +433,20 @@ HRESULT IDirectSoundBuffer_Mac::SetCurrentPosition(DWORD position) {
 }
 
 HRESULT IDirectSoundBuffer_Mac::Play(DWORD, DWORD, DWORD flags) {
-    nPlatform::SoundMixerLock hold;
-    stopped = 0;
     if (kind == kPrimaryBufferKind) {
+        stopped = 0;
         return DS_OK;
     }
+    // Taken before the mixer lock: a new channel may open the sound device,
+    // whose thread takes the mixer lock under SDL's own.
     if (channel == nullptr) {
         channel = device != nullptr ? device->AllocateChannel() : nullptr;
         if (channel == nullptr) {
             return DSERR_OUTOFMEMORY;
         }
     }
+    nPlatform::SoundMixerLock hold;
+    stopped = 0;
     if (!IsPlaying()) {
         StartPlayback((flags & DSBPLAY_LOOPING) != 0);
     }
