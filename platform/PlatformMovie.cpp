@@ -24,6 +24,10 @@ struct MovieReader {
     AVCodecContext* decoder = nullptr;
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
+    // The converted picture, padded as the scaler needs: it writes past the
+    // end of a row in whole vector words, so it never writes to the caller's
+    // memory directly.
+    AVFrame* converted = nullptr;
     AVPacket* packet = nullptr;
     int streamIndex = -1;
     bool draining = false;
@@ -82,8 +86,15 @@ MovieReader* OpenMovieReader(const std::string& path, int32_t* status)
     if (error >= 0) {
         reader->frame = av_frame_alloc();
         reader->packet = av_packet_alloc();
-        if (!reader->frame || !reader->packet)
+        reader->converted = av_frame_alloc();
+        if (!reader->frame || !reader->packet || !reader->converted)
             error = AVERROR(ENOMEM);
+    }
+    if (error >= 0) {
+        reader->converted->format = AV_PIX_FMT_BGRA;
+        reader->converted->width = reader->decoder->width;
+        reader->converted->height = reader->decoder->height;
+        error = av_frame_get_buffer(reader->converted, 0);
     }
     if (error < 0) {
         if (status)
@@ -102,6 +113,7 @@ void CloseMovieReader(MovieReader* reader)
         return;
     sws_freeContext(reader->scaler);
     av_frame_free(&reader->frame);
+    av_frame_free(&reader->converted);
     av_packet_free(&reader->packet);
     avcodec_free_context(&reader->decoder);
     avformat_close_input(&reader->format);
@@ -141,10 +153,13 @@ bool ReadMovieFrame(MovieReader* reader, uint8_t* pixels, double* seconds)
         av_frame_unref(reader->frame);
         return false;
     }
-    uint8_t* destination[4] = {pixels, nullptr, nullptr, nullptr};
-    const int destinationStride[4] = {width * 4, 0, 0, 0};
-    sws_scale(reader->scaler, reader->frame->data, reader->frame->linesize, 0, reader->frame->height, destination,
-              destinationStride);
+    sws_scale(reader->scaler, reader->frame->data, reader->frame->linesize, 0, reader->frame->height,
+              reader->converted->data, reader->converted->linesize);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 4,
+                    reader->converted->data[0] + static_cast<ptrdiff_t>(row) * reader->converted->linesize[0],
+                    static_cast<size_t>(width) * 4);
+    }
     const AVRational timeBase = reader->format->streams[reader->streamIndex]->time_base;
     const int64_t timestamp = reader->frame->best_effort_timestamp;
     if (seconds)
@@ -211,6 +226,9 @@ struct MovieWriter {
     AVStream* videoStream = nullptr;
     AVCodecContext* encoder = nullptr;
     SwsContext* scaler = nullptr;
+    // The caller's rows, copied upright into padded memory that the scaler
+    // may read past the end of a row.
+    AVFrame* source = nullptr;
     AVFrame* picture = nullptr;
     int64_t nextPts = 0;
     // Durations of the pictures sent to the encoder, by their time.
@@ -278,6 +296,7 @@ void FreeMovieWriter(MovieWriter* writer)
     if (writer->format && writer->format->pb)
         avio_closep(&writer->format->pb);
     sws_freeContext(writer->scaler);
+    av_frame_free(&writer->source);
     av_frame_free(&writer->picture);
     avcodec_free_context(&writer->encoder);
     avformat_free_context(writer->format);
@@ -381,12 +400,29 @@ bool WriteMovieVideoFrame(MovieWriter* writer, const uint8_t* pixels, int32_t ro
                                           nullptr, nullptr);
     if (!writer->scaler || av_frame_make_writable(writer->picture) < 0)
         return false;
-    // Bottom-up rows: start at the last row and step backwards.
-    const uint8_t* source[4] = {pixels + static_cast<ptrdiff_t>(encoder->height - 1) * rowBytes, nullptr, nullptr,
-                                nullptr};
-    const int sourceStride[4] = {-rowBytes, 0, 0, 0};
-    sws_scale(writer->scaler, source, sourceStride, 0, encoder->height, writer->picture->data,
-              writer->picture->linesize);
+    if (!writer->source || writer->source->format != sourceFormat) {
+        av_frame_free(&writer->source);
+        writer->source = av_frame_alloc();
+        if (!writer->source)
+            return false;
+        writer->source->format = sourceFormat;
+        writer->source->width = encoder->width;
+        writer->source->height = encoder->height;
+        if (av_frame_get_buffer(writer->source, 0) < 0) {
+            av_frame_free(&writer->source);
+            return false;
+        }
+    }
+    // Bottom-up rows: the caller's last row is the picture's first.
+    const size_t rowLength = static_cast<size_t>(encoder->width) * static_cast<size_t>(bitsPerPixel / 8);
+    if (static_cast<size_t>(rowBytes) < rowLength)
+        return false;
+    for (int row = 0; row < encoder->height; ++row) {
+        std::memcpy(writer->source->data[0] + static_cast<ptrdiff_t>(row) * writer->source->linesize[0],
+                    pixels + static_cast<ptrdiff_t>(encoder->height - 1 - row) * rowBytes, rowLength);
+    }
+    sws_scale(writer->scaler, writer->source->data, writer->source->linesize, 0, encoder->height,
+              writer->picture->data, writer->picture->linesize);
     writer->picture->pts = writer->nextPts;
     writer->durations[writer->nextPts] = std::max<int64_t>(duration, 1);
     writer->nextPts += std::max<int64_t>(duration, 1);
