@@ -68,6 +68,8 @@
 #include "QV/QVWorld/WorldVertexLayer.h"
 
 #include "fuzz/FuzzSceneGraph.h"
+#include "platform/PlatformMovie.h"
+
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -1009,6 +1011,75 @@ void PutTag(tBytes& bytes, const char* tag)
     bytes.insert(bytes.end(), tag, tag + 4);
 }
 
+// ---- RIFF files ------------------------------------------------------------------------------
+
+// A chunk: its tag, its 32-bit size and its body, then a pad byte when the
+// size is odd.
+void PutRiffChunk(tBytes& bytes, const char* tag, const tBytes& body)
+{
+    PutTag(bytes, tag);
+    PutU32(bytes, uint32_t(body.size()));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    if (body.size() & 1)
+        bytes.push_back(0);
+}
+
+// A wave file of PCM samples; an odd-sized "LIST" chunk before the samples
+// when asked. The project has no writer of these files: this one follows
+// the layout its reader takes.
+tBytes WaveFileBytes(uint16_t channels, uint16_t bits, const tBytes& samples, bool withList)
+{
+    tBytes format;
+    PutU16(format, 1);
+    PutU16(format, channels);
+    PutU32(format, 22050);
+    PutU32(format, 22050u * channels * bits / 8);
+    PutU16(format, uint16_t(channels * bits / 8));
+    PutU16(format, bits);
+    tBytes form;
+    PutTag(form, "WAVE");
+    PutRiffChunk(form, "fmt ", format);
+    if (withList)
+        PutRiffChunk(form, "LIST", TextBytes("INFOx"));
+    PutRiffChunk(form, "data", samples);
+    tBytes file;
+    PutRiffChunk(file, "RIFF", form);
+    return file;
+}
+
+// A movie of the given pictures, written by the platform's movie writer.
+tBytes MovieFileBytes(int32_t width, int32_t height, int frames, bool withSound)
+{
+    const std::string path = nFuzz::ScratchFolder() + "/seed.mov";
+    nPlatform::MovieWriter* writer = nPlatform::CreateMovieWriter(path);
+    Require(writer != nullptr, "a seed movie can be created");
+    Require(nPlatform::AddMovieVideoTrack(writer, width, height, 1000, 60), "a seed movie takes video");
+    if (withSound)
+        Require(nPlatform::AddMovieSoundTrack(writer, 8000, 1, 16), "a seed movie takes sound");
+    const tBytes picture = CountingBytes(size_t(width) * size_t(height) * 4);
+    for (int frame = 0; frame < frames; ++frame)
+        Require(nPlatform::WriteMovieVideoFrame(writer, picture.data(), width * 4, 32, 100), "a picture is written");
+    if (withSound) {
+        const tBytes sound = CountingBytes(1000);
+        Require(nPlatform::WriteMovieSoundSamples(writer, sound.data(), sound.size()), "sound is written");
+    }
+    Require(nPlatform::FinishMovieWriter(writer, -1), "a seed movie is finished");
+    return nFuzz::ReadWholeFile(path);
+}
+
+void MakeRiffChunksSeeds()
+{
+    WriteSeed("RiffChunks", "stereo-16.wav", WaveFileBytes(2, 16, CountingBytes(400), false));
+    WriteSeed("RiffChunks", "odd-list-8.wav", WaveFileBytes(1, 8, CountingBytes(301), true));
+    WriteSeed("RiffChunks", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
+}
+
+void MakeMovieFileSeeds()
+{
+    WriteSeed("MovieFile", "three-pictures.mov", MovieFileBytes(16, 8, 3, false));
+    WriteSeed("MovieFile", "with-sound.mov", MovieFileBytes(8, 8, 2, true));
+}
+
 // A cursor file of one square image: a directory of one entry, then the
 // image's 40-byte header, its colour table, its colour rows and its mask
 // rows (rows bottom first, each padded to 4 bytes). The project has no
@@ -1714,5 +1785,7 @@ int main(int argc, char** argv)
 
     MakeCurveTextSeeds();
     MakeArchiveAndTableSeeds(gCorpus);
+    MakeRiffChunksSeeds();
+    MakeMovieFileSeeds();
     return 0;
 }

@@ -353,6 +353,9 @@ constexpr GLenum GL_SHADE_MODEL = 0x0B54;
 constexpr GLenum GL_FRONT_FACE = 0x0B46;
 constexpr GLenum GL_DEPTH_FUNC = 0x0B74;
 constexpr GLenum GL_COLOR_SUM = 0x8458;
+constexpr GLenum GL_TEXTURE_PRIORITY = 0x8066;
+constexpr GLenum GL_QUADS = 0x0007;
+constexpr GLbitfield GL_CLIENT_ALL_ATTRIB_BITS = 0xFFFFFFFF;
 constexpr GLenum GL_FOG_COLOR = 0x0B66;
 constexpr GLenum GL_FOG_MODE = 0x0B65;
 constexpr GLenum GL_EXP = 0x0800;
@@ -561,6 +564,9 @@ constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_ENABLED = 0x8622;
          (target, offset, size, data))                                                                            \
     CALL(GLvoid*, glMapBufferARB, (GLenum target, GLenum access), (target, access))                               \
     CALL(GLboolean, glUnmapBufferARB, (GLenum target), (target))                                                  \
+    CALL(void, glPushClientAttrib, (GLbitfield mask), (mask))                                                     \
+    CALL(void, glPopClientAttrib, (), ())                                                                         \
+    CALL(void, glUseProgram, (GLuint program), (program))                                                         \
     QM_GL_DRAW_CALLS(CALL)
 
 #define QM_GL_DECLARE_CALL(result, name, parameters, arguments) result name parameters;

@@ -98,16 +98,6 @@ HRESULT IDirect3DResource_Mac::FreePrivateDataEntry(REFGUID key)
 
 // ---- IDirect3DBaseTexture_Mac ---------------------------------------------------------
 
-void InitTextureSamplerCache(TextureSamplerCache* cache)
-{
-    cache->wrapS = GL_REPEAT;
-    cache->wrapT = GL_REPEAT;
-    cache->wrapR = GL_REPEAT;
-    cache->magFilter = GL_LINEAR;
-    cache->minFilter = GL_NEAREST_MIPMAP_LINEAR;
-    cache->maxAnisotropy = 1.0f;
-}
-
 IDirect3DBaseTexture_Mac::IDirect3DBaseTexture_Mac()
 {
     InitTextureSamplerCache(&samplerCache);

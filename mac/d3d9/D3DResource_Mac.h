@@ -10,6 +10,7 @@
 // an interface pointer finds the object with a dynamic_cast to the _Mac
 // class, which fails for objects that are not the emulation's.
 
+#include "mac/glservices/GLServices.h"
 #include "mac/include/Direct3D9.h"
 #include "platform/PlatformGL.h"
 
@@ -83,18 +84,6 @@ public:
     D3DRESOURCETYPE GetType() override { return Object::GetType(); }
 };
 
-// The GL sampler parameters last given to a texture; GL's own initial values
-// at first.
-struct TextureSamplerCache {
-    GLenum wrapS;
-    GLenum wrapT;
-    GLenum wrapR;
-    GLenum magFilter;
-    GLenum minFilter;
-    float maxAnisotropy;
-};
-// GL_REPEAT three times, GL_LINEAR, GL_NEAREST_MIPMAP_LINEAR and 1.0.
-void InitTextureSamplerCache(TextureSamplerCache* cache);
 
 // The 2D, cube and volume textures' shared record.
 class IDirect3DBaseTexture_Mac : public IDirect3DResource_Mac {

@@ -150,26 +150,6 @@ GLint FallbackDepth(GLint depth)
 
 // ---- Shared state -------------------------------------------------------------------
 
-void InitTextureUnitShadow(TextureUnitShadow* shadow)
-{
-    std::memset(shadow, 0, sizeof(*shadow));
-    shadow->envMode = GL_MODULATE;
-    shadow->combineRGB = GL_MODULATE;
-    shadow->combineAlpha = GL_MODULATE;
-    const GLenum sources[3] = {GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT};
-    const GLenum operands[3] = {GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA};
-    for (int index = 0; index < 3; ++index) {
-        shadow->sourceRGB[index] = sources[index];
-        shadow->sourceAlpha[index] = sources[index];
-        shadow->operandRGB[index] = operands[index];
-        shadow->operandAlpha[index] = GL_SRC_ALPHA;
-    }
-    shadow->rgbScale = 1;
-    shadow->alphaScale = 1;
-    for (GLenum& mode : shadow->genMode)
-        mode = GL_EYE_LINEAR;
-}
-
 void ColourWordToFloats(D3DCOLOR colour, float out[4])
 {
     out[0] = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;

@@ -6,6 +6,7 @@
 // render states with their GL mirror, the transforms and lights, the shaders
 // and the GL context with its extension switches.
 
+#include "mac/glservices/GLServices.h"
 #include "mac/include/Direct3D9.h"
 #include "platform/PlatformAGL.h"
 #include "platform/PlatformGL.h"
@@ -46,36 +47,6 @@ constexpr uint32_t kPaletteEntries = 256;
 // currentPalette when none is selected.
 constexpr uint16_t kNoPalette = 0xFFFF;
 
-// The GL texture targets a unit shadow tracks, in its order.
-constexpr GLenum kShadowTargets[5] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
-                                      GL_TEXTURE_RECTANGLE_EXT};
-
-// One GL texture unit's environment, enables and bindings as the emulation
-// last set them, so that unchanged state is not sent again.
-struct TextureUnitShadow {
-    // 0 or 1 per target of kShadowTargets.
-    uint32_t enabled[5];
-    GLuint bound[5];
-    GLenum envMode;
-    GLenum combineRGB;
-    GLenum combineAlpha;
-    GLenum sourceRGB[3];
-    GLenum sourceAlpha[3];
-    GLenum operandRGB[3];
-    GLenum operandAlpha[3];
-    GLint rgbScale;
-    GLint alphaScale;
-    // The D3DCOLOR last loaded as the environment colour.
-    D3DCOLOR envColor;
-    float lodBias;
-    // Texture coordinate generation of S, T, R and Q.
-    uint32_t genEnabled[4];
-    GLenum genMode[4];
-};
-// GL's initial values: nothing enabled or bound, GL_MODULATE, sources
-// GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT, operands GL_SRC_COLOR, GL_SRC_COLOR,
-// GL_SRC_ALPHA and GL_SRC_ALPHA, scales 1, eye-linear generation.
-void InitTextureUnitShadow(TextureUnitShadow* shadow);
 
 // The render states kept in GL's terms, where the draw path reads them.
 struct RenderStateMirror {

@@ -168,8 +168,3 @@ int PlatformQueryStub();
 // newer than every threshold: it answers 0x1040.
 uint32_t SystemVersion();
 
-// Would switch the GL engine's own threads on (when wanted and the
-// preference "VrelUseMTOpenGL", default preferenceDefault, allow it) or off,
-// and answer whether they were on. The GL contexts here have no such engine:
-// nothing changes and the answer is false.
-bool SetMultithreadedGL(bool wanted, bool preferenceDefault);

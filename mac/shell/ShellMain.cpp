@@ -1,5 +1,6 @@
 #include "mac/shell/ShellMain.h"
 
+#include "mac/glservices/GLServices.h"
 #include "mac/include/GameDisplay.h"
 #include "mac/include/MacApplicationEvents.h"
 #include "mac/include/MacShellServices.h"
@@ -117,6 +118,8 @@ int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
     SetShellCommandLine(gShellCommandLine.buffer.c_str());
     SetTextInputHandler(true);
     GameDisplay::SetCaptureAll(true);
+    // The screenshot key saves the picture of the game's back buffer.
+    InstallScreenshotCapture();
 
     // 23-24. The game runs inside this one call; the application's handlers
     // (and, out of a window, the full-screen suspend handlers) are installed

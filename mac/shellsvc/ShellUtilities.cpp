@@ -154,7 +154,3 @@ uint32_t SystemVersion()
     return static_cast<uint32_t>(nPlatform::kHostSystemVersion);
 }
 
-bool SetMultithreadedGL(bool /*wanted*/, bool /*preferenceDefault*/)
-{
-    return false;
-}
