@@ -250,7 +250,7 @@ private:
 
     // True when the target names a node of this tree.
     bool IsNodeIndex(uint16_t target, uint16_t self) const;
-    // The header fields of step 2 and 3 of Read; false for a header that
+    // The header fields Read takes first; false for a header that
     // cannot be a tree.
     bool ReadHeader(cIYXIStream& stream);
     void ReadNodes(cIYXIStream& stream, int32_t nodeCount);

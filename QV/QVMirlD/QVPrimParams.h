@@ -65,7 +65,7 @@ public:
     void CopyOperands(const XPrimParam& other);
 
 protected:
-    // Steps 1 to 4 of every read: the version byte or 0, the words the
+    // The start of every read: the version byte or 0, the words the
     // format carries (the others 0), then AdjustOperands.
     bool ReadStored(cIYXIStream& stream, int32_t formatCode);
 

@@ -196,13 +196,13 @@ void cWorldDB::CreateStores()
 
 bool cWorldDB::Init()
 {
-    // 1. The message types the service listens to.
+    // The message types the service listens to.
     TakeService(mMessageServer,
                 FindFrameworkService<cIYXMessageServer2>(kServiceID_cYXMessageServer2, kIID_cIYXMessageServer2));
     if (mMessageServer) {
         mMessageTypes.AddNotifications(this, mMessageServer);
     }
-    // 2. The tunables.
+    // The tunables.
     RegisterTunables();
     // The names of the floor patterns live in the game's string pool when
     // the registry can make one; otherwise in the service's own.
@@ -362,20 +362,20 @@ void cWorldDB::SetLotBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t ma
 
 void cWorldDB::SetLevelRange(int32_t minLevel, int32_t maxLevel)
 {
-    // 1. Levels added or removed at the bottom, then at the top.
+    // Levels added or removed at the bottom, then at the top.
     if (minLevel != mMinLevel) {
         AddLevelsToWorld(static_cast<int32_t>(static_cast<int64_t>(mMinLevel) - minLevel), false);
     }
     if (maxLevel != mMaxLevel) {
         AddLevelsToWorld(static_cast<int32_t>(static_cast<int64_t>(maxLevel) - mMaxLevel), true);
     }
-    // 2. The new range.
+    // The new range.
     mMinLevel = minLevel;
     mMaxLevel = maxLevel;
     if (mPartitions) {
         mPartitions->SetLevelRange(minLevel, maxLevel);
     }
-    // 3. Announced whether or not the world is loaded.
+    // Announced whether or not the world is loaded.
     cWorldChangeMessage(mMessageServer, nullptr).Deliver(kMsgWorldLevelsChanged);
 }
 

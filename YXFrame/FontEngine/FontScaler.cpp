@@ -303,7 +303,7 @@ void SetTransform(FontScaler* scaler, bool prepareNow, int32_t xResolution, int3
     RunScalerEntry(scaler, errorOut, 0, [&] {
         FontMemory* memory = scaler->memory;
         FontFace* face = scaler->face;
-        // 1. Arguments.
+        // Arguments.
         if (matrix == nullptr) {
             RaiseFontError(memory, kFontErrorNoMatrix);
         }
@@ -315,11 +315,11 @@ void SetTransform(FontScaler* scaler, bool prepareNow, int32_t xResolution, int3
         Fixed yx = matrix[2];
         Fixed yy = matrix[3];
 
-        // 3. Units per em.
+        // Units per em.
         const int32_t unitsPerEm = GetUnitsPerEm(face);
         scaler->unitsPerEm = uint16_t(unitsPerEm);
 
-        // 4. The size along each axis.
+        // The size along each axis.
         Fixed sx = 0;
         Fixed sy = 0;
         if (yx != 0 && xy != 0) {
@@ -330,7 +330,7 @@ void SetTransform(FontScaler* scaler, bool prepareNow, int32_t xResolution, int3
             sy = Fixed(uint32_t(std::abs(int64_t(yy))));
         }
 
-        // 5. Pixels per em and per font unit.
+        // Pixels per em and per font unit.
         const Fixed xFactor = Fixed(int64_t(xResolution) * kFixedOne / 72);
         const Fixed yFactor = Fixed(int64_t(yResolution) * kFixedOne / 72);
         scaler->pixelsPerEmX = FixedMul(sx, xFactor);
@@ -340,7 +340,7 @@ void SetTransform(FontScaler* scaler, bool prepareNow, int32_t xResolution, int3
         scaler->fUnitToPixelX = Fixed(int64_t(scaler->pixelsPerEmX) / unitsPerEm);
         scaler->fUnitToPixelY = Fixed(int64_t(scaler->pixelsPerEmY) / unitsPerEm);
 
-        // 6. Whole pixels per em and the residual matrix.
+        // Whole pixels per em and the residual matrix.
         const int32_t ppemX = int32_t((int64_t(scaler->pixelsPerEmX) + 0x8000) >> 16);
         const int32_t ppemY = int32_t((int64_t(scaler->pixelsPerEmY) + 0x8000) >> 16);
         if (ppemX >= 1 && ppemY >= 1) {
@@ -355,17 +355,17 @@ void SetTransform(FontScaler* scaler, bool prepareNow, int32_t xResolution, int3
         face->ppemX = ppemX;
         face->ppemY = ppemY;
 
-        // 7. Store it.
+        // Store it.
         const Fixed residual[4] = {xx, xy, yx, yy};
         SetResidualMatrix(scaler, residual, ppemX, ppemY, prepareNow);
 
-        // 8-10. Scales, the scan cache and the flatness.
+        // Scales, the scan cache and the flatness.
         scaler->xScale = MakeFUnitScale(ppemX, unitsPerEm);
         scaler->yScale = MakeFUnitScale(ppemY, unitsPerEm);
         UpdateScanCache(scaler);
         scaler->minFlatness = std::min(ppemX, ppemY) * 64 / (2 * unitsPerEm);
 
-        // 11. Line metrics. Only a face with a bitmap location table can
+        // Line metrics. Only a face with a bitmap location table can
         // have strikes; without one the outlines' metrics are scaled.
         scaler->hMetricsValid = false;
         scaler->vMetricsValid = false;

@@ -379,13 +379,13 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
         RaiseFontError(memory, kFontErrorBadFont);
     }
 
-    // 1. Hinting.
+    // Hinting.
     const bool hinted = HintingApplies(scaler, flags);
     if (!hinted) {
         flags &= ~kRenderHint;
     }
 
-    // 2. Grey level, the previous glyph, the scales.
+    // Grey level, the previous glyph, the scales.
     if (grey < 0 || grey > kMaxGreyLevel) {
         RaiseFontError(memory, kFontErrorGreyLevel);
     }
@@ -393,7 +393,7 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
     face->xScale = scaler->xScale.ratio;
     face->yScale = scaler->yScale.ratio;
 
-    // 3. Load.
+    // Load.
     int32_t advance = 0;
     int32_t advanceHeight = 0;
     GlyphOutline* outline = nullptr;
@@ -414,7 +414,7 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
     }
     scaler->currentOutline = outline;
 
-    // 4-5. Components, or the glyph's own points.
+    // Components, or the glyph's own points.
     bool bytecodeHinted = false;
     if (outline->contourCount < 0) {
         bytecodeHinted = ExpandComposite(scaler, depth, xFraction, yFraction, flags, advance);
@@ -426,10 +426,10 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
         }
     }
 
-    // 6. Metrics.
+    // Metrics.
     SetGlyphMetrics(scaler, outline, depth, flags, hinted, advance, advanceHeight);
 
-    // 7. Dropout control: without hinting instructions to say otherwise it
+    // Dropout control: without hinting instructions to say otherwise it
     // stops above 255 pixels per em.
     bool dropout = kDropoutThresholdUnhinted >= scaler->ppemX;
     if (bytecodeHinted) {
@@ -441,12 +441,12 @@ void RenderOutlineGlyph(FontScaler* scaler, uint32_t glyphOrCode, int32_t depth,
         dropout = (state.scanType & 1) != 0 && threshold >= scaler->ppemX;
     }
 
-    // 8. Scan conversion.
+    // Scan conversion.
     if ((flags & kRenderBitmap) != 0 && outline->pointCount > 0) {
         ScanConvertGlyph(scaler, outline, grey, flags, dropout);
     }
 
-    // 9. The outline.
+    // The outline.
     if ((flags & kRenderKeepOutline) == 0) {
         ReleaseGlyph(scaler, 0);
     }

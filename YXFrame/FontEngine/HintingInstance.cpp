@@ -127,7 +127,7 @@ HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, F
     instance->dispatch = static_cast<DispatchBlock*>(AllocZeroed(memory, sizeof(DispatchBlock)));
     FillDispatchTable(instance);
 
-    // 3. The point buffer holds the glyph zone's original coordinates and
+    // The point buffer holds the glyph zone's original coordinates and
     // touched bytes, phantoms included.
     instance->stack = static_cast<int32_t*>(AllocZeroed(memory, uint64_t(maxp.maxStackElements) * 4));
     instance->storage = static_cast<int32_t*>(AllocZeroed(memory, uint64_t(maxp.maxStorage) * 4));
@@ -160,12 +160,11 @@ HintingInstance* CreateHintingInstance(FontMemory* memory, FontStream* stream, F
     instance->programBase[kProgramFont] =
         LoadTableBytes(face, stream, MakeTag('f', 'p', 'g', 'm'), &instance->programLength[kProgramFont]);
 
-    // 7-8.
     instance->defaultState = DefaultGraphicsState();
     instance->twilightCount = int16_t(std::min<int32_t>(maxp.maxTwilightPoints, 0x7FFF));
     SetUpTwilightZone(instance);
 
-    // 9. The font program's result and graphics state are not kept.
+    // The font program's result and graphics state are not kept.
     instance->currentState = instance->defaultState;
     if (instance->programBase[kProgramFont] != nullptr) {
         instance->inPreProgram = 1;
@@ -202,13 +201,12 @@ void SetHintingSize(HintingInstance* instance, int32_t ppemX, int32_t ppemY)
     instance->ppem = uint16_t(ppem);
     instance->ppem16 = Fixed(uint32_t(ppem) << 16);
     instance->pointSize = uint16_t(ppem);
-    // 3-4.
     instance->scale = MakeFUnitScale(ppem, instance->unitsPerEm);
     for (int32_t index = 0; index < instance->cvtCount; ++index) {
         instance->cvt[index] = ScaleHintingValue(instance, instance->cvtFUnits[index]);
     }
     std::memset(instance->twilightBlock, 0, size_t(instance->twilightCount) * kTwilightPointBytes);
-    // 6. What the control value program sets becomes every glyph
+    // What the control value program sets becomes every glyph
     // program's starting state.
     if (instance->programBase[kProgramControlValue] != nullptr) {
         instance->programIndex = kProgramControlValue;
@@ -231,7 +229,6 @@ int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline)
     if (outline->pointCount < 0 || pointCount > instance->pointBufferCapacity) {
         return kHintingNotRun;
     }
-    // 1-2.
     Zone& zone = instance->zones[1];
     zone.currentX = outline->scaledX;
     zone.currentY = outline->scaledY;
@@ -249,7 +246,7 @@ int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline)
     std::memcpy(zone.originalY, zone.currentY, size_t(pointCount) * sizeof(int32_t));
     std::memset(zone.touched, 0, size_t(pointCount));
 
-    // 3. One scaleFn then serves both directions.
+    // One scaleFn then serves both directions.
     if (instance->square == 0) {
         for (int32_t point = 0; point < pointCount; ++point) {
             if (instance->ratioY != 0x10000) {
@@ -265,7 +262,7 @@ int32_t HintGlyph(HintingInstance* instance, GlyphOutline* outline)
     RoundPhantoms(zone.currentX, phantom1);
     RoundPhantoms(zone.currentY, phantom1 + 2);
 
-    // 5. After an error the points keep what the program did.
+    // After an error the points keep what the program did.
     instance->programIndex = kProgramControlValue;
     instance->currentState = instance->defaultState;
     instance->inPreProgram = 0;

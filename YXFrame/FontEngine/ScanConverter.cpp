@@ -646,11 +646,11 @@ ScanConverter* CreateScanConverter(FontMemory* memory, int32_t contourCount, con
     sc->poolTable = sc->inlinePoolTable;
     sc->poolCapacity = kInlinePoolTable;
 
-    // 1. Flatness and the column lists.
+    // Flatness and the column lists.
     sc->flatness = std::min(std::max(grey != 0 ? 4 : 2, minimumFlatness), 16);
     sc->needColumns = grey != 0 || columnDropout;
 
-    // 2. Outline extents.
+    // Outline extents.
     bool anyPoint = false;
     for (int32_t contour = 0; contour < contourCount; ++contour) {
         for (int32_t point = contourStart[contour]; point <= contourEnd[contour]; ++point) {
@@ -668,7 +668,7 @@ ScanConverter* CreateScanConverter(FontMemory* memory, int32_t contourCount, con
     sc->large = int64_t(sc->outlineXMax) - sc->outlineXMin > kLargeOutlineExtent ||
                 int64_t(sc->outlineYMax) - sc->outlineYMin > kLargeOutlineExtent;
 
-    // 3. List heads.
+    // List heads.
     sc->firstRow = int32_t((int64_t(sc->outlineYMin) - 64) >> 6);
     sc->lastRow = int32_t((int64_t(sc->outlineYMax) + 64) >> 6);
     sc->rowHeads = AllocateHeads(sc, sc->inlineRowHeads, sc->lastRow - sc->firstRow + 1);
@@ -678,7 +678,7 @@ ScanConverter* CreateScanConverter(FontMemory* memory, int32_t contourCount, con
         sc->columnHeads = AllocateHeads(sc, sc->inlineColumnHeads, sc->lastColumn - sc->firstColumn + 1);
     }
 
-    // 5. The contours.
+    // The contours.
     for (int32_t contour = 0; contour < contourCount; ++contour) {
         const int32_t start = contourStart[contour];
         const int32_t end = contourEnd[contour];
@@ -697,7 +697,7 @@ ScanConverter* CreateScanConverter(FontMemory* memory, int32_t contourCount, con
 void RenderScanConverter(ScanConverter* sc, bool metricsOnly, BitmapAllocFn allocFn, void* allocContext,
                          bool fullGreyRange, const uint8_t* greyTable, bool extraLeftColumn)
 {
-    // 1-2. Bounds.
+    // Bounds.
     ComputeBounds(sc);
     if (!sc->boundsKnown) {
         // Nothing crosses a pixel centre: no extent and no bitmap.
@@ -721,7 +721,7 @@ void RenderScanConverter(ScanConverter* sc, bool metricsOnly, BitmapAllocFn allo
         return;
     }
 
-    // 3. The bitmap.
+    // The bitmap.
     const int64_t byteCount = int64_t(sc->rowBytes) * height;
     if (byteCount > INT32_MAX) {
         RaiseFontError(sc->memory, kFontErrorOutOfMemory);
@@ -734,7 +734,7 @@ void RenderScanConverter(ScanConverter* sc, bool metricsOnly, BitmapAllocFn allo
     std::memset(sc->bitmap, 0, size_t(byteCount));
     const BitmapView view{sc->bitmap, sc->rowBytes, sc->leftPixel, sc->rightPixel, sc->bottomRow, sc->topRow};
 
-    // 4-8. Spans, then dropout or grey.
+    // Spans, then dropout or grey.
     if (sc->grey == 0) {
         FillRowsOneBit(sc, view);
         if (sc->rowDropout) {

@@ -711,7 +711,7 @@ void FillDispatchTable(HintingInstance* instance)
 
 int32_t RunProgram(Zone* zones, const uint8_t* start, const uint8_t* end, HintingInstance* instance)
 {
-    // 1. The context.
+    // The context.
     ExecutionContext context{};
     Zone* initialZone = instance->inPreProgram != 0 ? &zones[0] : &zones[1];
     context.zp0 = context.zp1 = context.zp2 = initialZone;
@@ -734,7 +734,7 @@ int32_t RunProgram(Zone* zones, const uint8_t* start, const uint8_t* end, Hintin
     context.programBytes[context.currentProgram] = start;
     context.programLengths[context.currentProgram] = int32_t(end - start);
 
-    // 2. Sizes too small to hint.
+    // Sizes too small to hint.
     if (instance->programIndex != kProgramFont) {
         if (instance->ppem < 2) {
             return 0;
@@ -753,7 +753,6 @@ int32_t RunProgram(Zone* zones, const uint8_t* start, const uint8_t* end, Hintin
         }
     }
 
-    // 3-7.
     context.sp = 0;
     try {
         instance->instructionDefCount = 0;

@@ -189,7 +189,7 @@ void CurrentColourOf(const IDirect3DDevice_Mac& device, GLfloat colour[4])
     }
 }
 
-// Step 3 of BindVertexArrays: the elements of the draw's declaration as the
+// For BindVertexArrays: the elements of the draw's declaration as the
 // vertex program's generic attributes, found through its input bindings.
 void BindShaderAttributes(IDirect3DDevice_Mac& device, const IDirect3DVertexShader_Mac& shader,
                           const IDirect3DVertexDeclaration_Mac& declaration,
@@ -230,7 +230,7 @@ void BindShaderAttributes(IDirect3DDevice_Mac& device, const IDirect3DVertexShad
     }
 }
 
-// Steps 4 and 5 of BindVertexArrays: which stream gives each fixed-function
+// For BindVertexArrays: which stream gives each fixed-function
 // attribute, then the arrays. Answers whether the vertices are transformed.
 bool BindFixedFunctionArrays(IDirect3DDevice_Mac& device, IDirect3DVertexBuffer_Mac* const buffers[2],
                              int32_t baseVertex)
@@ -352,9 +352,9 @@ bool IDirect3DDevice_Mac::InputIsPretransformed() const
 
 void IDirect3DDevice_Mac::PrepareDrawState()
 {
-    // 1. The texture stages.
+    // The texture stages.
     SetUpTextureStages();
-    // 2. GL lighting lights only untransformed fixed-function vertices.
+    // GL lighting lights only untransformed fixed-function vertices.
     const bool lighting =
         renderStateMirror.lightingEnable && !vertexShader && !pixelShader && !InputIsPretransformed();
     if (lighting != (renderStateMirror.glLightingOn != 0)) {
@@ -364,14 +364,14 @@ void IDirect3DDevice_Mac::PrepareDrawState()
             glDisable(GL_LIGHTING);
         renderStateMirror.glLightingOn = lighting ? 1 : 0;
     }
-    // 3. The vertex constants changed since the last draw.
+    // The vertex constants changed since the last draw.
     if (vertexShader)
         UploadDirtyVSConstants();
 }
 
 HRESULT IDirect3DDevice_Mac::BindVertexArrays(int32_t baseVertex, bool* pretransformed)
 {
-    // 1. Each stream's layout for the FVF or the declaration.
+    // Each stream's layout for the FVF or the declaration.
     IDirect3DVertexDeclaration_Mac* const declaration =
         vertexDeclaration ? dynamic_cast<IDirect3DVertexDeclaration_Mac*>(vertexDeclaration) : nullptr;
     IDirect3DVertexBuffer_Mac* buffers[2] = {};
@@ -389,11 +389,11 @@ HRESULT IDirect3DDevice_Mac::BindVertexArrays(int32_t baseVertex, bool* pretrans
         arraysDirty = 0;
         shaderArraysBound = 0;
     }
-    // 2. Nothing to draw from.
+    // Nothing to draw from.
     if (!drawDeclaration)
         return D3DERR_INVALIDCALL;
 
-    // 3. A vertex program keeps its attributes until something changes.
+    // A vertex program keeps its attributes until something changes.
     const IDirect3DVertexShader_Mac* const shader =
         vertexShader ? dynamic_cast<const IDirect3DVertexShader_Mac*>(vertexShader) : nullptr;
     if (shader) {
@@ -404,7 +404,7 @@ HRESULT IDirect3DDevice_Mac::BindVertexArrays(int32_t baseVertex, bool* pretrans
         BindShaderAttributes(*this, *shader, *drawDeclaration, buffers, baseVertex);
         return D3D_OK;
     }
-    // 4. and 5. The fixed-function arrays, on every draw.
+    // The fixed-function arrays, on every draw.
     *pretransformed = BindFixedFunctionArrays(*this, buffers, baseVertex);
     return D3D_OK;
 }
@@ -542,33 +542,33 @@ HRESULT IDirect3DDevice_Mac::DrawPretransformed(GLenum mode, uint32_t count, int
 
 HRESULT IDirect3DDevice_Mac::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount)
 {
-    // 1. Nothing to draw.
+    // Nothing to draw.
     if (primitiveCount == 0)
         return D3D_OK;
     // The first vertex goes into the array pointers, which take it signed.
     if (startVertex > static_cast<UINT>(std::numeric_limits<int32_t>::max()))
         return D3DERR_INVALIDCALL;
-    // 2. The arrays move with the first vertex.
+    // The arrays move with the first vertex.
     const int32_t firstVertex = static_cast<int32_t>(startVertex);
     if (firstVertex != arrayBaseVertex) {
         arraysDirty = 1;
         arrayBaseVertex = firstVertex;
     }
-    // 3. State and arrays.
+    // State and arrays.
     PrepareDrawState();
     bool pretransformed = false;
     const HRESULT bound = BindVertexArrays(firstVertex, &pretransformed);
     if (FAILED(bound))
         return bound;
-    // 4. Indices, if any, come from memory.
+    // Indices, if any, come from memory.
     if (useVBO)
         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // 5. The primitives.
+    // The primitives.
     GLenum mode = 0;
     uint32_t count = 0;
     if (!PrimitiveOf(primitiveType, primitiveCount, &mode, &count))
         return D3DERR_INVALIDCALL;
-    // 6. and 7. The draw; the first vertex is already in the pointers.
+    // The draw; the first vertex is already in the pointers.
     SetPretransformedMode(pretransformed);
     if (pretransformed)
         return DrawPretransformed(mode, count, firstVertex, nullptr, firstVertex, count);
@@ -580,7 +580,7 @@ HRESULT IDirect3DDevice_Mac::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType
                                                   UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                                   UINT primitiveCount)
 {
-    // 1. 16-bit indices only.
+    // 16-bit indices only.
     if (!indexBuffer || numVertices == 0 || indexBuffer->format != D3DFMT_INDEX16)
         return D3DERR_INVALIDCALL;
     GLenum mode = 0;
@@ -593,7 +593,7 @@ HRESULT IDirect3DDevice_Mac::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType
         uint64_t{minVertexIndex} + numVertices > uint64_t{std::numeric_limits<uint32_t>::max()} + 1)
         return D3DERR_INVALIDCALL;
 
-    // 2. State and arrays.
+    // State and arrays.
     if (baseVertexIndex != arrayBaseVertex) {
         arraysDirty = 1;
         arrayBaseVertex = baseVertexIndex;
@@ -604,7 +604,7 @@ HRESULT IDirect3DDevice_Mac::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType
     if (FAILED(bound))
         return bound;
 
-    // 3. The indices, from the index buffer's memory.
+    // The indices, from the index buffer's memory.
     const uint16_t* const indices = reinterpret_cast<const uint16_t*>(indexBuffer->memory) + startIndex;
     if (pretransformed) {
         // Transformed vertices are read from the locked range on the
@@ -617,7 +617,7 @@ HRESULT IDirect3DDevice_Mac::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType
         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
-    // 4. and 5. The draw.
+    // The draw.
     SetPretransformedMode(pretransformed);
     if (pretransformed)
         return DrawPretransformed(mode, count, baseVertexIndex, indices, int64_t{baseVertexIndex} + minVertexIndex,

@@ -294,7 +294,7 @@ void IDirect3DDevice_Mac::SetUpTextureStages()
 {
     const uint32_t units = std::min(textureUnitCount, kTextureStages);
     for (uint32_t unit = 0; unit < units; ++unit) {
-        // 1. The stage is active when it combines anything, or when a pixel
+        // The stage is active when it combines anything, or when a pixel
         // shader samples its texture.
         SelectTextureUnit(unit);
         TextureUnitShadow& shadow = unitShadow[unit];
@@ -305,14 +305,14 @@ void IDirect3DDevice_Mac::SetUpTextureStages()
         const bool active = colourOp != D3DTOP_DISABLE || alphaOp != D3DTOP_DISABLE || (texture && pixelShader);
         stageActive[unit] = active ? 1 : 0;
 
-        // 2. Inactive: no target.
+        // Inactive: no target.
         if (!active) {
             for (const GLenum target : kShadowTargets)
                 SetUnitEnable(shadow, target, false);
             continue;
         }
 
-        // 3. The texture's target, or the white texture when there is none.
+        // The texture's target, or the white texture when there is none.
         const GLenum target = texture ? texture->glTarget : GL_TEXTURE_2D;
         const GLuint name = texture ? texture->glName : WhiteTextureName();
         for (const GLenum other : kShadowTargets)
@@ -321,11 +321,11 @@ void IDirect3DDevice_Mac::SetUpTextureStages()
             texture->BindForSampling();
         BindUnitTexture(target, name, true);
 
-        // 4. The sampler's states as the texture's parameters.
+        // The sampler's states as the texture's parameters.
         if (texture)
             ApplySamplerStates(unit, texture);
 
-        // 5. to 8. The combiner.
+        // The combiner.
         ApplyStageCombiner(unit);
     }
 }
@@ -384,14 +384,14 @@ void IDirect3DDevice_Mac::ApplyStageCombiner(uint32_t unit)
     const DWORD colourOp = stage[D3DTSS_COLOROP];
     const DWORD alphaOp = stage[D3DTSS_ALPHAOP];
 
-    // 5. A stage active only through a pixel shader modulates.
+    // A stage active only through a pixel shader modulates.
     if (colourOp == D3DTOP_DISABLE && alphaOp == D3DTOP_DISABLE) {
         SetEnvValue(GL_TEXTURE_ENV_MODE, &shadow.envMode, GL_MODULATE);
         return;
     }
     SetEnvValue(GL_TEXTURE_ENV_MODE, &shadow.envMode, GL_COMBINE);
 
-    // 6. Colour; a disabled half passes the previous stage's value on.
+    // Colour; a disabled half passes the previous stage's value on.
     const DWORD colourArguments[3] = {stage[D3DTSS_COLORARG0], stage[D3DTSS_COLORARG1], stage[D3DTSS_COLORARG2]};
     const DWORD alphaArguments[3] = {stage[D3DTSS_ALPHAARG0], stage[D3DTSS_ALPHAARG1], stage[D3DTSS_ALPHAARG2]};
     StageCombiner combiner{};
@@ -404,11 +404,11 @@ void IDirect3DDevice_Mac::ApplyStageCombiner(uint32_t unit)
             ApplyCombiner(shadow, false, combiner);
     }
 
-    // 7. Alpha.
+    // Alpha.
     if (alphaOp != D3DTOP_DISABLE && CombinerOf(alphaOp, alphaArguments, true, &combiner))
         ApplyCombiner(shadow, true, combiner);
 
-    // 8. The texture factor as the unit's constant colour, where a half
+    // The texture factor as the unit's constant colour, where a half
     // reads it.
     const D3DCOLOR factor = renderStateMirror.textureFactor;
     const bool usesFactor = UsesTextureFactor(colourOp, colourArguments) || UsesTextureFactor(alphaOp, alphaArguments);

@@ -442,10 +442,10 @@ private:
     HRESULT MakeSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, IDirect3DSurface9** out);
     // Makes palette index exist; new tables are filled with 0xFF bytes.
     HRESULT GrowPalettes(UINT index);
-    // Step 4 of the stage set-up: the sampler's filters, anisotropy, base
+    // Part of the stage set-up: the sampler's filters, anisotropy, base
     // level and wrap modes as the texture's parameters.
     void ApplySamplerStates(uint32_t unit, IDirect3DBaseTexture_Mac* texture);
-    // Steps 5 to 8 of the stage set-up: the unit's environment mode, colour
+    // Part of the stage set-up: the unit's environment mode, colour
     // and alpha combiners and constant colour.
     void ApplyStageCombiner(uint32_t unit);
     // Draws transformed vertices one by one: count vertices, the n-th being

@@ -85,27 +85,25 @@ int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
 {
     gCommandClickDefault = true;
     InitialisePlatform();
-    // 3. The platform's event queue starts empty: there is no older queue
+    // The platform's event queue starts empty: there is no older queue
     // to flush.
     InitCursor();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // 4. The game's name is read once and kept from here on.
+    // The game's name is read once and kept from here on.
     GetGameNameUTF8();
     RegInitialize(nullptr);
     AddStringTable("Mirls2");
     RegisterFileExtensions();
-    // 8. There is no menu bar to install.
-    // 9.
+    // There is no menu bar to install.
     BringProcessToFront();
     SetInstallFolderAsCurrent();
     CheckSystemRequirements();
     PrefSetInt("PelkinBuildNumber", ShellMachineFacts().buildNumber);
     PrefSynchronize();
-    // 13. Before the first-run copy, which reads the install path from the
+    // Before the first-run copy, which reads the install path from the
     // records written here.
     CheckInstallation();
     CopyUserDataOnFirstRun();
-    // 15-16.
     if (!StartupDisplayOptions())
         _exit(0);
     JapaneseInputWarning();
@@ -121,7 +119,7 @@ int ShellMain(int argc, const char* const* argv, const sShellHooks& hooks)
     // The screenshot key saves the picture of the game's back buffer.
     InstallScreenshotCapture();
 
-    // 23-24. The game runs inside this one call; the application's handlers
+    // The game runs inside this one call; the application's handlers
     // (and, out of a window, the full-screen suspend handlers) are installed
     // just before it.
     int result = 0;

@@ -241,7 +241,7 @@ bool cYXFontSys::AddFontFile(const cIYXString& path)
     if (!cJBFile::Exists(completed)) {
         return false;
     }
-    // Step 4; the context closes when it goes (step 7).
+    // The font engine context closes when it goes out of scope.
     FontEngineContext context;
     if (!context.Open(completed)) {
         return false;

@@ -270,14 +270,14 @@ int32_t HTTPMessage::ParseFields(const std::string& text)
     std::string::size_type index = 0;
     const std::string::size_type length = text.size();
 
-    // 1. Blanks and tabs at the start of the text are skipped.
+    // Blanks and tabs at the start of the text are skipped.
     while (index < length && HTTPIsBlank(text[index])) {
         ++index;
     }
     while (index < length) {
         const char character = text[index];
         if (HTTPIsLineBreak(character)) {
-            // 3. A run of line breaks ends the line; a blank next continues
+            // A run of line breaks ends the line; a blank next continues
             // the value, anything else ends the field.
             while (index < length && HTTPIsLineBreak(text[index])) {
                 ++index;
@@ -298,7 +298,7 @@ int32_t HTTPMessage::ParseFields(const std::string& text)
             continue;
         }
         if (character == ':' && value.empty()) {
-            // 2. The first ':' ends the name; blanks after it are skipped.
+            // The first ':' ends the name; blanks after it are skipped.
             inValue = true;
             ++index;
             while (index < length && HTTPIsBlank(text[index])) {
@@ -309,7 +309,7 @@ int32_t HTTPMessage::ParseFields(const std::string& text)
         (inValue ? value : name).push_back(character);
         ++index;
     }
-    // 5. A last line without its line end counts only when complete.
+    // A last line without its line end counts only when complete.
     if (!name.empty() && !value.empty()) {
         mFields.emplace_back(name, value);
     }

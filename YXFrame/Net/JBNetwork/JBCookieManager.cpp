@@ -262,7 +262,7 @@ bool cJBCookieManager::SetCookie(const std::string& headerValue, const cIYXStrin
 bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText)
 {
     cJBLock lock(&mLock);
-    // 1. The sending URL and the time.
+    // The sending URL and the time.
     cJBURL url(urlText ? cJBString(*urlText) : cJBString());
     if (urlText) {
         url.GetHost();
@@ -279,7 +279,7 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
     std::fill(std::begin(cookie.mnPorts), std::end(cookie.mnPorts), 0u);
     cookie.mbSecure = 0;
 
-    // 3. The parts, each a name and a value.
+    // The parts, each a name and a value.
     std::string parts[kCookieMaxParts];
     const int32_t partCount = SplitFieldValue(cookie.mText, parts, kCookieMaxParts, true, ';', true);
     for (int32_t index = 0; index < partCount; ++index) {
@@ -291,7 +291,7 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
         }
     }
 
-    // 4. The attributes, a later one overriding an earlier one.
+    // The attributes, a later one overriding an earlier one.
     for (const auto& attribute : cookie.mAttributes) {
         const std::string& name = attribute.first;
         const std::string& value = attribute.second;
@@ -336,7 +336,7 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
         }
     }
 
-    // 5. The default domain: the host from its first '.' on.
+    // The default domain: the host from its first '.' on.
     if (cookie.mDomain.empty() && urlText) {
         std::string domain = CookieText(url.GetHost());
         if (domain.empty() || domain[0] != '.') {
@@ -349,7 +349,7 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
         }
     }
 
-    // 6. The default path: the whole path of the URL.
+    // The default path: the whole path of the URL.
     if (cookie.mPath.empty()) {
         cookie.mPath = urlText ? CookieText(url.GetPath()) : std::string("/");
         if (!cookie.mPath.empty()) {
@@ -362,7 +362,7 @@ bool cJBCookieManager::ParseCookie(CookieData& cookie, const cIYXString* urlText
 bool cJBCookieManager::AddCookie(const CookieData& cookie, const cIYXString* urlText)
 {
     cJBLock lock(&mLock);
-    // 1. A cookie never parsed is parsed against the same URL first. A text
+    // A cookie never parsed is parsed against the same URL first. A text
     // that yields no parts at all is refused, since parsing it again would
     // never give it any.
     if (cookie.mAttributes.empty()) {
@@ -378,7 +378,7 @@ bool cJBCookieManager::AddCookie(const CookieData& cookie, const cIYXString* url
         return AddCookie(parsed, urlText);
     }
 
-    // 2. The cookie must suit the URL that sent it.
+    // The cookie must suit the URL that sent it.
     if (urlText) {
         cJBURL url{cJBString(*urlText)};
         const std::string host = CookieText(url.GetHost());
@@ -400,13 +400,13 @@ bool cJBCookieManager::AddCookie(const CookieData& cookie, const cIYXString* url
         }
     }
 
-    // 3. The held cookie of the same name, domain and path goes.
+    // The held cookie of the same name, domain and path goes.
     const int32_t held = FindCookie(cookie);
     if (held >= 0) {
         mCookies.erase(mCookies.begin() + held);
     }
 
-    // 4. An expired cookie only deletes.
+    // An expired cookie only deletes.
     if (cookie.mnExpires != CookieData::kExpiresTransient && cookie.mnExpires <= Now()) {
         return false;
     }
@@ -487,7 +487,7 @@ bool cJBCookieManager::GetCookieHeader(const cJBURL& url, std::string& out)
     cJBLock lock(&mLock);
     out.clear();
     bool versionWritten = false;
-    // 2. The pairs of every matching cookie, in order.
+    // The pairs of every matching cookie, in order.
     for (uint32_t position = 0; position < 1000; ++position) {
         CookieData* cookie = nullptr;
         if (!MatchCookie(url, cookie, position)) {

@@ -75,7 +75,7 @@ bool cJBHTTPPing::Ping(const cJBString& host, uint32_t* id, cIYXMessageTarget2* 
     if (id) {
         *id = requestId;
     }
-    // 2. On a thread of its own, which the record keeps the pinger and the
+    // On a thread of its own, which the record keeps the pinger and the
     // target alive for.
     if (target) {
         target->AddRef();

@@ -106,7 +106,7 @@ int LookupWorkerMain(void* data)
     sLookupState& state = LookupState();
     std::unique_lock<std::recursive_mutex> hold(state.lock);
     while (!state.stop[slot]) {
-        // 1. Nothing queued: one worker waits idle, the others end.
+        // Nothing queued: one worker waits idle, the others end.
         if (state.queue.empty()) {
             uint32_t occupied = 0;
             for (cJBThread* const worker : state.workers) {
@@ -125,7 +125,7 @@ int LookupWorkerMain(void* data)
         const cJBNameLookup::tResolver resolver = state.resolver;
         hold.unlock();
 
-        // 3. The system's answer, outside the lock.
+        // The system's answer, outside the lock.
         uint32_t address = 0;
         const bool found = resolver(entry.hostName.ToChar(), address);
         if (!found) {
@@ -140,14 +140,14 @@ int LookupWorkerMain(void* data)
         message->SetData1(entry.requestId);
         message->SetData2(address);
         message->SetVoid3(&entry.hostName);
-        // 4. The answer, on this thread.
+        // The answer, on this thread.
         entry.target->DoMessage(message);
         entry.target->Release();
         entry.owner->Release();
         message->Release();
         hold.lock();
     }
-    // 5. The worker gives up its slot and its thread object.
+    // The worker gives up its slot and its thread object.
     delete state.workers[slot];
     state.workers[slot] = nullptr;
     state.idle[slot] = false;
@@ -205,7 +205,7 @@ int cJBNameLookup::Lookup(const cJBString& hostName, uint32_t* requestId, cIYXMe
                           uint32_t* address)
 {
     sLookupState& state = LookupState();
-    // 1. A dotted address answers at once.
+    // A dotted address answers at once.
     if (cJBNetAddress::IsDottedAddress(hostName)) {
         const uint32_t value = cJBNetAddress::ParseAddress(hostName);
         if (address) {
@@ -223,7 +223,7 @@ int cJBNameLookup::Lookup(const cJBString& hostName, uint32_t* requestId, cIYXMe
     {
         std::lock_guard<std::recursive_mutex> hold(state.lock);
         resolver = state.resolver;
-        // 2. The cache.
+        // The cache.
         CacheEntry cached;
         if (FindCached(hostName, cached)) {
             if (address) {
@@ -235,7 +235,7 @@ int cJBNameLookup::Lookup(const cJBString& hostName, uint32_t* requestId, cIYXMe
             }
             return kLookupResolved;
         }
-        // 3. Queued for a worker; the request holds its owner and target.
+        // Queued for a worker; the request holds its owner and target.
         if (target) {
             const uint32_t id = ++state.requestCounter;
             if (requestId) {
@@ -250,7 +250,7 @@ int cJBNameLookup::Lookup(const cJBString& hostName, uint32_t* requestId, cIYXMe
         }
     }
 
-    // 4. The system's answer on the calling thread.
+    // The system's answer on the calling thread.
     uint32_t value = 0;
     if (!resolver(hostName.ToChar(), value)) {
         if (address) {

@@ -202,7 +202,7 @@ bool cJBNetManager::Init()
     mVersionMinor = 0;
     mbInitialized = true;
 
-    // 2. 2.0, then 1.1 once.
+    // 2.0, then 1.1 once.
     int result = WSAStartup(WORD(mVersionMajor | (mVersionMinor << 8)), mSocketLibrary.get());
     mLastError = uint32_t(result);
     if (result != 0 && mVersionMajor > 1) {
@@ -218,7 +218,7 @@ bool cJBNetManager::Init()
     mVersionMajor = uint16_t(mSocketLibrary->wVersion & 0xFF);
     mVersionMinor = uint16_t(mSocketLibrary->wVersion >> 8);
 
-    // 4. The largest datagram would come from a Winsock-only option that
+    // The largest datagram would come from a Winsock-only option that
     // this system lacks: it is not read, and the datagram sockets keep 512,
     // so that the service starts and hands out sockets.
     return true;
@@ -244,7 +244,7 @@ uint32_t cJBNetManager::GetMaxSockets()
 bool cJBNetManager::GetLocalIPAddress(char* out)
 {
     out[0] = '\0';
-    // 2. An active dial-up connection's address.
+    // An active dial-up connection's address.
     if (mDialTable->FirstProjectedConnection(out, nullptr)) {
         return true;
     }
@@ -252,7 +252,7 @@ bool cJBNetManager::GetLocalIPAddress(char* out)
     if (mbSkipHostLookup || gethostname(hostName, sizeof(hostName) - 1) != 0) {
         return false;
     }
-    // 4. The host name's first IPv4 address.
+    // The host name's first IPv4 address.
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* answer = nullptr;
@@ -270,7 +270,7 @@ bool cJBNetManager::GetLocalIPAddress(char* out)
 
 bool cJBNetManager::IsNetworkAvailable()
 {
-    // 1. No dial-up may start while the address is looked up.
+    // No dial-up may start while the address is looked up.
     const bool autodial = GetAutodial();
     SetAutodial(false);
     char address[16] = {};
@@ -408,7 +408,7 @@ bool cJBNetManager::Dial(cIYXMessageTarget2* target, const char* entry, const ch
     if (password && password[0]) {
         NetCopyText(reinterpret_cast<char*>(params.data() + kRasPasswordOffset), password, kRasTextRoom);
     }
-    // 4. With a target the dial runs on and reports through the callback.
+    // With a target the dial runs on and reports through the callback.
     table.connection = 0;
     if (target) {
         if (table.dial(nullptr, nullptr, params.data(), 0, reinterpret_cast<void*>(&NetRasDialCallback),
@@ -421,7 +421,7 @@ bool cJBNetManager::Dial(cIYXMessageTarget2* target, const char* entry, const ch
         table.connection = 0;
         return false;
     }
-    // 5. Without one it runs to its end here.
+    // Without one it runs to its end here.
     if (table.dial(nullptr, nullptr, params.data(), 0, nullptr, &table.connection) != 0) {
         if (table.connection && table.hangUp) {
             table.hangUp(table.connection);

@@ -399,7 +399,7 @@ bool cJBNetSocket::AsyncSelect(uint32_t events)
     if (!CreateNotifyWindow()) {
         return false;
     }
-    // 2. The mask is kept even when the request fails: a non-zero one stops
+    // The mask is kept even when the request fails: a non-zero one stops
     // Connect from bounding its wait.
     mEventMask = events;
     const int answer = WSAAsyncSelect(mDescriptor, mNotifyWindow, kSocketNotifyMessage, LONG(events));
@@ -409,7 +409,7 @@ bool cJBNetSocket::AsyncSelect(uint32_t events)
         }
         return true;
     }
-    // 5. The platform answers with the Winsock code itself.
+    // The platform answers with the Winsock code itself.
     mError.SetError(answer == SOCKET_ERROR ? WSAGetLastError() : answer);
     return false;
 }
@@ -670,7 +670,7 @@ bool cJBNetSocket::CreateNotifyWindow()
     if (mNotifyWindow) {
         return true;
     }
-    // 2. The answer tells nothing here: a class already registered answers
+    // The answer tells nothing here: a class already registered answers
     // 0 as a failure does, and creating the window then tells.
     HINSTANCE const module = reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
     WNDCLASSA windowClass{};
@@ -692,7 +692,7 @@ bool cJBNetSocket::CreateNotifyWindow()
     if (!window) {
         return false;
     }
-    // 4. The user data slot is pointer-sized.
+    // The user data slot is pointer-sized.
     SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
     mNotifyWindow = window;
     return true;
@@ -906,7 +906,7 @@ bool cJBNetStreamSocket::ReceiveWith(void* buffer, int& size, int flag, bool neg
         RecordError();
         return mError.GetCode() == WSAEWOULDBLOCK || mError.GetCode() == WSAEINPROGRESS;
     }
-    // 4. The peer closed the connection.
+    // The peer closed the connection.
     if (received == 0) {
         size = 0;
         mError.SetError(WSAENOTCONN);

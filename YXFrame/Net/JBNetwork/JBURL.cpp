@@ -156,7 +156,7 @@ const cJBString& cJBURL::GetFragment()
 
 bool cJBURL::Parse(cJBString& text)
 {
-    // 1. Everything starts empty.
+    // Everything starts empty.
     mType = kURLTypeNone;
     for (cJBString* part : {&mScheme, &mUser, &mPassword, &mHost, &mPath, &mParams, &mQuery, &mFragment}) {
         *part = "";
@@ -164,10 +164,10 @@ bool cJBURL::Parse(cJBString& text)
     mPort = 0;
     std::string remainder = UrlText(text);
 
-    // 2. The scheme decides the type.
+    // The scheme decides the type.
     ParseScheme(remainder);
 
-    // 3. The steps of the type; 4. the last one's result is the parse's.
+    // The steps of the type; the last one's result is the parse's.
     bool result = false;
     switch (mType) {
     case kURLTypeHTTP:
@@ -210,13 +210,13 @@ bool cJBURL::Parse(cJBString& text)
 
 void cJBURL::ParseScheme(std::string& remainder)
 {
-    // 1. An "URL:" label goes (these two spellings only).
+    // An "URL:" label goes (these two spellings only).
     mScheme = "";
     if (UrlBeginsWith(remainder, "URL:") || UrlBeginsWith(remainder, "url:")) {
         remainder.erase(0, 4);
     }
 
-    // 2. mailto has no "//".
+    // Mailto has no "//".
     if (UrlBeginsWith(remainder, "mailto:")) {
         mScheme = "mailto";
         mType = kURLTypeMailto;
@@ -224,7 +224,7 @@ void cJBURL::ParseScheme(std::string& remainder)
         return;
     }
 
-    // 3. A scheme written before "://" is lower-cased; the remainder keeps
+    // A scheme written before "://" is lower-cased; the remainder keeps
     // the "//".
     const std::string::size_type marker = remainder.find("://");
     std::string scheme;
@@ -239,7 +239,7 @@ void cJBURL::ParseScheme(std::string& remainder)
         remainder.erase(0, marker + 1);
     }
 
-    // 4. A known scheme name sets the type.
+    // A known scheme name sets the type.
     if (!scheme.empty()) {
         mType = UrlTypeOfScheme(scheme);
         if (mType != kURLTypeNone) {
@@ -248,7 +248,7 @@ void cJBURL::ParseScheme(std::string& remainder)
     }
 
     if (!mAllowRelative) {
-        // 5. Scheme guessing from the host name; the scheme name stays as
+        // Scheme guessing from the host name; the scheme name stays as
         // read (empty for a guessed URL).
         if (UrlBeginsWith(remainder, "www.")) {
             mType = kURLTypeHTTP;
@@ -263,7 +263,7 @@ void cJBURL::ParseScheme(std::string& remainder)
         return;
     }
 
-    // 6. A relative reference, unless a scheme name and a lone ':' begin it.
+    // A relative reference, unless a scheme name and a lone ':' begin it.
     mType = kURLTypeRelative;
     const std::string::size_type colon = remainder.find(':');
     if (colon == kNone || colon == 0) {
@@ -308,13 +308,13 @@ bool cJBURL::ParseUserInfo(std::string& remainder)
 
 bool cJBURL::ParseHost(std::string& remainder)
 {
-    // 1. Without "//" there is no host.
+    // Without "//" there is no host.
     mHost = "";
     mPort = 0;
     if (!UrlBeginsWith(remainder, "//")) {
         return true;
     }
-    // 2. A file URL's "//" leads straight to its path.
+    // A file URL's "//" leads straight to its path.
     remainder.erase(0, 2);
     if (mType == kURLTypeFile) {
         return true;
@@ -323,7 +323,7 @@ bool cJBURL::ParseHost(std::string& remainder)
     const std::string::size_type colon = remainder.find(':');
     const std::string::size_type slash = remainder.find('/');
     if (colon != kNone && (slash == kNone || colon < slash)) {
-        // 3. A port: at most its first 15 digits count, read in 64 bits and
+        // A port: at most its first 15 digits count, read in 64 bits and
         // held at the largest 32-bit value.
         std::string::size_type digitsEnd = colon + 1;
         while (digitsEnd < remainder.size() && UrlIsDigit(remainder[digitsEnd])) {
@@ -340,12 +340,12 @@ bool cJBURL::ParseHost(std::string& remainder)
         return true;
     }
     if (slash != kNone) {
-        // 4. The host ends at the path.
+        // The host ends at the path.
         mHost = cJBString(remainder.substr(0, slash));
         remainder.erase(0, slash);
         return true;
     }
-    // 5. No path: an http host may end at the parameters, the query or the
+    // No path: an http host may end at the parameters, the query or the
     // fragment.
     std::string host;
     if (mType == kURLTypeHTTP || mType == kURLTypeHTTPS) {
@@ -373,7 +373,7 @@ bool cJBURL::ParsePath(std::string& remainder)
     mQuery = "";
     mFragment = "";
 
-    // 2. An empty remainder is the root, except for a relative reference.
+    // An empty remainder is the root, except for a relative reference.
     if (remainder.empty()) {
         if (mType != kURLTypeRelative) {
             mPath = "/";
@@ -382,7 +382,7 @@ bool cJBURL::ParsePath(std::string& remainder)
     }
 
     std::string path;
-    // 3. Parameters that come before the query and the fragment.
+    // Parameters that come before the query and the fragment.
     const std::string::size_type semicolon = remainder.find(';');
     const std::string::size_type question = remainder.find('?');
     const std::string::size_type hash = remainder.find('#');
@@ -395,7 +395,7 @@ bool cJBURL::ParsePath(std::string& remainder)
         remainder.erase(0, end);
     }
 
-    // 4. A query that comes before the fragment.
+    // A query that comes before the fragment.
     const std::string::size_type queryStart = remainder.find('?');
     const std::string::size_type fragmentStart = remainder.find('#');
     if (queryStart != kNone && (fragmentStart == kNone || fragmentStart > queryStart)) {
@@ -407,7 +407,7 @@ bool cJBURL::ParsePath(std::string& remainder)
         remainder.erase(0, end);
     }
 
-    // 5. The fragment runs to the end.
+    // The fragment runs to the end.
     const std::string::size_type fragment = remainder.find('#');
     if (fragment != kNone) {
         mFragment = cJBString(remainder.substr(fragment));
@@ -525,13 +525,13 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
         *part = "";
     }
 
-    // 2. No base: the reference read in the record's own mode.
+    // No base: the reference read in the record's own mode.
     if (!base) {
         mURL = reference;
         cJBString copy(reference);
         return Parse(copy);
     }
-    // 3. An empty reference is the base.
+    // An empty reference is the base.
     if (reference.IsEmpty()) {
         mURL = *base;
         return true;
@@ -542,13 +542,13 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
     cJBURL baseURL(*base);
     baseURL.ParseIfNeeded();
 
-    // 5. A reference with a scheme name is absolute.
+    // A reference with a scheme name is absolute.
     if (!resolved.mScheme.IsEmpty()) {
         mURL = reference;
         return true;
     }
 
-    // 6. What the reference lacks comes from the base.
+    // What the reference lacks comes from the base.
     resolved.mScheme = baseURL.mScheme;
     if (resolved.mHost.IsEmpty()) {
         resolved.mHost = baseURL.mHost;
@@ -563,7 +563,7 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
         resolved.mPort = baseURL.mPort;
     }
 
-    // 7. The path.
+    // The path.
     if (resolved.mPath.IsEmpty()) {
         resolved.mPath = baseURL.mPath;
         if (resolved.mParams.IsEmpty()) {
@@ -586,7 +586,7 @@ bool cJBURL::Resolve(const cJBString& reference, const cJBString* base)
         resolved.mPath = joined;
     }
 
-    // 8. The record takes the composed text and the parts. Its type is that of
+    // The record takes the composed text and the parts. Its type is that of
     // the absolute text, which decides how a resolved URL is fetched; the
     // reference's own type was the relative one.
     resolved.BuildURL();
@@ -607,7 +607,7 @@ bool cJBURL::NormalizePath(cJBString& path)
 {
     std::string text = UrlText(path);
 
-    // 1. "./" goes where it is a whole segment: at the start or right after a
+    // "./" goes where it is a whole segment: at the start or right after a
     // '/'. Elsewhere it ends a name ('x./y') or belongs to "../". The next
     // search starts one past the find, so 'a/././b' keeps one "./".
     std::string::size_type from = 0;
@@ -622,14 +622,14 @@ bool cJBURL::NormalizePath(cJBString& path)
         from = found + 1;
     }
 
-    // 2. A trailing "." segment.
+    // A trailing "." segment.
     if (text == ".") {
         text.clear();
     } else if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/.") == 0) {
         text.pop_back();
     }
 
-    // 3. Each "/../" takes the segment before it.
+    // Each "/../" takes the segment before it.
     if (text.size() > 3) {
         for (;;) {
             const std::string::size_type up = text.find("/../");
@@ -646,7 +646,7 @@ bool cJBURL::NormalizePath(cJBString& path)
         }
     }
 
-    // 4. A trailing "/.." takes the segment before it, once.
+    // A trailing "/.." takes the segment before it, once.
     if (text.size() > 3 && text.compare(text.size() - 3, 3, "/..") == 0) {
         const std::string::size_type up = text.size() - 3;
         const std::string::size_type previous = up > 0 ? text.rfind('/', up - 1) : kNone;

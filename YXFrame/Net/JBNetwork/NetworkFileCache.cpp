@@ -357,7 +357,7 @@ bool NetworkFileCache::GetData(const cIYXString& key, NetworkFileCacheBuffer** o
             entry->mpBuffer->AddRef();
             *out = entry->mpBuffer;
         } else {
-            // 4. The data comes from the entry's file; one that has gone, is
+            // The data comes from the entry's file; one that has gone, is
             // empty or can't be read whole takes its entry with it.
             cJBFile file(cJBString(CacheText(mDirectory) + CacheText(entry->mFileName)));
             bool read = false;
@@ -411,7 +411,7 @@ bool NetworkFileCache::GetFilePath(const cIYXString& key, cIYXString* out)
     if (!entry) {
         return false;
     }
-    // 2. A memory-only entry gets its file first.
+    // A memory-only entry gets its file first.
     if (out) {
         WriteEntryFile(cJBString(key), *entry);
         out->Copy(cJBString(CacheText(mDirectory) + CacheText(entry->mFileName)));
@@ -532,7 +532,7 @@ bool NetworkFileCache::AddFile(const cIYXString& key, const cIYXString& path, bo
     entry.mnLastUsed = entry.mnCreated;
     entry.mnExpires = ExpiryFor(entry.mnLifetime, entry.mnCreated);
 
-    // 4. A file of the cache folder stays where it is; any other is copied in.
+    // A file of the cache folder stays where it is; any other is copied in.
     cJBString folder;
     cJBFile::GetDirectory(path, folder);
     if (copy || !folder.IsEqual(mDirectory, false)) {
