@@ -4,6 +4,8 @@
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,64 @@ constexpr int32_t kTaughtAbove = 999;
 // The teachable listing looks at kind-1 behaviours of any strength above
 // this.
 constexpr int32_t kTeachableMinimumStrength = -1000;
+
+// The integer (key, value) pairs of a table, in the cell map's own order;
+// empty when the table is missing.
+std::vector<std::pair<int32_t, int32_t>> LearnedIntRows(cIQVDataTables* tables, uint32_t table)
+{
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    const tQVDataCellMap* const cells = tables->GetTableCellMap(table);
+    if (cells) {
+        rows.reserve(cells->size());
+        for (const auto& cell : *cells) {
+            rows.emplace_back(cell.first.AsInt(), cell.second.AsInt());
+        }
+    }
+    return rows;
+}
+
+// The key of the cell under an integer key, stored signed or unsigned;
+// false when neither is there.
+bool LearnedFindIntKey(cIQVDataTables* tables, uint32_t table, int32_t key, cQVDataVariant& found)
+{
+    found.SetSigned(key);
+    if (tables->HasCell(table, found)) {
+        return true;
+    }
+    found.SetUnsigned(static_cast<uint32_t>(key));
+    return tables->HasCell(table, found);
+}
+
+// The integer value of the cell under an integer key; false when absent.
+bool LearnedGetIntCell(cIQVDataTables* tables, uint32_t table, int32_t key, int32_t& value)
+{
+    cQVDataVariant stored;
+    cQVDataVariant cell;
+    if (!LearnedFindIntKey(tables, table, key, stored) || !tables->GetCell(table, stored, cell)) {
+        return false;
+    }
+    value = cell.AsInt();
+    return true;
+}
+
+// Writes an integer into the cell under an integer key, keeping the kinds of
+// an existing key and an unsigned value so the stored form does not change
+// shape; a new cell is signed.
+bool LearnedSetIntCell(cIQVDataTables* tables, uint32_t table, int32_t key, int32_t value)
+{
+    cQVDataVariant stored;
+    cQVDataVariant cell;
+    if (!LearnedFindIntKey(tables, table, key, stored)) {
+        stored.SetSigned(key);
+    }
+    const bool wasUnsigned = tables->GetCell(table, stored, cell) && cell.GetKind() == cQVDataVariant::kUnsigned;
+    if (wasUnsigned) {
+        cell.SetUnsigned(static_cast<uint32_t>(value));
+    } else {
+        cell.SetSigned(value);
+    }
+    return tables->SetCell(table, stored, cell);
+}
 
 // The behaviour id to GUID map of every teachable behaviour definition.
 std::unordered_map<int16_t, uint32_t>& BehaviorMap()
@@ -197,11 +257,10 @@ void cQVLearnedBehaviors::GetBehaviors(tQVLearnedBehaviorList& out, uint32_t kin
     if (!tables) {
         return;
     }
-    const uint32_t rowCount = tables->GetRowCount(kQVLearnedStrengthTable);
-    for (uint32_t position = 0; position < rowCount; ++position) {
-        int32_t guid = 0;
-        int32_t strength = 0;
-        if (!tables->GetRow(kQVLearnedStrengthTable, position, guid, strength) || strength < minimum) {
+    for (const auto& row : LearnedIntRows(tables, kQVLearnedStrengthTable)) {
+        const int32_t guid = row.first;
+        const int32_t strength = row.second;
+        if (strength < minimum) {
             continue;
         }
         if (LearnedKindSelected(kindMask, LearnedKindOfGUID(static_cast<uint32_t>(guid)))) {
@@ -216,12 +275,8 @@ bool cQVLearnedBehaviors::HasBehaviorOfKinds(uint32_t kindMask)
     if (!tables) {
         return false;
     }
-    const uint32_t rowCount = tables->GetRowCount(kQVLearnedStrengthTable);
-    for (uint32_t position = 0; position < rowCount; ++position) {
-        int32_t guid = 0;
-        int32_t strength = 0;
-        if (tables->GetRow(kQVLearnedStrengthTable, position, guid, strength) &&
-            LearnedKindSelected(kindMask, LearnedKindOfGUID(static_cast<uint32_t>(guid)))) {
+    for (const auto& row : LearnedIntRows(tables, kQVLearnedStrengthTable)) {
+        if (LearnedKindSelected(kindMask, LearnedKindOfGUID(static_cast<uint32_t>(row.first)))) {
             return true;
         }
     }
@@ -270,8 +325,8 @@ bool cQVLearnedBehaviors::IsCountdownActive()
     int32_t active = 0;
     int32_t left = 0;
     return tables && tables->HasTable(kQVLearnedCountdownTable) &&
-           tables->GetIntCell(kQVLearnedCountdownTable, kCountdownActiveKey, active) && active != 0 &&
-           tables->GetIntCell(kQVLearnedCountdownTable, kCountdownLeftKey, left) && left > 0;
+           LearnedGetIntCell(tables, kQVLearnedCountdownTable, kCountdownActiveKey, active) && active != 0 &&
+           LearnedGetIntCell(tables, kQVLearnedCountdownTable, kCountdownLeftKey, left) && left > 0;
 }
 
 void cQVLearnedBehaviors::StepCountdown()
@@ -282,7 +337,8 @@ void cQVLearnedBehaviors::StepCountdown()
     }
     if (IsCountdownActive()) {
         int32_t left = 0;
-        CountdownTables()->GetIntCell(kQVLearnedCountdownTable, kCountdownLeftKey, left);
-        CountdownTables()->SetIntCell(kQVLearnedCountdownTable, kCountdownLeftKey, left - 1);
+        cIQVDataTables* const tables = CountdownTables();
+        LearnedGetIntCell(tables, kQVLearnedCountdownTable, kCountdownLeftKey, left);
+        LearnedSetIntCell(tables, kQVLearnedCountdownTable, kCountdownLeftKey, left - 1);
     }
 }

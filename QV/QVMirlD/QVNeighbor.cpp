@@ -283,7 +283,7 @@ cIQVDataTables* cQVNeighbor::GetDataTables(bool create)
     }
     mDataTables = tables;
     tables->Release();
-    mDataTables->SetChanged(false);
+    mDataTables->SetDirty(false);
     return mDataTables;
 }
 

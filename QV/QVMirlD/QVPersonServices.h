@@ -1,13 +1,14 @@
 #pragma once
 
 // What the person records ask of parts of the game that are built apart
-// from them: object definitions, a person's data tables, live persons on the
-// lot, the inventories of the neighbourhood, the outfit data and the
-// language's name formatting. The interfaces carry only the operations the
-// records call. The lookups are links, each null until the part that owns
+// from them: object definitions, live persons on the lot, the inventories of
+// the neighbourhood, the outfit data and the language's name formatting. The
+// interfaces carry only the operations the records call; data tables are the
+// common typed tables. The lookups are links, each null until the part that owns
 // it fills it in; a null link gives the plain answer written beside it
 // (nothing found), so records work without those parts.
 
+#include "QVCommon/QVCommon/QVDataTables.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
@@ -21,8 +22,6 @@ class cIQVInteraction;
 class cIQVNeighbor;
 class cIQVTreeTable;
 
-constexpr uint32_t kCLSID_cQVDataTables = 0x3053cf74;
-constexpr uint32_t kIID_cIQVDataTables = 0x3053cf67;
 constexpr uint32_t kIID_cIQVPerson = 0x5a69d3d5;
 constexpr uint32_t kIID_cIQVObject = 0x9b25d761;
 
@@ -48,25 +47,6 @@ public:
 protected:
     ~cIQVObjectDefinition() = default;
 };
-
-// The named data tables of a person or an object: tables of rows, each row a
-// key and a value, visited in the table's own order.
-class cIQVDataTables : public cIYXUnknown {
-public:
-    virtual bool HasTable(int32_t table) = 0;
-    virtual uint32_t GetRowCount(int32_t table) = 0;
-    // The row at a position of the table's order; false past the end.
-    virtual bool GetRow(int32_t table, uint32_t position, int32_t& key, int32_t& value) = 0;
-    // False when the row is absent.
-    virtual bool GetIntCell(int32_t table, int32_t key, int32_t& value) = 0;
-    virtual void SetIntCell(int32_t table, int32_t key, int32_t value) = 0;
-    virtual void SetChanged(bool changed) = 0;
-
-protected:
-    ~cIQVDataTables() = default;
-};
-
-JB_INTERFACE_ID(cIQVDataTables);
 
 // A live game object, as the records use it.
 class cIQVObject : public cIYXUnknown {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace nQVMirlTest;
 
 namespace {
@@ -31,6 +35,46 @@ std::vector<std::pair<uint32_t, int32_t>> Listed(const tQVLearnedBehaviorList& b
 }
 
 typedef std::vector<std::pair<uint32_t, int32_t>> tListed;
+
+// The listing in GUID order: the tables visit their rows in their map's own
+// order, so listings compare without order.
+tListed SortedListed(const tQVLearnedBehaviorList& behaviors)
+{
+    tListed listed = Listed(behaviors);
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
+tListed Sorted(tListed listed)
+{
+    std::sort(listed.begin(), listed.end());
+    return listed;
+}
+
+// Data tables holding one table of signed integer rows.
+cJBAutoRefCount<cQVDataTables> IntTables(uint32_t table, const std::vector<std::pair<int32_t, int32_t>>& rows)
+{
+    cJBAutoRefCount<cQVDataTables> tables(new cQVDataTables());
+    tables->AddTable(table, "");
+    for (const auto& row : rows) {
+        cQVDataVariant key;
+        cQVDataVariant value;
+        key.SetSigned(row.first);
+        value.SetSigned(row.second);
+        tables->SetCell(table, key, value);
+    }
+    return tables;
+}
+
+// The integer value of the cell under a signed key.
+int32_t CellUnderSignedKey(cIQVDataTables* tables, uint32_t table, int32_t key)
+{
+    cQVDataVariant keyVariant;
+    keyVariant.SetSigned(key);
+    cQVDataVariant value;
+    EXPECT_TRUE(tables->GetCell(table, keyVariant, value));
+    return value.AsInt();
+}
 
 } // namespace
 
@@ -90,8 +134,8 @@ TEST(LearnedBehaviors, BehaviorsAreFilteredByKindAndStrength)
     links.AddDefinition(Behavior(0x51, 149));
     links.AddDefinition(Behavior(0x52, 150));
     links.AddDefinition(Behavior(0x53, 153));
-    const cJBAutoRefCount<cTestDataTables> tables(new cTestDataTables());
-    tables->mTables[kQVLearnedStrengthTable] = {{0x52, 500}, {0x51, 1200}, {0x53, 999}, {0x54, -5}};
+    const cJBAutoRefCount<cQVDataTables> tables =
+        IntTables(kQVLearnedStrengthTable, {{0x52, 500}, {0x51, 1200}, {0x53, 999}, {0x54, -5}});
     const cJBAutoRefCount<cQVNeighbor> record(new cQVNeighbor());
     record->SetDataTables(tables);
 
@@ -112,7 +156,7 @@ TEST(LearnedBehaviors, BehaviorsAreFilteredByKindAndStrength)
         SCOPED_TRACE(c.mask);
         tQVLearnedBehaviorList out;
         record->GetLearnedBehaviors(out, c.mask, c.minimum);
-        EXPECT_EQ(c.expected, Listed(out));
+        EXPECT_EQ(Sorted(c.expected), SortedListed(out));
     }
 
     const cJBAutoRefCount<cQVLearnedBehaviors> behaviors(new cQVLearnedBehaviors());
@@ -129,8 +173,7 @@ TEST(LearnedBehaviors, LivePersonReachesItsRecordsTables)
     static cQVNeighbor* record = nullptr;
     const cJBAutoRefCount<cQVNeighbor> held(new cQVNeighbor());
     record = held;
-    const cJBAutoRefCount<cTestDataTables> tables(new cTestDataTables());
-    tables->mTables[kQVLearnedStrengthTable] = {{0x51, 1000}};
+    const cJBAutoRefCount<cQVDataTables> tables = IntTables(kQVLearnedStrengthTable, {{0x51, 1000}});
     record->SetDataTables(tables);
     QVPersonLinks().findNeighborRecordByID = [](int16_t id) -> cIQVNeighbor* {
         if (id != 8) {
@@ -177,9 +220,8 @@ TEST(LearnedBehaviors, TeachableBehaviorsFollowAgeAndWhatIsKnown)
     static cQVNeighbor* record = nullptr;
     const cJBAutoRefCount<cQVNeighbor> held(new cQVNeighbor());
     record = held;
-    const cJBAutoRefCount<cTestDataTables> tables(new cTestDataTables());
     // Behaviour 3 is learned; behaviour 4 is on its way.
-    tables->mTables[kQVLearnedStrengthTable] = {{0x63, 1000}, {0x64, 400}};
+    const cJBAutoRefCount<cQVDataTables> tables = IntTables(kQVLearnedStrengthTable, {{0x63, 1000}, {0x64, 400}});
     record->SetDataTables(tables);
     QVPersonLinks().findNeighborRecordByID = [](int16_t) -> cIQVNeighbor* {
         record->AddRef();
@@ -205,30 +247,55 @@ TEST(LearnedBehaviors, TeachableBehaviorsFollowAgeAndWhatIsKnown)
 TEST(LearnedBehaviors, CountdownStepsDownToZeroUnlessStopped)
 {
     const cJBAutoRefCount<cTestPerson> person(new cTestPerson());
-    const cJBAutoRefCount<cTestDataTables> tables(new cTestDataTables());
+    const cJBAutoRefCount<cQVDataTables> tables(new cQVDataTables());
     person->mTables = tables;
     const cJBAutoRefCount<cQVLearnedBehaviors> behaviors(new cQVLearnedBehaviors());
     behaviors->BindPerson(static_cast<cIQVObject*>(person));
     EXPECT_FALSE(behaviors->IsCountdownActive());
 
-    tables->mTables[kQVLearnedCountdownTable] = {{1, 1}, {2, 2}};
+    person->mTables = IntTables(kQVLearnedCountdownTable, {{1, 1}, {2, 2}});
     person->mObjectData[24] = 0x200;
     behaviors->StepCountdown();
-    int32_t left = 0;
-    tables->GetIntCell(kQVLearnedCountdownTable, 2, left);
-    EXPECT_EQ(2, left);
+    EXPECT_EQ(2, CellUnderSignedKey(person->mTables, kQVLearnedCountdownTable, 2));
 
     person->mObjectData[24] = 0x1ff;
     for (const int32_t expected : {1, 0, 0}) {
         behaviors->StepCountdown();
-        tables->GetIntCell(kQVLearnedCountdownTable, 2, left);
-        EXPECT_EQ(expected, left);
+        EXPECT_EQ(expected, CellUnderSignedKey(person->mTables, kQVLearnedCountdownTable, 2));
     }
     EXPECT_FALSE(behaviors->IsCountdownActive());
 
-    tables->mTables[kQVLearnedCountdownTable] = {{1, 0}, {2, 5}};
+    person->mTables = IntTables(kQVLearnedCountdownTable, {{1, 0}, {2, 5}});
     EXPECT_FALSE(behaviors->IsCountdownActive());
     behaviors->StepCountdown();
-    tables->GetIntCell(kQVLearnedCountdownTable, 2, left);
-    EXPECT_EQ(5, left);
+    EXPECT_EQ(5, CellUnderSignedKey(person->mTables, kQVLearnedCountdownTable, 2));
+}
+
+TEST(LearnedBehaviors, CountdownReadsUnsignedCellsAndKeepsTheirKinds)
+{
+    // Stored tables may hold the countdown under unsigned keys and values.
+    const cJBAutoRefCount<cTestPerson> person(new cTestPerson());
+    const cJBAutoRefCount<cQVDataTables> tables(new cQVDataTables());
+    tables->AddTable(kQVLearnedCountdownTable, "");
+    for (const uint32_t key : {1u, 2u}) {
+        cQVDataVariant keyVariant;
+        cQVDataVariant value;
+        keyVariant.SetUnsigned(key);
+        value.SetUnsigned(3);
+        tables->SetCell(kQVLearnedCountdownTable, keyVariant, value);
+    }
+    person->mTables = tables;
+    const cJBAutoRefCount<cQVLearnedBehaviors> behaviors(new cQVLearnedBehaviors());
+    behaviors->BindPerson(static_cast<cIQVObject*>(person));
+    EXPECT_TRUE(behaviors->IsCountdownActive());
+    behaviors->StepCountdown();
+
+    cQVDataVariant key;
+    key.SetUnsigned(2);
+    cQVDataVariant left;
+    ASSERT_TRUE(tables->GetCell(kQVLearnedCountdownTable, key, left));
+    EXPECT_EQ(cQVDataVariant::kUnsigned, left.GetKind());
+    EXPECT_EQ(2, left.AsInt());
+    key.SetSigned(2);
+    EXPECT_FALSE(tables->HasCell(kQVLearnedCountdownTable, key));
 }

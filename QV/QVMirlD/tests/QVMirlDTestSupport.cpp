@@ -237,49 +237,6 @@ bool cTestDefinition::GetConstants(uint32_t instance, std::vector<int16_t>& out)
     return true;
 }
 
-uint32_t cTestDataTables::GetRowCount(int32_t table)
-{
-    const auto found = mTables.find(table);
-    return found == mTables.end() ? 0 : static_cast<uint32_t>(found->second.size());
-}
-
-bool cTestDataTables::GetRow(int32_t table, uint32_t position, int32_t& key, int32_t& value)
-{
-    const auto found = mTables.find(table);
-    if (found == mTables.end() || position >= found->second.size()) {
-        return false;
-    }
-    key = found->second[position].first;
-    value = found->second[position].second;
-    return true;
-}
-
-bool cTestDataTables::GetIntCell(int32_t table, int32_t key, int32_t& value)
-{
-    const auto found = mTables.find(table);
-    if (found == mTables.end()) {
-        return false;
-    }
-    for (const auto& row : found->second) {
-        if (row.first == key) {
-            value = row.second;
-            return true;
-        }
-    }
-    return false;
-}
-
-void cTestDataTables::SetIntCell(int32_t table, int32_t key, int32_t value)
-{
-    for (auto& row : mTables[table]) {
-        if (row.first == key) {
-            row.second = value;
-            return;
-        }
-    }
-    mTables[table].emplace_back(key, value);
-}
-
 int16_t cTestPerson::GetPersonData(int32_t index)
 {
     const auto found = mPersonData.find(index);

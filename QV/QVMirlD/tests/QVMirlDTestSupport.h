@@ -124,20 +124,6 @@ public:
     std::map<uint32_t, std::vector<int16_t>> mConstants;
 };
 
-class cTestDataTables : public cJBUnknownT<cJBCountPlain, cIQVDataTables> {
-public:
-    bool HasTable(int32_t table) override { return mTables.count(table) != 0; }
-    uint32_t GetRowCount(int32_t table) override;
-    bool GetRow(int32_t table, uint32_t position, int32_t& key, int32_t& value) override;
-    bool GetIntCell(int32_t table, int32_t key, int32_t& value) override;
-    void SetIntCell(int32_t table, int32_t key, int32_t value) override;
-    void SetChanged(bool changed) override { mChanged = changed; }
-
-    // Rows in insertion order.
-    std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> mTables;
-    bool mChanged = true;
-};
-
 // A live person on the lot: person data, age, definition, object data and
 // data tables.
 class cTestPerson : public cJBUnknownT<cJBCountPlain, cIQVPerson, cIQVObject> {

@@ -576,7 +576,7 @@ TEST(Neighbor, DataTablesAreCachedOrMadeOnlyWhenAsked)
     // Nothing stored and no class to make them: none.
     EXPECT_EQ(nullptr, record->GetDataTables(true));
 
-    const cJBAutoRefCount<cTestDataTables> tables(new cTestDataTables());
+    const cJBAutoRefCount<cQVDataTables> tables(new cQVDataTables());
     record->SetDataTables(tables);
     EXPECT_EQ(static_cast<cIQVDataTables*>(tables), record->GetDataTables(false));
     record->Reset();
