@@ -11,6 +11,8 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -90,6 +92,16 @@ cIYXUnknown* NewFamilyManager()
     return static_cast<cIQVFamilyManager*>(new cQVFamilyManager());
 }
 
+cIYXUnknown* NewWeatherInfo()
+{
+    return static_cast<cIQVWeatherInfo*>(new cQVWeatherInfo());
+}
+
+cIYXUnknown* NewNeighborhoodInfo()
+{
+    return static_cast<cIQVNeighborhoodInfo*>(new cQVNeighborhoodInfo());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -115,4 +127,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
     director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
     director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
+    director->BindCls(kCLSID_cQVWeatherInfo, NewWeatherInfo);
+    director->BindCls(kCLSID_cQVNeighborhoodInfo, NewNeighborhoodInfo);
 }
