@@ -16,6 +16,8 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistAttributeCache.h"
@@ -674,6 +676,36 @@ void MakePeopleSeeds()
                              *persons, [](cQVNeighborDataImportExportContext& object, cIYXOStream& out) {
                                  return object.Write(out);
                              })));
+}
+
+// ---- Neighbourhood records ---------------------------------------------------------------------
+
+void MakeNeighborhoodSeeds()
+{
+    const cJBAutoRefCount<cQVWeatherInfo> weather(new cQVWeatherInfo());
+    weather->SetName(cJBString("seed"));
+    weather->SetSeason(2, false);
+    weather->SetTemperature(-3);
+    weather->SetPondFrozenState(1, false);
+    WriteSeed("NeighborhoodRecords", "weather",
+              WithChoice(nFuzz::kWeatherRecord,
+                         WrittenBytes<cQVWeatherInfo>(*weather, [](cQVWeatherInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVNeighborhoodInfo> info(new cQVNeighborhoodInfo());
+    info->SetGroupName("seed");
+    info->SetSecondaryName("second");
+    info->SetID(3);
+    info->SetNeighborhoodType(3);
+    info->SetFlags(5, true);
+    info->SetSeasonOfQuadrant(2, 0);
+    info->SetSeasonOfQuadrant(0, 3);
+    WriteSeed("NeighborhoodRecords", "neighborhood-info",
+              WithChoice(nFuzz::kNeighborhoodInfoRecord,
+                         WrittenBytes<cQVNeighborhoodInfo>(*info, [](cQVNeighborhoodInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 }
 
 // ---- Behaviour resources -----------------------------------------------------------------------
@@ -1590,5 +1622,7 @@ int main(int argc, char** argv)
     MakeUIConditionSeeds();
 
     MakeCurveTextSeeds();
+
+    MakeNeighborhoodSeeds();
     return 0;
 }
