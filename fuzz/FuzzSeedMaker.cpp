@@ -16,6 +16,7 @@
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -704,6 +705,29 @@ void MakeNeighborhoodSeeds()
     WriteSeed("NeighborhoodRecords", "neighborhood-info",
               WithChoice(nFuzz::kNeighborhoodInfoRecord,
                          WrittenBytes<cQVNeighborhoodInfo>(*info, [](cQVNeighborhoodInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVLotInfo> lot(new cQVLotInfo());
+    cIQVBaseLotInfo& base = *lot->GetBaseLotInfo();
+    base.SetSize(2, 1);
+    base.SetName("seed");
+    base.SetRoadEdge(1, true);
+    base.SetElevations({0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f});
+    lot->SetLocation(4, 6);
+    lot->SetLotID(2);
+    lot->SetFrontEdge(1);
+    lot->SetExtraText(cJBString("text"));
+    lot->SetLotOwner(9);
+    WriteSeed("NeighborhoodRecords", "base-lot-info",
+              WithChoice(nFuzz::kBaseLotInfoRecord, WrittenBytes<cIYXSerializable>(
+                                                         *base.AsSerializable(),
+                                                         [](cIYXSerializable& object, cIYXOStream& out) {
+                                                             return object.Write(out);
+                                                         })));
+    WriteSeed("NeighborhoodRecords", "lot-info",
+              WithChoice(nFuzz::kLotInfoRecord,
+                         WrittenBytes<cQVLotInfo>(*lot, [](cQVLotInfo& object, cIYXOStream& out) {
                              return object.Write(out);
                          })));
 }

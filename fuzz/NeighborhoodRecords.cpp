@@ -2,9 +2,12 @@
 // their bytes, each over an in-memory database record holding any bytes
 // (the first input byte chooses the reader):
 // - weather records, in every stored version;
-// - neighbourhood information records, in every older layout.
+// - neighbourhood information records, in every older layout;
+// - base lot information and lot information records, whose elevation
+//   count must be refused before anything is reserved for it.
 // Whatever reads must write a form that reads back.
 
+#include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
@@ -55,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t choice = input.TakeByte() % nFuzz::kNeighborhoodReaders;
     if (choice == nFuzz::kWeatherRecord) {
         NhoodReadWriteRead<cQVWeatherInfo>(input.TakeRest());
-    } else {
+    } else if (choice == nFuzz::kNeighborhoodInfoRecord) {
         NhoodReadWriteRead<cQVNeighborhoodInfo>(input.TakeRest());
+    } else if (choice == nFuzz::kBaseLotInfoRecord) {
+        NhoodReadWriteRead<cQVBaseLotInfo>(input.TakeRest());
+    } else {
+        NhoodReadWriteRead<cQVLotInfo>(input.TakeRest());
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -102,6 +103,16 @@ cIYXUnknown* NewNeighborhoodInfo()
     return static_cast<cIQVNeighborhoodInfo*>(new cQVNeighborhoodInfo());
 }
 
+cIYXUnknown* NewBaseLotInfo()
+{
+    return static_cast<cIQVBaseLotInfo*>(new cQVBaseLotInfo());
+}
+
+cIYXUnknown* NewLotInfo()
+{
+    return static_cast<cIQVLotInfo*>(new cQVLotInfo());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -129,4 +140,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
     director->BindCls(kCLSID_cQVWeatherInfo, NewWeatherInfo);
     director->BindCls(kCLSID_cQVNeighborhoodInfo, NewNeighborhoodInfo);
+    director->BindCls(kCLSID_cQVBaseLotInfo, NewBaseLotInfo);
+    director->BindCls(kCLSID_cQVLotInfo, NewLotInfo);
 }
