@@ -103,6 +103,7 @@ constexpr uint8_t kWeatherRecord = 0;
 constexpr uint8_t kNeighborhoodInfoRecord = 1;
 constexpr uint8_t kBaseLotInfoRecord = 2;
 constexpr uint8_t kLotInfoRecord = 3;
-constexpr uint8_t kNeighborhoodReaders = 4;
+constexpr uint8_t kNeighborhoodRecord = 4;
+constexpr uint8_t kNeighborhoodReaders = 5;
 
 } // namespace nFuzz

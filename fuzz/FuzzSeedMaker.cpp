@@ -17,6 +17,8 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVMirlModule.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -725,6 +727,20 @@ void MakeNeighborhoodSeeds()
                                                          [](cIYXSerializable& object, cIYXOStream& out) {
                                                              return object.Write(out);
                                                          })));
+    // The neighbourhood record's inventories come from the class registry.
+    YXRootCOMDirector()->AddDirector(QVMirlCOMDirector());
+    QVMirlInstallModule();
+    const cJBAutoRefCount<cQVNeighborhood> record(new cQVNeighborhood());
+    record->SetTerrainType("seed");
+    record->SetSetting(4, 1);
+    record->GetLotInventory(3);
+    record->GetFamilyInventory(2);
+    record->GetNeighborInventory(7);
+    WriteSeed("NeighborhoodRecords", "neighborhood",
+              WithChoice(nFuzz::kNeighborhoodRecord,
+                         WrittenBytes<cQVNeighborhood>(*record, [](cQVNeighborhood& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
     WriteSeed("NeighborhoodRecords", "lot-info",
               WithChoice(nFuzz::kLotInfoRecord,
                          WrittenBytes<cQVLotInfo>(*lot, [](cQVLotInfo& object, cIYXOStream& out) {

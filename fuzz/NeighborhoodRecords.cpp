@@ -4,11 +4,18 @@
 // - weather records, in every stored version;
 // - neighbourhood information records, in every older layout;
 // - base lot information and lot information records, whose elevation
-//   count must be refused before anything is reserved for it.
+//   count must be refused before anything is reserved for it;
+// - neighbourhood records, whose inventories are made through the class
+//   registry, so damaged inventory counts fail before anything is made.
 // Whatever reads must write a form that reads back.
 
 #include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVMirlModule.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 
@@ -50,6 +57,21 @@ void NhoodReadWriteRead(const tBytes& bytes)
     Require(second->Read(*again->AsIStream()), "what was read writes a form that reads back");
 }
 
+// The neighbourhood record makes its inventories through the class
+// registry: the simulation module's classes are bound once.
+void NhoodFuzzClasses()
+{
+    static const bool bound = [] {
+        cYXCOM* const registry = new cYXCOM();
+        registry->AddRef();
+        YXRootCOMDirector()->AddDirector(QVMirlCOMDirector());
+        QVMirlInstallModule();
+        Require(static_cast<cIYXCOM&>(*registry).Init(), "the class registry starts");
+        return true;
+    }();
+    (void)bound;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NhoodReadWriteRead<cQVNeighborhoodInfo>(input.TakeRest());
     } else if (choice == nFuzz::kBaseLotInfoRecord) {
         NhoodReadWriteRead<cQVBaseLotInfo>(input.TakeRest());
-    } else {
+    } else if (choice == nFuzz::kLotInfoRecord) {
         NhoodReadWriteRead<cQVLotInfo>(input.TakeRest());
+    } else {
+        NhoodFuzzClasses();
+        NhoodReadWriteRead<cQVNeighborhood>(input.TakeRest());
     }
     return 0;
 }

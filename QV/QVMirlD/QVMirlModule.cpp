@@ -12,6 +12,7 @@
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
 #include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
@@ -113,6 +114,11 @@ cIYXUnknown* NewLotInfo()
     return static_cast<cIQVLotInfo*>(new cQVLotInfo());
 }
 
+cIYXUnknown* NewNeighborhood()
+{
+    return static_cast<cIQVNeighborhood*>(new cQVNeighborhood());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -142,4 +148,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVNeighborhoodInfo, NewNeighborhoodInfo);
     director->BindCls(kCLSID_cQVBaseLotInfo, NewBaseLotInfo);
     director->BindCls(kCLSID_cQVLotInfo, NewLotInfo);
+    director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
 }
