@@ -114,4 +114,12 @@ constexpr uint8_t kWorldLocationIndex = 8;
 constexpr uint8_t kWorldHeader = 9;
 constexpr uint8_t kWorldRecordReaders = 10;
 
+// NeighborhoodRecords: the reader, the first byte modulo kNeighborhoodReaders.
+constexpr uint8_t kWeatherRecord = 0;
+constexpr uint8_t kNeighborhoodInfoRecord = 1;
+constexpr uint8_t kBaseLotInfoRecord = 2;
+constexpr uint8_t kLotInfoRecord = 3;
+constexpr uint8_t kNeighborhoodRecord = 4;
+constexpr uint8_t kNeighborhoodReaders = 5;
+
 } // namespace nFuzz

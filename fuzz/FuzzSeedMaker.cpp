@@ -22,6 +22,11 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVTreeStack.h"
+#include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVMirlModule.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
+#include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
 #include "QVCommon/QVPersist/QVPersistAttributeCache.h"
@@ -682,6 +687,73 @@ void MakePeopleSeeds()
                              *persons, [](cQVNeighborDataImportExportContext& object, cIYXOStream& out) {
                                  return object.Write(out);
                              })));
+}
+
+// ---- Neighbourhood records ---------------------------------------------------------------------
+
+void MakeNeighborhoodSeeds()
+{
+    const cJBAutoRefCount<cQVWeatherInfo> weather(new cQVWeatherInfo());
+    weather->SetName(cJBString("seed"));
+    weather->SetSeason(2, false);
+    weather->SetTemperature(-3);
+    weather->SetPondFrozenState(1, false);
+    WriteSeed("NeighborhoodRecords", "weather",
+              WithChoice(nFuzz::kWeatherRecord,
+                         WrittenBytes<cQVWeatherInfo>(*weather, [](cQVWeatherInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVNeighborhoodInfo> info(new cQVNeighborhoodInfo());
+    info->SetGroupName("seed");
+    info->SetSecondaryName("second");
+    info->SetID(3);
+    info->SetNeighborhoodType(3);
+    info->SetFlags(5, true);
+    info->SetSeasonOfQuadrant(2, 0);
+    info->SetSeasonOfQuadrant(0, 3);
+    WriteSeed("NeighborhoodRecords", "neighborhood-info",
+              WithChoice(nFuzz::kNeighborhoodInfoRecord,
+                         WrittenBytes<cQVNeighborhoodInfo>(*info, [](cQVNeighborhoodInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+
+    const cJBAutoRefCount<cQVLotInfo> lot(new cQVLotInfo());
+    cIQVBaseLotInfo& base = *lot->GetBaseLotInfo();
+    base.SetSize(2, 1);
+    base.SetName("seed");
+    base.SetRoadEdge(1, true);
+    base.SetElevations({0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f});
+    lot->SetLocation(4, 6);
+    lot->SetLotID(2);
+    lot->SetFrontEdge(1);
+    lot->SetExtraText(cJBString("text"));
+    lot->SetLotOwner(9);
+    WriteSeed("NeighborhoodRecords", "base-lot-info",
+              WithChoice(nFuzz::kBaseLotInfoRecord, WrittenBytes<cIYXSerializable>(
+                                                         *base.AsSerializable(),
+                                                         [](cIYXSerializable& object, cIYXOStream& out) {
+                                                             return object.Write(out);
+                                                         })));
+    // The neighbourhood record's inventories come from the class registry.
+    YXRootCOMDirector()->AddDirector(QVMirlCOMDirector());
+    QVMirlInstallModule();
+    const cJBAutoRefCount<cQVNeighborhood> record(new cQVNeighborhood());
+    record->SetTerrainType("seed");
+    record->SetSetting(4, 1);
+    record->GetLotInventory(3);
+    record->GetFamilyInventory(2);
+    record->GetNeighborInventory(7);
+    WriteSeed("NeighborhoodRecords", "neighborhood",
+              WithChoice(nFuzz::kNeighborhoodRecord,
+                         WrittenBytes<cQVNeighborhood>(*record, [](cQVNeighborhood& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
+    WriteSeed("NeighborhoodRecords", "lot-info",
+              WithChoice(nFuzz::kLotInfoRecord,
+                         WrittenBytes<cQVLotInfo>(*lot, [](cQVLotInfo& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 }
 
 // ---- Behaviour resources -----------------------------------------------------------------------
@@ -1787,5 +1859,7 @@ int main(int argc, char** argv)
     MakeArchiveAndTableSeeds(gCorpus);
     MakeRiffChunksSeeds();
     MakeMovieFileSeeds();
+
+    MakeNeighborhoodSeeds();
     return 0;
 }

@@ -14,6 +14,10 @@
 #include "QV/QVMirlD/QVMarloLanguage.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
+#include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVWeatherInfo.h"
 #include "QV/QVMirlD/QVTreeProperties.h"
 #include "QV/QVMirlD/QVMissingObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
@@ -159,6 +163,31 @@ cIYXUnknown* NewMissingObject()
     return static_cast<cIQVMissingObject*>(new cQVMissingObject());
 }
 
+cIYXUnknown* NewWeatherInfo()
+{
+    return static_cast<cIQVWeatherInfo*>(new cQVWeatherInfo());
+}
+
+cIYXUnknown* NewNeighborhoodInfo()
+{
+    return static_cast<cIQVNeighborhoodInfo*>(new cQVNeighborhoodInfo());
+}
+
+cIYXUnknown* NewBaseLotInfo()
+{
+    return static_cast<cIQVBaseLotInfo*>(new cQVBaseLotInfo());
+}
+
+cIYXUnknown* NewLotInfo()
+{
+    return static_cast<cIQVLotInfo*>(new cQVLotInfo());
+}
+
+cIYXUnknown* NewNeighborhood()
+{
+    return static_cast<cIQVNeighborhood*>(new cQVNeighborhood());
+}
+
 } // namespace
 
 sQVPersonLinks& QVPersonLinks()
@@ -196,4 +225,9 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cMarloLanguage, NewDescriber);
     director->BindCls(kCLSID_cQVInteraction, NewInteraction);
     director->BindCls(kCLSID_cQVInteractionContainer, NewInteractionContainer);
+    director->BindCls(kCLSID_cQVWeatherInfo, NewWeatherInfo);
+    director->BindCls(kCLSID_cQVNeighborhoodInfo, NewNeighborhoodInfo);
+    director->BindCls(kCLSID_cQVBaseLotInfo, NewBaseLotInfo);
+    director->BindCls(kCLSID_cQVLotInfo, NewLotInfo);
+    director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
 }
