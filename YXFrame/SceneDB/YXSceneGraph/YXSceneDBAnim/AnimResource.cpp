@@ -87,8 +87,15 @@ bool cAnimResource::QueryInterface(uint32_t iid, void** out)
     if (!out) {
         return false;
     }
-    if (iid == kIID_cIYXPersistSerializable2 || iid == kIID_cIAnimResource) {
+    // Each id gets the pointer of its own interface: the animation interface
+    // reaches the resource interfaces only through a virtual base.
+    if (iid == kIID_cIAnimResource) {
         *out = static_cast<cIAnimResource*>(this);
+        AddRef();
+        return true;
+    }
+    if (iid == kIID_cIYXPersistSerializable2) {
+        *out = static_cast<cIYXPersistSerializable2*>(static_cast<nYXSceneGraph::cISGResource*>(this));
         AddRef();
         return true;
     }

@@ -5,6 +5,7 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/tests/AnimTestSupport.h"
 
+#include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Persist/tests/PersistTestSupport.h"
@@ -213,10 +214,15 @@ TEST(AnimResource, PropertiesCacheStateAndTargetSearches)
     EXPECT_FALSE(resource->IsCached());
 
     void* answer = nullptr;
-    ASSERT_TRUE(resource->QueryInterface(0x5b0aaa74, &answer));
-    static_cast<cIYXUnknown*>(answer)->Release();
+    ASSERT_TRUE(resource->QueryInterface(kIID_cIYXPersistSerializable2, &answer));
+    auto* const serializable = static_cast<cIYXPersistSerializable2*>(answer);
+    EXPECT_EQ(serializable->TypeInfo().mTypeID, kCLSID_cAnimResource);
+    serializable->Release();
+    ASSERT_TRUE(resource->QueryInterface(kIID_cIAnimResource, &answer));
+    EXPECT_EQ(static_cast<cIAnimResource*>(answer), static_cast<cIAnimResource*>(resource));
+    static_cast<cIAnimResource*>(answer)->Release();
     ASSERT_TRUE(resource->QueryInterface(nYXSceneGraph::kIID_cISGResource, &answer));
-    static_cast<cIYXUnknown*>(answer)->Release();
+    static_cast<nYXSceneGraph::cISGResource*>(answer)->Release();
 
     for (const uint32_t kind : { 7u, 1u, 3u }) {
         const cJBAutoRefCount<cAnimTarget> target(new cAnimTarget());
@@ -375,5 +381,29 @@ TEST_F(AnimResourceTest, HostileRecordsAreRefusedAndNotCached)
         mSegment->Put(key, bytes);
         EXPECT_FALSE(Load(key)) << test.name;
         EXPECT_FALSE(mManager->IsResourceCached(key)) << test.name;
+    }
+}
+
+TEST(SceneDBAnimClasses, TheRegistryMakesEachEditableAnimationClass)
+{
+    SetUpAnimClasses();
+    const struct {
+        uint32_t classId;
+        uint32_t iid;
+    } cases[] = {
+        { kCLSID_cEventKey, kIID_cIEventKey },         { kCLSID_cEventKeyList, kIID_cIEventKeyList },
+        { kCLSID_cEventChannel, kIID_cIEventChannel }, { kCLSID_cEventHandler, kIID_cIEventHandler },
+        { kCLSID_cIKChain, kIID_cIIKChain },           { kCLSID_cIKTarget, kIID_cIIKTarget },
+        { kCLSID_cAnimTarget, kIID_cIAnimTarget },     { kCLSID_cAnimResource, kIID_cIAnimResource },
+    };
+    for (const auto& test : cases) {
+        void* made = nullptr;
+        ASSERT_TRUE(YXCOM()->GetClassObject(test.classId, test.iid, &made)) << std::hex << test.classId;
+        if (test.iid == kIID_cIAnimResource) {
+            static_cast<cIAnimResource*>(made)->Release();
+        } else {
+            // The other interfaces derive from cIYXUnknown alone.
+            static_cast<cIYXUnknown*>(made)->Release();
+        }
     }
 }
