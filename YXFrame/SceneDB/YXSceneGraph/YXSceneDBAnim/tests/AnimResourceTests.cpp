@@ -1,3 +1,4 @@
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimCommon.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimNames.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResource.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimTarget.h"
