@@ -1,7 +1,8 @@
 // Animation channel records from any bytes: a container whose root holds
 // one object by value, which the bytes choose by its type id (channel types,
-// channel data, uniform-frame, hair-function and cubic-key channels). A
-// channel that reads is sampled and searched at a few ticks, then written
+// channel data, uniform-frame, hair-function and cubic-key channels, event
+// keys, key lists and channels, IK chains and targets, animation targets and
+// the animation resource). A channel that reads is sampled and searched at a few ticks, then written
 // and read again: what a read object writes reads back to the same bytes.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them.

@@ -61,6 +61,10 @@
 #include "YXFrame/Persist/YXSerializableStream.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResource.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimTarget.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/EventKeys.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/IKChain.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SceneDBAnimClasses.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelCubicKeys.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
@@ -1004,6 +1008,46 @@ void MakeAnimChannelSeeds()
     }
     keys->MarkDiscontinuous();
     WriteSeed("AnimChannels", "cubic-keys", WriteChannelContainer(keys));
+
+    cJBAutoRefCount<cEventChannel> events(new cEventChannel());
+    for (const float time : { 400.0f, 100.0f }) {
+        cJBAutoRefCount<cEventKey> key(new cEventKey());
+        key->SetTime(time);
+        key->SetType(3);
+        key->SetParameter("sound", "step");
+        events->AddKey(key);
+    }
+    WriteSeed("AnimChannels", "event-channel",
+              WriteChannelContainer(static_cast<cIYXPersistSerializable2*>(static_cast<cIEventChannel*>(events))));
+
+    cJBAutoRefCount<cIKChain> chain(new cIKChain());
+    chain->SetFirstBone("l_upperarm");
+    chain->SetSecondBone("l_forearm");
+    chain->SetThirdBone("l_hand");
+    chain->SetPoleChannel("pole_l");
+    chain->SetPoleObject("l_clavicle");
+    chain->SetExtraChannel("weight_l");
+    WriteSeed("AnimChannels", "ik-chain", WriteChannelContainer(chain));
+
+    cJBAutoRefCount<cIKTarget> ikTarget(new cIKTarget());
+    ikTarget->SetKind(1);
+    ikTarget->SetTargetObject("r_hand");
+    ikTarget->SetTranslationChannel("goal_pos");
+    WriteSeed("AnimChannels", "ik-target", WriteChannelContainer(ikTarget));
+
+    cJBAutoRefCount<cAnimTarget> animTarget(new cAnimTarget());
+    animTarget->SetName("skeleton");
+    animTarget->SetKind(1);
+    WriteSeed("AnimChannels", "anim-target", WriteChannelContainer(animTarget));
+
+    cJBAutoRefCount<cAnimResource> resource(new cAnimResource());
+    resource->SetSkeletonName("skeleton");
+    resource->SetProperty("mood", "calm");
+    resource->SetDuration(1000.0f);
+    resource->SetLocoKind(11);
+    resource->SetCyclePhase(0.5f);
+    WriteSeed("AnimChannels", "anim-resource",
+              WriteChannelContainer(static_cast<cIYXPersistSerializable2*>(static_cast<cIAnimResource*>(resource))));
 }
 
 // A scene-graph resource with a named node carrying a tag and a skin, and a

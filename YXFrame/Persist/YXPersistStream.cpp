@@ -729,10 +729,17 @@ void cYXPersistBinaryReader::GetObject(uint32_t iid, void** out)
         return;
     }
     auto* const object = static_cast<cIYXPersistSerializable2*>(made);
-    object->ReadFrom(*this);
-    if (!object->QueryInterface(iid, out)) {
-        *out = nullptr;
+    // The stored type id may name any class the registry makes: one that
+    // does not answer the wanted interface is not let read the bytes meant
+    // for another, and the record holding it is damaged.
+    void* wanted = nullptr;
+    if (!object->QueryInterface(iid, &wanted) || !wanted) {
+        object->Release();
+        MarkDamaged();
+        return;
     }
+    object->ReadFrom(*this);
+    *out = wanted;
     object->Release();
 }
 

@@ -174,7 +174,8 @@ public:
     virtual void GetFloat64s(double* values, uint32_t count) = 0;
     virtual void GetYXString(cIYXString& text) = 0;
     virtual void Skip(uint32_t size) = 0;
-    // An owned object asked for iid; null for none.
+    // An owned object asked for iid; null for none. An object whose class
+    // does not answer iid is released unread and marks the container damaged.
     virtual void GetObject(uint32_t iid, void** out) = 0;
     // A reference asked for iid; null when absent or unresolved.
     virtual void GetReferent(uint32_t iid, void** out) = 0;

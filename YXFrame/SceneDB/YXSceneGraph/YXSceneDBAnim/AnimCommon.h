@@ -38,4 +38,46 @@ bool ReadHasFailed(cIYXPersistReader& reader);
 // tick instead of undefined behaviour.
 int32_t TruncateToInt(float value);
 
+// Reads a stored count's worth of entries, one readEntry call each. The
+// count comes from the data: the loop stops at the first read that ran past
+// the data, and marks the record damaged, instead of going on for as many
+// entries as a damaged count claims.
+template <class ReadEntry>
+void ReadCountedEntries(cIYXPersistReader& reader, uint32_t count, ReadEntry&& readEntry)
+{
+    for (uint32_t index = 0; index < count; ++index) {
+        readEntry();
+        if (ReadHasFailed(reader)) {
+            reader.MarkDamaged();
+            return;
+        }
+    }
+}
+
+// A stored reference asked for iid (Reference) or an owned object asked for
+// iid (Object), held. An entry that is absent, unresolved or of the wrong
+// class marks the record damaged: the owner skips it, and the resource is
+// not kept.
+template <class T>
+cJBAutoRefCount<T> ReadRequiredReference(cIYXPersistReader& reader, uint32_t iid)
+{
+    void* answer = nullptr;
+    reader.GetReferent(iid, &answer);
+    if (!answer) {
+        reader.MarkDamaged();
+    }
+    return AdoptReference<T>(answer);
+}
+
+template <class T>
+cJBAutoRefCount<T> ReadRequiredObject(cIYXPersistReader& reader, uint32_t iid)
+{
+    void* answer = nullptr;
+    reader.GetObject(iid, &answer);
+    if (!answer) {
+        reader.MarkDamaged();
+    }
+    return AdoptReference<T>(answer);
+}
+
 } // namespace nYXSceneDBAnim

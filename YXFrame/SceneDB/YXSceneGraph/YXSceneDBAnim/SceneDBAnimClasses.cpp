@@ -1,7 +1,11 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SceneDBAnimClasses.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResource.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimTarget.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/ChannelType.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/EventKeys.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/IKChain.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelCubicKeys.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
@@ -38,6 +42,15 @@ cIYXUnknown* NewSharedChannelCubicKeys()
     return static_cast<cISharedChannelCubicKeys*>(new cSharedChannelCubicKeys());
 }
 
+cIYXUnknown* NewEventKey() { return static_cast<cIEventKey*>(new cEventKey()); }
+cIYXUnknown* NewEventKeyList() { return static_cast<cIEventKeyList*>(new cEventKeyList()); }
+cIYXUnknown* NewEventChannel() { return static_cast<cIEventChannel*>(new cEventChannel()); }
+cIYXUnknown* NewEventHandler() { return static_cast<cIEventHandler*>(new cEventHandler()); }
+cIYXUnknown* NewIKChain() { return static_cast<cIIKChain*>(new cIKChain()); }
+cIYXUnknown* NewIKTarget() { return static_cast<cIIKTarget*>(new cIKTarget()); }
+cIYXUnknown* NewAnimTarget() { return static_cast<cIAnimTarget*>(new cAnimTarget()); }
+cIYXUnknown* NewAnimResource() { return static_cast<cIAnimResource*>(new cAnimResource()); }
+
 } // namespace
 
 bool BindSceneDBAnimClasses()
@@ -54,6 +67,14 @@ bool BindSceneDBAnimClasses()
     bound = director->BindCls(kCLSID_cSharedChannelUniformFrames, NewSharedChannelUniformFrames) && bound;
     bound = director->BindCls(kCLSID_cSharedChannelFunctionHair, NewSharedChannelFunctionHair) && bound;
     bound = director->BindCls(kCLSID_cSharedChannelCubicKeys, NewSharedChannelCubicKeys) && bound;
+    bound = director->BindCls(kCLSID_cEventKey, NewEventKey) && bound;
+    bound = director->BindCls(kCLSID_cEventKeyList, NewEventKeyList) && bound;
+    bound = director->BindCls(kCLSID_cEventChannel, NewEventChannel) && bound;
+    bound = director->BindCls(kCLSID_cEventHandler, NewEventHandler) && bound;
+    bound = director->BindCls(kCLSID_cIKChain, NewIKChain) && bound;
+    bound = director->BindCls(kCLSID_cIKTarget, NewIKTarget) && bound;
+    bound = director->BindCls(kCLSID_cAnimTarget, NewAnimTarget) && bound;
+    bound = director->BindCls(kCLSID_cAnimResource, NewAnimResource) && bound;
     return bound;
 }
 

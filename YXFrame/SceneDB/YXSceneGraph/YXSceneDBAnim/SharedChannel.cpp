@@ -39,7 +39,7 @@ cIIKChain* cSharedChannel<Interface, OwnIds...>::WalkIKChains(int32_t& index)
     const cJBAutoRefCount<cIAnimResource> animResource = AdoptReference<cIAnimResource>(answer);
     int32_t visited = 0;
     for (int32_t targetIndex = 0; targetIndex < animResource->NumTargets(); ++targetIndex) {
-        const cIAnimTarget* const target = animResource->GetTarget(targetIndex);
+        cIAnimTarget* const target = animResource->GetTarget(targetIndex);
         if (!target) {
             continue;
         }

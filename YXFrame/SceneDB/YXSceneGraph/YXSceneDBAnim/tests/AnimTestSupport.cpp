@@ -2,6 +2,14 @@
 
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXDirector.h"
+#include "YXFrame/Dranny/Framework/YXFramework.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
+#include "YXFrame/Persist/YXPersistCacheStrategy.h"
+#include "YXFrame/Persist/YXPersistResourceManager.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResourceInterfaces.h"
+#include "YXFrame/SceneDB/YXSceneGraph/source/SceneGraphSystem.h"
+#include "YXFrame/SceneDB/YXSceneGraph/source/StringPool.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXResManCOMDirector.h"
@@ -147,23 +155,85 @@ public:
     std::function<void(cIYXPersistReader&)> mRead;
 };
 
+// A solver stand-in: the chain only keeps and saves its strategy.
+class cTestIKStrategy
+    : public cJBUnknownT<cJBCountPlain, cJBFace<cIIKStrategy, kIID_cIYXUnknown, kIID_cIIKStrategy,
+                                                kIID_cIYXPersistSerializable2>> {
+public:
+    void ReadFrom(cIYXPersistReader& reader) override
+    {
+        reader.GetTypeRecord();
+        mValue = reader.GetUint32();
+    }
+    cYXPersistTypeInfo TypeInfo() override { return cYXPersistTypeInfo("cTestIKStrategy", kTestIKStrategyClass, 1); }
+    void WriteTo(cIYXPersistWriter& writer) override
+    {
+        writer.SetTypeRecord(TypeInfo());
+        writer.SetUint32(mValue);
+    }
+
+    uint32_t mValue = 0;
+};
+
+cIYXUnknown* CreateTestIKStrategy()
+{
+    return static_cast<cIIKStrategy*>(new cTestIKStrategy());
+}
+
+class cAnimTestDirector : public cJBCOMDllDirector {
+public:
+    cAnimTestDirector() { AddCls(kTestIKStrategyClass, CreateTestIKStrategy); }
+    uint32_t GetDirectorID() override { return 0x7e57a500; }
+};
+
 } // namespace
 
 void SetUpAnimClasses()
 {
+    static cYXFramework frameWork;
+    static cAnimTestDirector testDirector;
     static const bool ready = [] {
         cDllCOMDirector* const director = nYXSceneDBAnim::GetDllCOMDirector();
         director->BindCls(kCLSID_cChannelStrategy, PlainStrategy);
         director->BindCls(kCLSID_cChannelStrategyXYZ, PositionStrategy);
         director->BindCls(kCLSID_cChannelStrategyQ, RotationStrategy);
         BindSceneDBAnimClasses();
+        nYXSceneGraph::BindSceneGraphClasses();
         cYXCOM* const registry = new cYXCOM();
         registry->AddRef();
         YXRootCOMDirector()->AddDirector(YXResManCOMDirector());
+        YXRootCOMDirector()->AddDirector(nYXSceneGraph::GetDllCOMDirector());
         YXRootCOMDirector()->AddDirector(director);
+        YXRootCOMDirector()->AddDirector(&testDirector);
+        cYXPersistResourceManager* const manager = new cYXPersistResourceManager();
+        frameWork.AddSystemService(manager);
+        manager->AddCacheStrategy(new cYXPersistCacheStrategyBasic());
+        YXSetFrameWork(&frameWork);
         return static_cast<cIYXCOM&>(*registry).Init();
     }();
     ASSERT_TRUE(ready);
+    YXSetFrameWork(&frameWork);
+    nYXSceneGraph::StringPool()->Shutdown();
+    nYXSceneGraph::StringPool()->Init();
+}
+
+uint32_t TestIKStrategyValue(cIYXUnknown* strategy)
+{
+    void* answer = nullptr;
+    if (!strategy || !strategy->QueryInterface(kIID_cIIKStrategy, &answer)) {
+        return 0;
+    }
+    auto* const double_ = static_cast<cTestIKStrategy*>(static_cast<cIIKStrategy*>(answer));
+    const uint32_t value = double_->mValue;
+    double_->Release();
+    return value;
+}
+
+cJBAutoRefCount<cIYXPersistSerializable2> NewTestIKStrategy(uint32_t value)
+{
+    cJBAutoRefCount<cTestIKStrategy> strategy(new cTestIKStrategy());
+    strategy->mValue = value;
+    return cJBAutoRefCount<cIYXPersistSerializable2>(strategy);
 }
 
 cIYXUnknown* StandInStrategy(uint32_t classId)
@@ -192,7 +262,7 @@ tBytes WriteBody(const std::function<void(cIYXPersistWriter&)>& write)
     return bytes.size() < kContainerHeadBytes ? tBytes() : tBytes(bytes.begin() + kContainerHeadBytes, bytes.end());
 }
 
-void ReadBody(const tBytes& body, const std::function<void(cIYXPersistReader&)>& read)
+bool ReadBody(const tBytes& body, const std::function<void(cIYXPersistReader&)>& read)
 {
     SetUpAnimClasses();
     cJBAutoRefCount<cTestRoot> root(new cTestRoot());
@@ -206,7 +276,7 @@ void ReadBody(const tBytes& body, const std::function<void(cIYXPersistReader&)>&
     Append(bytes, body);
     cJBAutoRefCount<cYXPersistBinaryReader> reader(new cYXPersistBinaryReader());
     cRAMShadowRecord* const stream = record;
-    reader->Read(root, stream, nullptr);
+    return reader->Read(root, stream, nullptr);
 }
 
 tBytes Counted(const std::string& text)

@@ -1,6 +1,8 @@
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimCommon.h"
-#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResourceInterfaces.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimResource.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/AnimTarget.h"
+#include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/IKChain.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/tests/AnimTestSupport.h"
@@ -68,73 +70,6 @@ std::vector<float> FrameValues(cISharedChannelUniformFrames& channel)
     return values;
 }
 
-// An owner whose resource answers the animation-resource interface with
-// targets holding IK chains known by their first bone names.
-class cFakeChain : public cJBUnknownT<cJBCountPlain, cJBFace<cIIKChain, kIID_cIYXUnknown, kIID_cIIKChain>> {
-public:
-    explicit cFakeChain(const char* name) : mName(name) {}
-    void ReadFrom(cIYXPersistReader&) override {}
-    cYXPersistTypeInfo TypeInfo() override { return cYXPersistTypeInfo(); }
-    void WriteTo(cIYXPersistWriter&) override {}
-    cIYXPersistResource2* Resource() override { return nullptr; }
-    const char* GetFirstBoneName() const override { return mName.c_str(); }
-
-private:
-    std::string mName;
-};
-
-class cFakeTarget : public cJBUnknownT<cJBCountPlain, cJBFace<cIAnimTarget, kIID_cIYXUnknown, kIID_cIAnimTarget>> {
-public:
-    void ReadFrom(cIYXPersistReader&) override {}
-    cYXPersistTypeInfo TypeInfo() override { return cYXPersistTypeInfo(); }
-    void WriteTo(cIYXPersistWriter&) override {}
-    cIYXPersistResource2* Resource() override { return nullptr; }
-    cIIKChain* GetIKChain(int32_t index) const override { return mChains[size_t(index)]; }
-    int32_t NumIKChains() const override { return int32_t(mChains.size()); }
-
-    std::vector<cJBAutoRefCount<cFakeChain>> mChains;
-};
-
-class cFakeResource
-    : public cJBUnknownT<cJBCountPlain, cJBFace<cIYXPersistResource2, kIID_cIYXUnknown, kIID_cIYXPersistResource2>,
-                         cJBFace<cIAnimResource, kIID_cIAnimResource>> {
-public:
-    void ReadFrom(cIYXPersistReader&) override {}
-    cYXPersistTypeInfo TypeInfo() override { return cYXPersistTypeInfo(); }
-    void WriteTo(cIYXPersistWriter&) override {}
-    cIYXPersistResource2* Resource() override { return this; }
-    cIYXPersistResource* PersistResource() override { return nullptr; }
-    bool SaveIfModified() override { return true; }
-    cIAnimTarget* GetTarget(int32_t index) const override { return mTargets[size_t(index)]; }
-    int32_t NumTargets() const override { return int32_t(mTargets.size()); }
-
-    std::vector<cJBAutoRefCount<cFakeTarget>> mTargets;
-    int mAsked = 0;
-
-protected:
-    void* FindInterface(uint32_t iid) override
-    {
-        if (iid == kIID_cIAnimResource) {
-            ++mAsked;
-        }
-        return cJBUnknownT::FindInterface(iid);
-    }
-};
-
-class cFakeOwner
-    : public cJBUnknownT<cJBCountPlain, cJBFace<cIYXPersistSerializableReferent, kIID_cIYXUnknown,
-                                                kIID_cIYXPersistSerializableReferent>> {
-public:
-    explicit cFakeOwner(cIYXPersistResource2* resource) : mResource(resource) {}
-    void ReadFrom(cIYXPersistReader&) override {}
-    cYXPersistTypeInfo TypeInfo() override { return cYXPersistTypeInfo(); }
-    void WriteTo(cIYXPersistWriter&) override {}
-    cIYXPersistResource2* Resource() override { return mResource; }
-
-private:
-    cIYXPersistResource2* mResource;
-};
-
 } // namespace
 
 TEST(SharedChannel, SetNameGivesTheMirrorNameAndBothIds)
@@ -154,33 +89,38 @@ TEST(SharedChannel, SetNameGivesTheMirrorNameAndBothIds)
 
 TEST(SharedChannel, TheIKChainIsFoundAcrossTargetsWithoutRegardToCase)
 {
-    const cJBAutoRefCount<cFakeResource> resource(new cFakeResource());
+    SetUpAnimClasses();
+    const cJBAutoRefCount<cAnimResource> resource(new cAnimResource());
+    std::vector<cJBAutoRefCount<cIIKChain>> chains;
     for (const auto& names : { std::vector<const char*>{ "l_thigh" }, std::vector<const char*>{ "r_thigh", "R_Clavicle" } }) {
-        cJBAutoRefCount<cFakeTarget> target(new cFakeTarget());
+        const cJBAutoRefCount<cAnimTarget> target(new cAnimTarget());
         for (const char* name : names) {
-            target->mChains.emplace_back(new cFakeChain(name));
+            const cJBAutoRefCount<cIKChain> chain(new cIKChain());
+            chain->SetFirstBone(name);
+            target->AddIKChain(chain);
+            chains.emplace_back(chain);
         }
-        resource->mTargets.push_back(target);
+        resource->AddTarget(target);
     }
-    const cJBAutoRefCount<cFakeOwner> owner(new cFakeOwner(resource));
+    const cJBAutoRefCount<cAnimTarget> owner(new cAnimTarget());
     const cJBAutoRefCount<cISharedChannelUniformFrames> channel = FramesChannel({});
 
     channel->SetIKChainName("r_clavicle");
     EXPECT_EQ(channel->FindIKChain(), nullptr) << "no owner, no resource";
     EXPECT_EQ(channel->IKChainIndex(), -1);
-    channel->SetOwner(owner);
-    EXPECT_EQ(channel->Resource(), static_cast<cIYXPersistResource2*>(resource));
-    EXPECT_EQ(channel->FindIKChain(), static_cast<cIIKChain*>(resource->mTargets[1]->mChains[1]));
+    owner->AddChannel(channel);
+    EXPECT_EQ(channel->FindIKChain(), nullptr) << "the owner is in no resource yet";
+    resource->AddTarget(owner);
+    EXPECT_EQ(channel->Resource(), static_cast<cIYXPersistResource2*>(static_cast<cIAnimResource*>(resource)));
+    EXPECT_EQ(channel->FindIKChain(), static_cast<cIIKChain*>(chains[2]));
     EXPECT_EQ(channel->IKChainIndex(), 2);
 
     channel->SetIKChainName("l_elbow");
     EXPECT_EQ(channel->FindIKChain(), nullptr);
     EXPECT_EQ(channel->IKChainIndex(), -1);
 
-    const int asked = resource->mAsked;
     channel->SetIKChainName("");
     EXPECT_EQ(channel->FindIKChain(), nullptr);
-    EXPECT_EQ(resource->mAsked, asked) << "an empty chain name asks nothing of the resource";
 }
 
 TEST(UniformFrames, SamplesBlendNeighbouringFramesAndHoldTheEnds)
