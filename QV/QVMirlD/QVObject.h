@@ -11,6 +11,9 @@
 #include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVMarloObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVRelationshipTable.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 
 #include <cstdint>
 #include <string>
@@ -98,6 +101,15 @@ public:
     cIQVObjectModule* GetObjectModule() const { return mObjectModule; }
     cIQVObjectSelector* GetObjectSelector() const { return mSelector; }
     cIMarloObjectDefinition* GetDefinitionData() const { return mDefinition; }
+    cIQVStringSet* GetStringSet() const { return mStringSet; }
+    cIQVInventoryToken* GetInventoryToken() const { return mInventoryToken; }
+    cIQVRelationshipTable* GetRelationshipTable() const { return mRelationships; }
+    // Drops what the object holds before the object module lets it go:
+    // aggregates, string set, arrays, token, relationships, definition and
+    // the selector's use.
+    virtual void ReleaseAll();
+    // Called while releasing; the person shuts its queues down.
+    virtual void HookC() {}
 
     // ---- Object arrays. A negative or too large array number selects no
     // array, a negative or too large element index no element.
@@ -227,6 +239,9 @@ private:
     cJBAutoRefCount<cIQVObjectSelector> mSelector;
     cIQVObjectModule* mObjectModule = nullptr;
     cJBAutoRefCount<cIMarloObjectDefinition> mDefinition;
+    cJBAutoRefCount<cIQVStringSet> mStringSet;
+    cJBAutoRefCount<cIQVInventoryToken> mInventoryToken;
+    cJBAutoRefCount<cIQVRelationshipTable> mRelationships;
     std::vector<int16_t> mAttributes;
     std::vector<int16_t> mSemiGlobalAttributes;
     int16_t mTemps[kQVObjectTempCount] = {};

@@ -107,6 +107,30 @@ void cQVObject::ConstructData()
         mData[word] = 255;
     }
     mData[kQVObjectDataSemiGlobalCount] = static_cast<int16_t>(mSemiGlobalAttributes.size());
+    mRelationships = static_cast<cIQVRelationshipTable*>(new cQVRelationshipTable());
+    mStringSet = static_cast<cIQVStringSet*>(new cQVStringSet());
+    mInventoryToken = static_cast<cIQVInventoryToken*>(new cQVInventoryToken());
+}
+
+void cQVObject::ReleaseAll()
+{
+    DetachAggregates();
+    HookC();
+    mStringSet = nullptr;
+    mArrays.clear();
+    mArrayCursors.clear();
+    mInventoryToken = nullptr;
+    if (mRelationships) {
+        mRelationships->Clear(false);
+        mRelationships = nullptr;
+    }
+    mDefinition = nullptr;
+    if (mSelector && mSelectorInUse) {
+        mSelector->RemoveUse();
+        mSelectorInUse = false;
+    }
+    mSelector = nullptr;
+    Reset();
 }
 
 int32_t cQVObject::CountSemiGlobalAttributes(cIQVObjectSelector* selector)

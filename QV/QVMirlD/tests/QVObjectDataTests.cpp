@@ -212,6 +212,25 @@ TEST_F(QVObjectData, ConstructionSizesDataFromTheDefinition)
     EXPECT_EQ(mSelector->mUses, 0);
 }
 
+TEST_F(QVObjectData, ReleaseAllDropsWhatTheObjectHoldsOnce)
+{
+    mSelector->mDefinition->SetField(kQVDefinitionFieldArrayCount, 3);
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    EXPECT_NE(object->GetStringSet(), nullptr);
+    EXPECT_NE(object->GetInventoryToken(), nullptr);
+    EXPECT_NE(object->GetRelationshipTable(), nullptr);
+    EXPECT_EQ(mSelector->mUses, 1);
+    object->ReleaseAll();
+    EXPECT_EQ(mSelector->mUses, 0);
+    EXPECT_EQ(object->GetArrayCount(), 0);
+    EXPECT_EQ(object->GetStringSet(), nullptr);
+    EXPECT_EQ(object->GetRelationshipTable(), nullptr);
+    EXPECT_EQ(object->GetDepth(), 0);
+    object = nullptr;
+    // Destruction after the release does not release the use again.
+    EXPECT_EQ(mSelector->mUses, 0);
+}
+
 TEST_F(QVObjectData, SemiGlobalAttributesCountTheGroupLabels)
 {
     mSelector->mBehavior->mSemiGroup = kDataTestSemiGroup;
