@@ -98,6 +98,7 @@ JB_INTERFACE_ID(cIQVBehavior);
 
 // The behaviour-language describer.
 class cIQVObjectSelector;
+class cIMarloObjectDefinition;
 
 class cIMarloLanguage : public cIYXUnknown {
 public:
@@ -169,6 +170,13 @@ public:
     virtual cIQVBehavior* GetBehavior() = 0;
     // The kind's catalog name.
     virtual void GetName(cIYXString& out) = 0;
+    // The kind's object definition; no reference added, null when none.
+    virtual cIMarloObjectDefinition* GetDefinition() { return nullptr; }
+    // Counts the live objects of the kind.
+    virtual void AddUse() {}
+    virtual void RemoveUse() {}
+    // Keeps the kind loaded once a tree call has named it by GUID.
+    virtual void SetKeep(bool /*keep*/) {}
 
 protected:
     ~cIQVObjectSelector() = default;

@@ -312,6 +312,8 @@ public:
     virtual void GetObjects(std::vector<cIQVObject*>& out) = 0;
     // Every person on the lot, in the module's order, without references.
     virtual void GetPersons(std::vector<cIQVPerson*>& out) = 0;
+    // Refreshes the module's marker of the object with that id.
+    virtual void RefreshMarker(int16_t /*objectId*/) {}
 
 protected:
     ~cIQVObjectModule() = default;

@@ -66,8 +66,6 @@ bool IsObjectAnimationFallback(int16_t opcode)
 
 } // namespace
 
-cQVObject::cQVObject() = default;
-cQVObject::~cQVObject() = default;
 
 // ---- Primitives -------------------------------------------------------------------------
 
@@ -133,10 +131,6 @@ bool cQVObject::DispatchPrimitive(cQVTreeStackElem* frame, cIQVBehaviorNode* nod
     return false;
 }
 
-int32_t cQVObject::CallNamedTree(cQVTreeStackElem&, XPrimParam&)
-{
-    QVThrowBehaviorError(5);
-}
 
 // ---- Run ---------------------------------------------------------------------------------
 

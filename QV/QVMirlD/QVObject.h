@@ -8,10 +8,41 @@
 // report, named tree calls, object names) are reached through the hooks
 // below, which the full game object fills.
 
+#include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVMarloObject.h"
+#include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVRelationshipTable.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// The game object itself, as the object module and named tree calls ask
+// for it.
+constexpr uint32_t kIID_cQVObjectSelf = 0x099c7f5a;
+constexpr int32_t kQVObjectDataCount = 115;
+constexpr int32_t kQVObjectTempCount = 8;
+constexpr int32_t kQVObjectInventoryFieldCount = 8;
+constexpr int32_t kQVObjectMinAttributeCount = 8;
+constexpr int32_t kQVObjectMaxArrayCount = 256;
+constexpr int32_t kQVObjectArrayReserve = 16;
+constexpr int32_t kQVMotiveCount = 16;
+// Definition fields the construction reads.
+constexpr int32_t kQVDefinitionFieldAttributeCount = 58;
+constexpr int32_t kQVDefinitionFieldArrayCount = 59;
+// The data word that mirrors the semi-global attribute count.
+constexpr int32_t kQVObjectDataSemiGlobalCount = 79;
+// The data word whose read refreshes the object module's marker.
+constexpr int32_t kQVObjectDataMarkerField = 25;
+constexpr int16_t kQVOpcodeExpression = 2;
+
+// A motive float as a 16-bit behaviour value: NaN gives 0 and values beyond
+// the 16-bit range saturate, so a damaged motive never reaches an undefined
+// conversion. Rounding sends halves away from zero; otherwise the value is
+// truncated toward zero.
+int16_t QVMotiveToInt16(float value, bool round);
 
 // Opcodes the dispatcher knows by name.
 constexpr int16_t kQVOpcodeTutorial = 10;
@@ -36,10 +67,89 @@ tQVPrimitiveHandler QVObjectPrimitiveHandler(int32_t opcode);
 // Debug (115): true, whatever its operands hold.
 int32_t QVDebugPrimitive(cQVObject& object, cQVTreeStackElem& frame, XPrimParam& operands);
 
+// Expression (2): arithmetic, comparisons and stores on two operands.
+int32_t QVExpressionPrimitive(cQVObject& object, cQVTreeStackElem& frame, XPrimParam& operands);
+
 class cQVObject : public cMarloObject {
 public:
+    // Where a resolved operand lives, so that a writer can store into it.
+    struct cValueRef {
+        int16_t count = 0;
+        int16_t index = 0;
+        int16_t* element = nullptr;
+        int16_t minimum = -32768;
+        int16_t maximum = 32767;
+    };
+
     cQVObject();
+    // The object module's construction: the kind's definition sizes the
+    // attributes and object arrays. The module is not counted.
+    cQVObject(cIQVObjectSelector* selector, cIQVObjectModule* module);
     ~cQVObject() override;
+
+    // ---- Object data.
+    int16_t GetTemp(int32_t index) const;
+    void SetTemp(int32_t index, int16_t value);
+    int16_t GetAttribute(int32_t index) const;
+    void SetAttribute(int32_t index, int16_t value);
+    int16_t GetAttributeCount() const { return static_cast<int16_t>(mAttributes.size()); }
+    int16_t GetSemiGlobalAttribute(int32_t index) const;
+    void SetSemiGlobalAttribute(int32_t index, int16_t value);
+    int16_t GetSemiGlobalAttributeCount() const { return static_cast<int16_t>(mSemiGlobalAttributes.size()); }
+    int16_t GetInventoryField(int32_t index) const;
+    void SetObjectID(int16_t id) { mObjectID = id; }
+    cIQVObjectModule* GetObjectModule() const { return mObjectModule; }
+    cIQVObjectSelector* GetObjectSelector() const { return mSelector; }
+    cIMarloObjectDefinition* GetDefinitionData() const { return mDefinition; }
+    cIQVStringSet* GetStringSet() const { return mStringSet; }
+    cIQVInventoryToken* GetInventoryToken() const { return mInventoryToken; }
+    cIQVRelationshipTable* GetRelationshipTable() const { return mRelationships; }
+    // Drops what the object holds before the object module lets it go:
+    // aggregates, string set, arrays, token, relationships, definition and
+    // the selector's use.
+    virtual void ReleaseAll();
+    // Called while releasing; the person shuts its queues down.
+    virtual void HookC() {}
+
+    // ---- Object arrays. A negative or too large array number selects no
+    // array, a negative or too large element index no element.
+    int16_t GetArrayCount() const { return static_cast<int16_t>(mArrays.size()); }
+    std::vector<int16_t>* GetArray(int16_t array);
+    int16_t GetArraySize(int16_t array);
+    int16_t GetArrayElement(int16_t array, int16_t element);
+    int16_t* GetArrayElementPtr(int16_t array, int16_t element);
+    void SetArrayElement(int16_t array, int16_t element, int16_t value);
+    int16_t GetArrayCursor(int16_t array);
+    void SetArrayCursor(int16_t array, int16_t value);
+    int16_t* GetArrayCursorPtr(int16_t array);
+    int16_t* GetCursorElementPtr(int16_t array);
+    void SetCursorElement(int16_t array, int16_t value);
+
+    // The value of a (kind, index) operand, and where it lives. The
+    // reference, the motive-address and spare outputs may be absent. Under
+    // write protection only the frame's own kinds keep their reference.
+    // Behaviour errors are thrown.
+    virtual int16_t ResolveValue(int16_t kind, int16_t index, cValueRef* ref, float** valueAddress,
+                                 int32_t* spare, bool writeProtected, uint8_t recordAccess);
+    int16_t EvaluateOperand(uint8_t owner, int16_t data, int32_t, int32_t, int32_t, int32_t, int32_t) override
+    {
+        return ResolveValue(static_cast<int8_t>(owner), data, nullptr, nullptr, nullptr, false, 0);
+    }
+
+    // ---- Person and world hooks; a plain object is no person.
+    virtual bool IsPerson() { return false; }
+    // The person's motive float; null when there is none.
+    virtual float* GetMotiveCell(int32_t /*index*/) { return nullptr; }
+    // The light level of a room, 0 to 1.
+    virtual float GetIlluminationAt(int16_t /*roomId*/) { return 0.0f; }
+    // The world's answers about a room (outside, level, floor tiles, deck,
+    // objects of sub-type 22, walls), by query number 1 to 7.
+    virtual int16_t RoomQuery(int16_t /*query*/, int16_t /*roomId*/) { return 0; }
+    // The yes/no query of the lot-level service that Expression's "less
+    // than" asks when the left value is 137; no service answers no.
+    virtual bool AskLotLevelQuery() { return false; }
+    // The live game object of that id, through the object module.
+    virtual cQVObject* FindObjectByID(int16_t objectId);
 
     cMarloObject* GetBehaviorObject() override { return this; }
     int32_t RunPrimitive(cQVTreeStackElem* frame, cIQVBehaviorNode* node) override
@@ -67,30 +177,78 @@ public:
     void WriteStackReport(cIYXOStream* stream);
 
     // ---- Hooks the full game object fills.
-    virtual int16_t GetObjectID() { return 0; }
+    virtual int16_t GetObjectID() { return mObjectID; }
     virtual void GetSelectorName(std::string& out) { out.clear(); }
     virtual bool IsRunnable() { return false; }
-    // Object data word i; 0 here.
-    virtual int16_t GetObjectData(int32_t /*index*/) { return 0; }
-    virtual void SetObjectData(int32_t /*index*/, int16_t /*value*/) {}
+    // Object data word i; 0 outside 0 to 114.
+    virtual int16_t GetObjectData(int32_t index);
+    virtual void SetObjectData(int32_t index, int16_t value);
     // The lead of the object's multi-tile group when that is another object
     // with definition data; null otherwise.
     virtual cQVObject* FindMultiTileLead() { return nullptr; }
     virtual void ReportEnvironmentChanges(int32_t /*tickCount*/, bool /*advanced*/) {}
     virtual void FlushFootprintUpdate() {}
-    // The handler of CallNamedTree (28); without one the node is not
-    // supported.
+    // The handler of CallNamedTree (28): finds a tree by the name a string
+    // table holds and runs it at once or pushes it onto this thread.
     virtual int32_t CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands);
+
+    // ---- Tree pushes and nested runs.
+    using cQVTreeMirl::PushTree;
+    // The kind's behaviour; null without a selector.
+    cIQVBehavior* GetTreeSource();
+    // Pushes a tree of the behaviour onto this thread with the stack object
+    // as the new frame's stack object; args hold 256 values or are null.
+    virtual bool PushTree(cQVObject& stackObject, const int16_t* args, cIQVBehavior* behavior, int16_t treeId,
+                          int32_t hookArgument, int16_t startKind);
+    // As PushTree, with the other object's behaviour and the other object
+    // as stack object.
+    virtual bool PushTreeFromObject(cQVObject& other, const int16_t* args, int16_t treeId, int32_t hookArgument,
+                                    int16_t startKind);
+    // Runs the tree at once on this thread; with keepTemps the temps are
+    // put back afterwards.
+    virtual bool RunTreeWithTemps(cIQVBehavior* behavior, int16_t stackObjectId, int16_t treeId, const int16_t* args,
+                                  int16_t runTag, uint8_t writeProtect, bool keepTemps);
+    // Called after every push with its stack object; the person records
+    // whom it interacts with.
+    virtual void HookH(cQVObject& /*stackObject*/, int32_t /*hookArgument*/) {}
     // The selector name of the object with that id, when the object module
     // knows one.
     virtual bool FindObjectName(int16_t /*objectId*/, std::string& /*name*/) { return false; }
     // The text of the thread's error code.
     virtual void DescribeError(std::string& out);
 
+protected:
+    void* FindInterface(uint32_t iid) override;
+
 private:
+    void ConstructData();
+    // The semi-global group's attribute-label count.
+    static int32_t CountSemiGlobalAttributes(cIQVObjectSelector* selector);
+    // The object of the current frame's stack-object id; null when there is
+    // no frame or no such object.
+    cQVObject* FindStackObject();
+    cQVObject& RequireStackObject(int16_t missingError);
+    int16_t ResolveKind(int16_t kind, int16_t index, cValueRef& ref, float** valueAddress, uint8_t recordAccess);
+
     // The frame just below the first stop frame, or the top frame; null
     // when the stack is empty or its bottom frame is a stop frame.
     cQVTreeStackElem* FindOwnTopFrame();
     void WriteFrameReport(cIYXOStream& stream, int32_t index, cQVTreeStackElem& frame);
     void StoreConfigFlags(int16_t flags);
+
+    cJBAutoRefCount<cIQVObjectSelector> mSelector;
+    cIQVObjectModule* mObjectModule = nullptr;
+    cJBAutoRefCount<cIMarloObjectDefinition> mDefinition;
+    cJBAutoRefCount<cIQVStringSet> mStringSet;
+    cJBAutoRefCount<cIQVInventoryToken> mInventoryToken;
+    cJBAutoRefCount<cIQVRelationshipTable> mRelationships;
+    std::vector<int16_t> mAttributes;
+    std::vector<int16_t> mSemiGlobalAttributes;
+    int16_t mTemps[kQVObjectTempCount] = {};
+    int16_t mData[kQVObjectDataCount] = {};
+    int16_t mInventoryFields[kQVObjectInventoryFieldCount] = {};
+    std::vector<std::vector<int16_t>> mArrays;
+    std::vector<int16_t> mArrayCursors;
+    int16_t mObjectID = 0;
+    bool mSelectorInUse = false;
 };

@@ -20,6 +20,7 @@ struct sObjectPrimitiveEntry {
 // The opcodes the game object executes itself, with their handlers.
 const sObjectPrimitiveEntry kObjectPrimitiveEntries[] = {
     {kQVOpcodeDebug, QVDebugPrimitive},
+    {kQVOpcodeExpression, QVExpressionPrimitive},
 };
 
 std::array<tQVPrimitiveHandler, 256> BuildObjectPrimitiveTable()

@@ -30,6 +30,8 @@ public:
     // The behaviour language's simulator globals, 0 to 59.
     virtual int16_t GetGlobal(int16_t index) = 0;
     virtual void SetGlobal(int16_t index, int16_t value) = 0;
+    // Where global i is kept, for writers; null when it has no address.
+    virtual int16_t* GetGlobalAddress(int16_t /*index*/) { return nullptr; }
     // Set while a behaviour thread runs.
     virtual bool IsRunningBehavior() = 0;
     virtual void SetRunningBehavior(bool running) = 0;

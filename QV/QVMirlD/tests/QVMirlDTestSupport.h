@@ -230,6 +230,7 @@ public:
     }
     bool IsRunningBehavior() override { return mRunningBehavior; }
     void SetRunningBehavior(bool running) override { mRunningBehavior = running; }
+    int16_t* GetGlobalAddress(int16_t index) override { return index >= 0 && index < 60 ? &mGlobals[index] : nullptr; }
 
     int16_t mGlobals[60] = {};
     bool mRunningBehavior = false;

@@ -289,7 +289,7 @@ TEST_F(QVObjectThread, DispatcherTableAndAnimationFallback)
         {kQVOpcodeTutorial, false, kQVPrimTrue, 0},
         {kQVOpcodeDebug, false, kQVPrimTrue, 0},
         {17, false, 0, 5},
-        {kQVOpcodeCallNamedTree, false, 0, 5},
+        {kQVOpcodeCallNamedTree, false, kQVPrimFalse, 0},
         {105, false, 0, 71},
         {108, false, 0, 71},
         {111, false, 0, 146},
