@@ -18,6 +18,8 @@
 #include "QV/QVMirlD/QVMissingObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectSelector.h"
+#include "QV/QVMirlD/QVObjectTypeList.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -149,6 +151,16 @@ cIYXUnknown* NewInteraction()
     return static_cast<cIQVInteraction*>(new cQVInteraction());
 }
 
+cIYXUnknown* NewObjectSelector()
+{
+    return static_cast<cIQVObjectSelector*>(new cQVObjectSelector());
+}
+
+cIYXUnknown* NewObjectTypeList()
+{
+    return static_cast<cIQVObjectTypeList*>(new cQVObjectTypeList());
+}
+
 cIYXUnknown* NewInteractionContainer()
 {
     return static_cast<cIQVInteractionContainer*>(new cQVInteractionContainer());
@@ -196,4 +208,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cMarloLanguage, NewDescriber);
     director->BindCls(kCLSID_cQVInteraction, NewInteraction);
     director->BindCls(kCLSID_cQVInteractionContainer, NewInteractionContainer);
+    director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
+    director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
 }
