@@ -16,6 +16,11 @@ class cIQVBehaviorTree;
 class cIQVBehaviorNode;
 class cIQVObjectFileRef;
 class cIMarloLanguage;
+class cIMarloObjectDefinition;
+class cIMarloObjectFunctionTable;
+class cIQVTreeTable;
+class cIQVCatalogResource;
+class cIQVObject;
 class cIYXString;
 struct sQVTreeDumpOptions;
 
@@ -162,21 +167,91 @@ protected:
 
 JB_INTERFACE_ID(cIQVMirlSystem);
 
-// A registered object kind.
+// A registered object kind: one object definition from one package, with
+// what the game loads for that kind on demand. Operations that need the
+// definition answer 0, null or false while it is absent. Getters of counted
+// members add no reference.
 class cIQVObjectSelector : public cIYXUnknown {
 public:
-    virtual uint32_t GetGUID() = 0;
-    // The kind's behaviour finder; no reference added, null when none.
+    virtual cIMarloObjectDefinition* GetObjectDefinition() = 0;
+    virtual void SetObjectDefinition(cIMarloObjectDefinition* definition) = 0;
+    virtual void SetInstance(int16_t instance) = 0;
+    // The kind's internal name.
+    virtual const char* GetName() = 0;
+    virtual bool GetNameString(cIYXString& out) = 0;
+    // Also renames the definition when there is one.
+    virtual void SetName(const char* name) = 0;
+    virtual void SetNameString(const cIYXString& name) = 0;
+    virtual bool IsSameGroup(cIQVObjectSelector* other) = 0;
+    virtual bool IsFileWritable() = 0;
+    virtual int32_t GetField99() = 0;
+    // A category code from the object's data fields 186, 58 and 200; 134
+    // for no object.
+    virtual int32_t GetAgeCategory(cIQVObject* object) = 0;
     virtual cIQVBehavior* GetBehavior() = 0;
-    // The kind's catalog name.
-    virtual void GetName(cIYXString& out) = 0;
-    // The kind's object definition; no reference added, null when none.
-    virtual cIMarloObjectDefinition* GetDefinition() { return nullptr; }
-    // Counts the live objects of the kind.
-    virtual void AddUse() {}
-    virtual void RemoveUse() {}
-    // Keeps the kind loaded once a tree call has named it by GUID.
-    virtual void SetKeep(bool /*keep*/) {}
+    virtual void SetBehavior(cIQVBehavior* behavior) = 0;
+    virtual void SetLanguage(cIMarloLanguage* language) = 0;
+    virtual cIMarloLanguage* GetLanguage() = 0;
+    virtual cIMarloObjectFunctionTable* GetFunctionTable() = 0;
+    virtual void SetFunctionTable(cIMarloObjectFunctionTable* table) = 0;
+    // The catalog name when set, else the file's base name.
+    virtual void GetCatalogName(cIYXString& out) = 0;
+    virtual void SetCatalogName(const cIYXString& name) = 0;
+    // The folder's multi-tile lead of this kind, kept.
+    virtual cIQVObjectSelector* UpdateLead() = 0;
+    virtual cIQVObjectSelector* GetLead() = 0;
+    virtual uint32_t GetGUID() = 0;
+    // Loads the tree table from the simulation system on first use (the
+    // kind's group, then the semi-global group); null when neither has it.
+    virtual cIQVTreeTable* GetTreeTable(bool notify) = 0;
+    virtual bool HasTreeTable() = 0;
+    virtual void SetTreeTable(cIQVTreeTable* table) = 0;
+    virtual cIQVObjectSelector* GetSourceObject() = 0;
+    virtual int32_t GetBuildCategory(int32_t& out) = 0;
+    virtual int16_t GetField204() = 0;
+    virtual int32_t GetTreeTableId() = 0;
+    virtual bool HasInteractions() = 0;
+    virtual bool IsMultiTilePart() = 0;
+    virtual bool IsCharacter() = 0;
+    virtual bool IsPersonNotKind1() = 0;
+    virtual int32_t GetInitTreeVersion() = 0;
+    virtual void SetInitTreeVersion(int32_t version) = 0;
+    virtual int32_t GetMainTreeVersion() = 0;
+    virtual void SetMainTreeVersion(int32_t version) = 0;
+    virtual bool IsDefinitionChanged() = 0;
+    virtual int16_t GetInstance() = 0;
+    virtual bool CopyCatalogName(cIYXString* out) = 0;
+    virtual bool CopyCatalogText3(cIYXString* out) = 0;
+    virtual bool CopyCatalogText2(cIYXString* out) = 0;
+    // Each hands the string out with a reference added.
+    virtual bool GetCatalogNameString(cIYXString** out) = 0;
+    virtual bool GetCatalogText3String(cIYXString** out) = 0;
+    virtual bool GetCatalogText2String(cIYXString** out) = 0;
+    virtual cIQVCatalogResource* GetCatalogResource() = 0;
+    virtual void SetCatalogResource(cIQVCatalogResource* resource) = 0;
+    virtual bool GetCatalogFlag(int32_t index) = 0;
+    virtual int16_t GetSaveType() = 0;
+    virtual void SetSaveType(int16_t type) = 0;
+    virtual void SetDefinitionChanged(bool changed) = 0;
+    virtual int32_t AddUse() = 0;
+    virtual int32_t RemoveUse() = 0;
+    virtual void SetKeepLoaded(bool keep) = 0;
+    virtual bool IsInUse() = 0;
+    virtual void SetFileRefKind(int32_t kind) = 0;
+    virtual bool IsFileRefKind1() = 0;
+    virtual int32_t GetGroup() = 0;
+    virtual cIQVObjectFileRef* GetFileRef() = 0;
+    virtual void SetGroupAndFileRef(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual int32_t GetSemiGlobalGroup() = 0;
+    virtual cIQVObjectFileRef* GetSemiGlobalFileRef() = 0;
+    virtual void SetSemiGlobal(int32_t group, cIQVObjectFileRef* file) = 0;
+    virtual void SetSemiGlobalIndex(int32_t index) = 0;
+    virtual int32_t GetSemiGlobalIndex() = 0;
+    // Drops the loaded data: catalog resource, function table and the tree
+    // table entries' ad-check-tree info.
+    virtual void Unload() = 0;
+    virtual int32_t GetSegmentGroup() = 0;
+    virtual void SetSegmentGroup(int32_t group) = 0;
 
 protected:
     ~cIQVObjectSelector() = default;
@@ -189,6 +264,17 @@ class cIQVObjectFolder : public cIYXUnknown {
 public:
     // No reference added; null when no kind has the GUID.
     virtual cIQVObjectSelector* GetObjectByGUID(uint32_t guid) = 0;
+    // The lead of the kind's multi-tile object (the kind itself when it is
+    // single-tile or a lead); no reference added, null when none.
+    virtual cIQVObjectSelector* GetMultiTileLead(cIQVObjectSelector* kind) = 0;
+    // The index space: the global kinds, then the current neighbourhood's.
+    virtual int32_t GetObjectCount() = 0;
+    // No reference added; null outside the index space.
+    virtual cIQVObjectSelector* GetObjectAt(int32_t index) = 0;
+    // The parts of a lead's multi-tile object by index, and its anchor part;
+    // no reference added, null past the last.
+    virtual cIQVObjectSelector* GetMultiTilePartByIndex(cIQVObjectSelector* lead, int32_t index) = 0;
+    virtual cIQVObjectSelector* GetMultiTileAnchor(cIQVObjectSelector* lead) = 0;
 
 protected:
     ~cIQVObjectFolder() = default;

@@ -133,7 +133,7 @@ void CatObjectName(uint32_t guid, cIYXString& out)
 {
     if (cIQVObjectSelector* const kind = FindLanguageKind(guid)) {
         cJBString name;
-        kind->GetName(name);
+        kind->GetCatalogName(name);
         out.Append(name);
         return;
     }

@@ -22,6 +22,8 @@
 #include "QV/QVMirlD/QVMissingObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectSelector.h"
+#include "QV/QVMirlD/QVObjectTypeList.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -153,6 +155,16 @@ cIYXUnknown* NewInteraction()
     return static_cast<cIQVInteraction*>(new cQVInteraction());
 }
 
+cIYXUnknown* NewObjectSelector()
+{
+    return static_cast<cIQVObjectSelector*>(new cQVObjectSelector());
+}
+
+cIYXUnknown* NewObjectTypeList()
+{
+    return static_cast<cIQVObjectTypeList*>(new cQVObjectTypeList());
+}
+
 cIYXUnknown* NewInteractionContainer()
 {
     return static_cast<cIQVInteractionContainer*>(new cQVInteractionContainer());
@@ -230,4 +242,6 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVBaseLotInfo, NewBaseLotInfo);
     director->BindCls(kCLSID_cQVLotInfo, NewLotInfo);
     director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
+    director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
+    director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
 }

@@ -156,7 +156,7 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
         if (!selector) {
             QVThrowBehaviorError(122);
         }
-        selector->SetKeep(true);
+        selector->SetKeepLoaded(true);
         behavior = selector->GetBehavior();
     } else {
         QVThrowBehaviorError(44);

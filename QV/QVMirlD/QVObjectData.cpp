@@ -75,7 +75,7 @@ cQVObject::cQVObject(cIQVObjectSelector* selector, cIQVObjectModule* module)
     if (mSelector) {
         mSelector->AddUse();
         mSelectorInUse = true;
-        mDefinition = mSelector->GetDefinition();
+        mDefinition = mSelector->GetObjectDefinition();
     }
     ConstructData();
 }

@@ -1,6 +1,8 @@
 #include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVMarloLanguage.h"
+#include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectSelector.h"
 #include "QV/QVMirlD/tests/QVBehaviorTestDoubles.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
@@ -15,17 +17,17 @@
 
 namespace {
 
-class cTestSelector : public cJBUnknownT<cJBCountPlain, cIQVObjectSelector> {
+// A kind with only a GUID, a catalog name and a finder.
+class cTestSelector : public cQVObjectSelector {
 public:
-    cTestSelector(uint32_t guid, const char* name, cIQVBehavior* finder) : mGUID(guid), mName(name), mFinder(finder) {}
-
-    uint32_t GetGUID() override { return mGUID; }
-    cIQVBehavior* GetBehavior() override { return mFinder; }
-    void GetName(cIYXString& out) override { out.FromChar(mName.c_str()); }
-
-    uint32_t mGUID;
-    std::string mName;
-    cJBAutoRefCount<cIQVBehavior> mFinder;
+    cTestSelector(uint32_t guid, const char* name, cIQVBehavior* finder)
+    {
+        const cJBAutoRefCount<cMarloObjectDefinition> definition(new cMarloObjectDefinition());
+        definition->SetField(202, static_cast<int32_t>(guid));
+        SetObjectDefinition(definition);
+        SetCatalogName(cJBString(name));
+        SetBehavior(finder);
+    }
 };
 
 class cTestFolder : public cJBUnknownT<cJBCountPlain, cIQVObjectFolder> {
@@ -35,6 +37,11 @@ public:
         const auto found = mKinds.find(guid);
         return found == mKinds.end() ? nullptr : static_cast<cIQVObjectSelector*>(found->second);
     }
+    cIQVObjectSelector* GetMultiTileLead(cIQVObjectSelector* kind) override { return kind; }
+    int32_t GetObjectCount() override { return 0; }
+    cIQVObjectSelector* GetObjectAt(int32_t) override { return nullptr; }
+    cIQVObjectSelector* GetMultiTilePartByIndex(cIQVObjectSelector*, int32_t) override { return nullptr; }
+    cIQVObjectSelector* GetMultiTileAnchor(cIQVObjectSelector*) override { return nullptr; }
 
     std::map<uint32_t, cJBAutoRefCount<cTestSelector>> mKinds;
 };

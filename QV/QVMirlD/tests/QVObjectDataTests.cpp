@@ -2,6 +2,7 @@
 // arrays, operand resolution by kind, and the Expression primitive.
 
 #include "QV/QVMirlD/QVObject.h"
+#include "QV/QVMirlD/QVObjectSelector.h"
 
 #include "QV/QVMirlD/tests/QVTreeMirlTestDoubles.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
@@ -38,15 +39,15 @@ public:
     std::vector<std::string> mAskedNames;
 };
 
-class cDataTestSelector : public cJBUnknownT<cJBCountPlain, cIQVObjectSelector> {
+class cDataTestSelector : public cQVObjectSelector {
 public:
+    cDataTestSelector() { SetObjectDefinition(mDefinition); }
     uint32_t GetGUID() override { return 0x11223344; }
     cIQVBehavior* GetBehavior() override { return mBehavior; }
-    void GetName(cIYXString& out) override { out.FromChar("shelf"); }
-    cIMarloObjectDefinition* GetDefinition() override { return mDefinition; }
-    void AddUse() override { ++mUses; }
-    void RemoveUse() override { --mUses; }
-    void SetKeep(bool keep) override { mKept = keep; }
+    const char* GetName() override { return "shelf"; }
+    int32_t AddUse() override { return ++mUses; }
+    int32_t RemoveUse() override { return --mUses; }
+    void SetKeepLoaded(bool keep) override { mKept = keep; }
 
     cJBAutoRefCount<cMarloObjectDefinition> mDefinition{new cMarloObjectDefinition()};
     cJBAutoRefCount<cDataTestBehavior> mBehavior{new cDataTestBehavior()};
@@ -62,6 +63,11 @@ public:
         const auto found = mKinds.find(guid);
         return found == mKinds.end() ? nullptr : static_cast<cIQVObjectSelector*>(found->second);
     }
+    cIQVObjectSelector* GetMultiTileLead(cIQVObjectSelector* kind) override { return kind; }
+    int32_t GetObjectCount() override { return 0; }
+    cIQVObjectSelector* GetObjectAt(int32_t) override { return nullptr; }
+    cIQVObjectSelector* GetMultiTilePartByIndex(cIQVObjectSelector*, int32_t) override { return nullptr; }
+    cIQVObjectSelector* GetMultiTileAnchor(cIQVObjectSelector*) override { return nullptr; }
 
     std::map<uint32_t, cJBAutoRefCount<cDataTestSelector>> mKinds;
     std::vector<uint32_t> mAsked;

@@ -1,0 +1,135 @@
+#pragma once
+
+// The object selector: one registered object kind, made of one object
+// definition from one package, and what the game loads for that kind on
+// demand (tree table, function table, catalog texts). The
+// object folder makes one per accepted definition and keeps it in its lists
+// and in the resource manager's cache under the selector's own key type.
+
+#include "QV/QVMirlD/QVBehaviorServices.h"
+#include "YXFrame/Dranny/Base/JBString.h"
+#include "YXFrame/Dranny/Base/JBUnknownT.h"
+
+#include <cstdint>
+
+class cIMarloObjectDefinition;
+class cIMarloObjectFunctionTable;
+class cIQVCatalogResource;
+class cIQVTreeTable;
+
+constexpr uint32_t kCLSID_cQVObjectSelector = 0x5b12bf90;
+// The key type selectors are cached under.
+constexpr uint32_t kQVObjectSelectorKeyType = 0x5b12bf90;
+// Sent when a kind's tree table was loaded with notification asked for.
+constexpr uint32_t kQVMsgTreeTableLoaded = 163;
+
+class cQVObjectSelector : public cJBUnknownT<cJBCountPlain, cIQVObjectSelector> {
+public:
+    cQVObjectSelector();
+    ~cQVObjectSelector() override;
+
+    cIMarloObjectDefinition* GetObjectDefinition() override { return mDefinition; }
+    void SetObjectDefinition(cIMarloObjectDefinition* definition) override;
+    void SetInstance(int16_t instance) override { mInstance = instance; }
+    const char* GetName() override { return mName.ToChar(); }
+    bool GetNameString(cIYXString& out) override;
+    void SetName(const char* name) override;
+    void SetNameString(const cIYXString& name) override;
+    bool IsSameGroup(cIQVObjectSelector* other) override;
+    bool IsFileWritable() override;
+    int32_t GetField99() override;
+    int32_t GetAgeCategory(cIQVObject* object) override;
+    cIQVBehavior* GetBehavior() override { return mBehavior; }
+    void SetBehavior(cIQVBehavior* behavior) override;
+    void SetLanguage(cIMarloLanguage* language) override;
+    cIMarloLanguage* GetLanguage() override { return mLanguage; }
+    cIMarloObjectFunctionTable* GetFunctionTable() override;
+    void SetFunctionTable(cIMarloObjectFunctionTable* table) override;
+    void GetCatalogName(cIYXString& out) override;
+    void SetCatalogName(const cIYXString& name) override;
+    cIQVObjectSelector* UpdateLead() override;
+    cIQVObjectSelector* GetLead() override;
+    uint32_t GetGUID() override;
+    cIQVTreeTable* GetTreeTable(bool notify) override;
+    bool HasTreeTable() override { return mTreeTable != nullptr; }
+    void SetTreeTable(cIQVTreeTable* table) override;
+    cIQVObjectSelector* GetSourceObject() override;
+    int32_t GetBuildCategory(int32_t& out) override;
+    int16_t GetField204() override;
+    int32_t GetTreeTableId() override;
+    bool HasInteractions() override;
+    bool IsMultiTilePart() override;
+    bool IsCharacter() override;
+    bool IsPersonNotKind1() override;
+    int32_t GetInitTreeVersion() override;
+    void SetInitTreeVersion(int32_t version) override { mInitTreeVersion = version; }
+    int32_t GetMainTreeVersion() override;
+    void SetMainTreeVersion(int32_t version) override { mMainTreeVersion = version; }
+    bool IsDefinitionChanged() override { return (mFlags & kDefinitionChangedFlag) != 0; }
+    int16_t GetInstance() override { return mInstance; }
+    bool CopyCatalogName(cIYXString* out) override;
+    bool CopyCatalogText3(cIYXString* out) override;
+    bool CopyCatalogText2(cIYXString* out) override;
+    bool GetCatalogNameString(cIYXString** out) override;
+    bool GetCatalogText3String(cIYXString** out) override;
+    bool GetCatalogText2String(cIYXString** out) override;
+    cIQVCatalogResource* GetCatalogResource() override;
+    void SetCatalogResource(cIQVCatalogResource* resource) override;
+    bool GetCatalogFlag(int32_t index) override;
+    int16_t GetSaveType() override { return mSaveType; }
+    void SetSaveType(int16_t type) override { mSaveType = type; }
+    void SetDefinitionChanged(bool changed) override;
+    int32_t AddUse() override { return ++mUseCount; }
+    int32_t RemoveUse() override;
+    void SetKeepLoaded(bool keep) override;
+    bool IsInUse() override { return mKeepLoaded || mUseCount > 0; }
+    void SetFileRefKind(int32_t kind) override { mFileRefKind = kind; }
+    bool IsFileRefKind1() override { return mFileRefKind == 1; }
+    int32_t GetGroup() override { return mGroup; }
+    cIQVObjectFileRef* GetFileRef() override { return mFileRef; }
+    void SetGroupAndFileRef(int32_t group, cIQVObjectFileRef* file) override;
+    int32_t GetSemiGlobalGroup() override { return mSemiGlobalGroup; }
+    cIQVObjectFileRef* GetSemiGlobalFileRef() override { return mSemiGlobalFileRef; }
+    void SetSemiGlobal(int32_t group, cIQVObjectFileRef* file) override;
+    void SetSemiGlobalIndex(int32_t index) override { mSemiGlobalIndex = index; }
+    int32_t GetSemiGlobalIndex() override { return mSemiGlobalIndex; }
+    void Unload() override;
+    int32_t GetSegmentGroup() override { return mSegmentGroup; }
+    void SetSegmentGroup(int32_t group) override { mSegmentGroup = group; }
+
+private:
+    static constexpr int32_t kDefinitionChangedFlag = 2;
+
+    // Definition field n; 0 without a definition.
+    int32_t DefinitionField(int32_t number);
+    // The tree table from the simulation system's cache under the group.
+    cIQVTreeTable* FetchTreeTable(int32_t group, int32_t id);
+    // The behaviour context's combined version of the action tree of a
+    // function of the function table.
+    int32_t ComputeTreeVersion(int32_t function);
+
+    cJBAutoRefCount<cIQVObjectFileRef> mFileRef;
+    cJBAutoRefCount<cIQVObjectFileRef> mSemiGlobalFileRef;
+    int32_t mSemiGlobalIndex = -1;
+    cJBAutoRefCount<cIQVBehavior> mBehavior;
+    cJBAutoRefCount<cIMarloLanguage> mLanguage;
+    cJBString mName;
+    cJBString mCatalogName;
+    cJBAutoRefCount<cIMarloObjectDefinition> mDefinition;
+    cJBAutoRefCount<cIQVTreeTable> mTreeTable;
+    // Plain: the folder holds every selector.
+    cIQVObjectSelector* mLead = nullptr;
+    cJBAutoRefCount<cIMarloObjectFunctionTable> mFunctionTable;
+    int32_t mUseCount = 0;
+    bool mKeepLoaded = false;
+    int16_t mSaveType = 0;
+    int32_t mInitTreeVersion = -1;
+    int32_t mMainTreeVersion = -1;
+    cJBAutoRefCount<cIQVCatalogResource> mCatalogResource;
+    int32_t mFlags = 0;
+    int32_t mFileRefKind = 0;
+    int16_t mInstance = -1;
+    int32_t mGroup = 0;
+    int32_t mSemiGlobalGroup = 0;
+    int32_t mSegmentGroup = 0;
+};
