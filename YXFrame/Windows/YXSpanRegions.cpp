@@ -256,8 +256,10 @@ void FillEllipse(cIYXBuffer* buffer, int32_t left, int32_t top, int32_t right, i
         return;
     }
     SpanList spans;
-    EllipseSpans(spans, static_cast<float>(left), static_cast<float>(top),
-                 static_cast<float>(static_cast<int64_t>(right) + 1), static_cast<float>(static_cast<int64_t>(bottom) + 1));
+    // Right and bottom are included, so the ellipse's box ends one further.
+    const auto rightEdge = static_cast<float>(static_cast<int64_t>(right) + 1);
+    const auto bottomEdge = static_cast<float>(static_cast<int64_t>(bottom) + 1);
+    EllipseSpans(spans, static_cast<float>(left), static_cast<float>(top), rightEdge, bottomEdge);
     FillSpans(spans, buffer, colour);
     buffer->Unlock(kSpanFillLockFlags);
 }

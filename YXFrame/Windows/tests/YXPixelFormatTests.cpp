@@ -197,3 +197,17 @@ TEST(PixelFormats, ConvertBufferFormatLosesNothingWhenTheCopyCannotBeLocked)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelFormats, ConvertBufferFormatAnswersFalseWhenTheNewPixelsCannotBeLocked)
+{
+    ASSERT_TRUE(YXBindDrawClasses());
+    // The temporary copy locks; the buffer itself never does, so its
+    // re-created pixels cannot be filled.
+    const cJBAutoRefCount<cIYXBuffer> buffer(static_cast<cIYXBuffer*>(new cUnlockableBuffer()));
+    ASSERT_TRUE(buffer->Init(2, 2, kYXColorTypeRGB565, 16));
+    EXPECT_FALSE(ConvertBufferFormat(buffer, kYXColorTypeARGB8888));
+}
+
+} // namespace
