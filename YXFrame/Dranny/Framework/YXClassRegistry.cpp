@@ -156,8 +156,19 @@ void cYXCOMInterfacePart::Shutdown()
 
 cYXCOM::cYXCOM() : mRandom(-1), mClock{SystemNow, SystemSleep} {}
 
+namespace {
+// The registry the root director was last started with, while it lives. The
+// root director outlives the registries of the frameworks that come and go
+// (tests make several), so the pointer it holds is only handed out while it
+// still names this one.
+const cIYXCOM* gRootDirectorRegistry = nullptr;
+}
+
 cYXCOM::~cYXCOM()
 {
+    if (gRootDirectorRegistry == this) {
+        gRootDirectorRegistry = nullptr;
+    }
     for (auto& entry : mLibraries) {
         entry.second.Unload();
     }
@@ -353,6 +364,7 @@ bool cYXCOM::InitRegistry()
     if (!root->InitializeCOM(this, cJBString(programPath))) {
         return false;
     }
+    gRootDirectorRegistry = this;
     mInitialised = true;
     return true;
 }
@@ -368,11 +380,18 @@ void cYXCOM::ShutdownRegistry()
             entry.second.Unload();
         }
     }
+    if (mRootDirector) {
+        mRootDirector->ForgetCOM(this);
+    }
+    if (gRootDirectorRegistry == this) {
+        gRootDirectorRegistry = nullptr;
+    }
     mFrameWork = nullptr;
     mInitialised = false;
 }
 
 cIYXCOM* YXCOM()
 {
-    return YXRootCOMDirector()->GetCOM();
+    cIYXCOM* const registry = YXRootCOMDirector()->GetCOM();
+    return registry == gRootDirectorRegistry ? registry : nullptr;
 }

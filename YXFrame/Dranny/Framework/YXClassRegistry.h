@@ -188,7 +188,7 @@ private:
     std::map<std::string, cYXCOMLibrary> mLibraries;
     cYXCOMLibrary* mRegistering = nullptr;
     cIYXFrameWork* mFrameWork = nullptr;
-    cIYXCOMDirector* mRootDirector = nullptr;
+    cYXCOMDirector* mRootDirector = nullptr;
     cJBRandom mRandom;
     time_t mNextIssueTime = 0;
     cYXCOMClock mClock;

@@ -38,6 +38,16 @@ bool cJBCOMDllDirector::InitializeCOM(cIYXCOM* registry, const cIYXString& libra
     return true;
 }
 
+void cJBCOMDllDirector::ForgetCOM(const cIYXCOM* registry)
+{
+    if (mCOM == registry) {
+        mCOM = nullptr;
+    }
+    for (cJBCOMDllDirector* const child : mChildren) {
+        child->ForgetCOM(registry);
+    }
+}
+
 bool cJBCOMDllDirector::OnStart(cIYXCOM*)
 {
     return true;

@@ -62,6 +62,9 @@ public:
     // registry's framework and the path, and passes the call on to every
     // child.
     bool InitializeCOM(cIYXCOM* registry, const cIYXString& libraryPath) override;
+    // Drops the registry from this director and every child that still holds
+    // it, so a registry that has shut down is never handed out again.
+    void ForgetCOM(const cIYXCOM* registry);
     bool OnStart(cIYXCOM* registry) override;
     // The children's classes first, then the own table's, each with version 0.
     bool EnumClassObjects(tYXEnumClassCallback callback, void* context) override;

@@ -80,6 +80,28 @@ TEST_F(ClassRegistry, ClassIdThousandIsTheFrameworkOnceInitialised)
 
     Registry().Shutdown();
     EXPECT_EQ(nullptr, Registry().GetFrameWork());
+    // A registry that has shut down is no longer handed out.
+    EXPECT_EQ(nullptr, YXCOM());
+    EXPECT_EQ(nullptr, YXRootCOMDirector()->GetCOM());
+}
+
+TEST(ClassRegistryLifetime, RegistryDestroyedWhileStartedIsNoLongerHandedOut)
+{
+    {
+        cYXFramework frameWork;
+        YXSetFrameWork(&frameWork);
+        ASSERT_TRUE(frameWork.GetCOM()->Init());
+        EXPECT_EQ(frameWork.GetCOM(), YXCOM());
+        YXSetFrameWork(nullptr);
+    }
+    EXPECT_EQ(nullptr, YXCOM());
+
+    cYXFramework next;
+    YXSetFrameWork(&next);
+    ASSERT_TRUE(next.GetCOM()->Init());
+    EXPECT_EQ(next.GetCOM(), YXCOM());
+    next.GetCOM()->Shutdown();
+    YXSetFrameWork(nullptr);
 }
 
 TEST_F(ClassRegistry, UnknownClassIdEndsInTheRootAndLeavesOutAlone)
