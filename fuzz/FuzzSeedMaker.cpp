@@ -361,6 +361,29 @@ void MakeScriptSeeds()
               WithChoice(nFuzz::kExpression, TextBytes("(1 + 2 * 3, -4.5, 2 / 3, $lamps)")));
 }
 
+// ---- Product files ------------------------------------------------------------------------------
+
+void MakeProductFileSeeds()
+{
+    const struct {
+        uint8_t kind;
+        const char* name;
+        const char* text;
+    } files[] = {
+        {0, "patterns", "floorPattern Tile_Blue\nmaterial Tile_Blue\nroutingCost 1.5\ncrapScore 2\n"
+                        "thumbnailResource 1 0x10 0x20\nwallPattern Stripes\nsurfaceType Paper\ndefault\n"},
+        {1, "awnings", "awning 7\nTileModel Tile_A\nPoleModel Pole_A\nnotInCatalog\nawning 8\n"},
+        {2, "fireplaces", "fireplace 26\nmantle Big_M\nchimneyhearth H\nchimneytop T\nchimneytopfp F\n"},
+        {3, "stairs", "version 1\nmodularStairs 1\nobjectID TopStep 0x10\nobjectID landing 12\n"},
+        {4, "proxies", "userToolProxy ABCDEF12\nuserToolProxy 0x1\nsubsort tools\n"},
+        {5, "paints", "terrainPaint Sand\nbrushWidth 2.5\nisWildSurfaceType\nterrainTypeSoundSuffix Gravel\n"},
+        {6, "brushes", "sculptBrush B\nprofileTextureID 0x20\nsculptBrushWidth 4\nsculptBrushStrength 0.5\n"},
+    };
+    for (const auto& file : files) {
+        WriteSeed("ProductFiles", file.name, WithChoice(file.kind, TextBytes(file.text)));
+    }
+}
+
 // ---- Piecewise-linear function texts ----------------------------------------------------------------
 
 void MakeCurveTextSeeds()
@@ -1905,5 +1928,6 @@ int main(int argc, char** argv)
     MakeMovieFileSeeds();
 
     MakeNeighborhoodSeeds();
+    MakeProductFileSeeds();
     return 0;
 }
