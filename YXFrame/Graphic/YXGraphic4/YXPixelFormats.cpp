@@ -4,6 +4,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
 #include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4SurfaceDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4TextureDX.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -577,7 +578,9 @@ bool BindGraphic4Classes()
                           director->BindCls(kCLSID_cDepthStencilSurfaceDX, &cDepthStencilSurfaceDX::Create) &&
                           director->BindCls(kCLSID_cRenderTargetSurfaceDX, &cRenderTargetDX::Create) &&
                           director->BindCls(kCLSID_cLockableRenderTargetDX, &cLockableRenderTargetDX::Create);
-    return canvas && monitor && system && iterator && surfaces;
+    const bool textures = director->BindCls(kCLSID_cTextureDX, &cTextureDX::Create) &&
+                          director->BindCls(kCLSID_cCubeTextureDX, &cCubeTextureDX::Create);
+    return canvas && monitor && system && iterator && surfaces && textures;
 }
 
 } // namespace nYXGraphic4
