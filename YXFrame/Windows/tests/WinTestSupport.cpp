@@ -72,14 +72,15 @@ cGraphicSystemDouble::cGraphicSystemDouble()
 {
 }
 
-void cGraphicSystemDouble::BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue)
+void cGraphicSystemDouble::MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue)
 {
     *out = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
 }
 
-void cGraphicSystemDouble::SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue)
+bool cGraphicSystemDouble::UnmapColor(uint32_t colour, uint8_t* red, uint8_t* green, uint8_t* blue)
 {
     PixelToRGB(colour, red, green, blue);
+    return true;
 }
 
 void cGraphicSystemDouble::PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)

@@ -100,8 +100,8 @@ public:
     bool CreateBuffer(cIYXBuffer**) override { return false; }
     sYXColorType GetScreenColorType() override { return sYXColorType{0, 32}; }
     // Pixels are 0x00RRGGBB.
-    void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
-    void SplitColor(uint16_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
+    void MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
+    bool UnmapColor(uint32_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
     void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue) override;
     cIYXCanvas* GetCanvas() override { return canvas; }
     bool ShowCursor(bool show) override;
