@@ -240,7 +240,7 @@ uint32_t cYXWinCtrlMgr::GetColorPixel(uint32_t id)
     uint8_t blue = 0;
     GetColorRGB(id, &red, &green, &blue);
     uint32_t pixel = 0;
-    mGraphicSystem->BuildColor(&pixel, red, green, blue);
+    mGraphicSystem->MapColor(&pixel, red, green, blue);
     return pixel;
 }
 

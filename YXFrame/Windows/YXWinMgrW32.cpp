@@ -1,5 +1,6 @@
 #include "YXFrame/Windows/YXWinMgrW32.h"
 
+#include "YXFrame/Dranny/Base/JBVariant.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Framework/YXIFrameWork.h"
 #include "YXFrame/Dranny/Framework/YXServicePtr.h"
@@ -177,7 +178,7 @@ void cYXWinMgrW32::FitMainWinToCanvas()
         return;
     }
     sYXRect rect = {0, 0, 0, 0};
-    mCanvas->GetRect(&rect);
+    mCanvas->GetScreenRect(&rect);
     main->SetArea(0, 0, rect.right - rect.left, rect.bottom - rect.top);
 }
 
@@ -196,12 +197,15 @@ cIYXUnknown* cYXWinMgrW32::GetCanvas()
 bool cYXWinMgrW32::SendInputEvent(uint32_t type, uintptr_t flags, uintptr_t value)
 {
     const bool mouse = type >= kWinMsgLButtonDown && type <= kWinMsgMouseWheel;
-    const sYXCanvasInput input = {YXPlatformInputCode(type), mouse ? YXPlatformMouseFlags(flags) : flags, value};
     if (!mCanvas) {
         return false;
     }
+    // Three 64-bit words, so that a pointer in the flags (the end of a modal
+    // loop carries its window) reaches the platform whole.
+    const uint64_t words[3] = {YXPlatformInputCode(type), mouse ? YXPlatformMouseFlags(flags) : flags, value};
+    const cJBAutoRefCount<cIYXVariant> input = new cJBVariant(words, sizeof words, cIYXVariant::kTypeUint64);
     const cJBAutoRefCount<cIYXCanvas> canvas = mCanvas;
-    return canvas->InjectInput(input);
+    return canvas->PostWindowMessage(input);
 }
 
 // ---- Cursor ----------------------------------------------------------------------------------
@@ -240,7 +244,9 @@ bool cYXWinMgrW32::cMouseMessageTarget::DoMessage(cIYXMessage2* message)
     if (!mouse) {
         return false;
     }
-    cYXWinMessage windowMessage(mouse->GetMouseType(), YXWinParamFromInt(mouse->GetX()), YXWinParamFromInt(mouse->GetY()),
+    const uint64_t position = mouse->GetPosition();
+    cYXWinMessage windowMessage(mouse->GetKind(), YXWinParamFromInt(YXMousePositionX(position)),
+                                YXWinParamFromInt(YXMousePositionY(position)),
                                 YXWinPackMouseFlags(mouse->GetModifiers(), mouse->GetWheelDelta()));
     mManager->DoMouseMessage(&windowMessage);
     return true;
@@ -252,7 +258,7 @@ bool cYXWinMgrW32::cKeyMessageTarget::DoMessage(cIYXMessage2* message)
     if (!key) {
         return false;
     }
-    cYXWinMessage windowMessage(key->GetKeyType(), key->GetKeyCode(), key->GetModifiers(), key->GetKeyData());
+    cYXWinMessage windowMessage(key->GetKind(), key->GetKey(), key->GetModifiers(), key->GetRepeatCount());
     mManager->DoKeyMessage(&windowMessage);
     return true;
 }

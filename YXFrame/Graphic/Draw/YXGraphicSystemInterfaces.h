@@ -17,6 +17,23 @@ constexpr uint32_t kIID_cIYXDisplayPixelFormat = 0xC47B747C;
 
 class cIYXBuffer;
 class cIYXCanvas;
+class cIYXString;
+
+// The screen's size and depth.
+struct sYXScreenMode {
+    int32_t width;
+    int32_t height;
+    int32_t bitsPerPixel;
+};
+
+// How the graphic system sets up the game window: the client size, the
+// least bits per pixel, and four words kept for others.
+struct sYXGraphicConfiguration {
+    uint32_t width;
+    uint32_t height;
+    uint32_t minBitsPerPixel;
+    uint32_t reserved[4];
+};
 
 class cIYXGraphicSystem : public cIYXUnknown {
 public:
@@ -27,9 +44,51 @@ public:
     // into.
     virtual sYXColorType GetScreenColorType() = 0;
     // A colour of the display's pixel format from 8-bit components.
-    virtual void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) = 0;
-    // The 8-bit components of a display colour given as its low 16 bits.
-    virtual void SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
+    virtual void MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) = 0;
+    // The components of a display colour; false when the screen's format
+    // has none.
+    virtual bool UnmapColor(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
+
+    // The screen and the game window. A graphic system without them keeps
+    // these answers.
+
+    // An image object (a framework buffer) asked for iid.
+    virtual bool CreateImage(uint32_t iid, void** out)
+    {
+        (void)iid;
+        *out = nullptr;
+        return false;
+    }
+    // The buffer framework drawing targets; no reference added.
+    virtual cIYXBuffer* GetScreenBuffer() { return nullptr; }
+    virtual sYXScreenMode GetScreenMode() { return sYXScreenMode{0, 0, 0}; }
+    virtual bool IsFullScreen() { return false; }
+    virtual bool SuspendPainting() { return false; }
+    // True while painting stays suspended.
+    virtual bool ResumePainting() { return false; }
+    virtual bool IsPaintingSuspended() { return false; }
+    // A modal message box with painting suspended around it; its answer.
+    virtual int32_t ShowMessageBox(const cIYXString& text, const cIYXString& caption)
+    {
+        (void)text;
+        (void)caption;
+        return 0;
+    }
+    // The cursor in the game window's client coordinates.
+    virtual bool GetCursorPosition(int32_t* x, int32_t* y)
+    {
+        *x = *y = 0;
+        return false;
+    }
+    virtual uint32_t MapColorValue(uint8_t red, uint8_t green, uint8_t blue)
+    {
+        uint32_t pixel = 0;
+        MapColor(&pixel, red, green, blue);
+        return pixel;
+    }
+    // Taken by the next Init.
+    virtual void SetConfiguration(const sYXGraphicConfiguration& configuration) { (void)configuration; }
+    virtual void SetWindowed(bool windowed) { (void)windowed; }
 
     // The window system's needs. A graphic system that has no canvas and
     // draws no cursor of its own keeps these answers.
@@ -56,7 +115,7 @@ public:
     // A display pixel as 8-bit components.
     virtual void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)
     {
-        SplitColor(static_cast<uint16_t>(pixel), red, green, blue);
+        UnmapColor(pixel, red, green, blue);
     }
 
 protected:

@@ -24,7 +24,7 @@ void YXFontSplitColor(uint32_t colour, uint8_t* red, uint8_t* green, uint8_t* bl
     const uint16_t low = static_cast<uint16_t>(colour);
     const tFontGraphicSystemPtr graphicSystem;
     if (graphicSystem) {
-        graphicSystem->SplitColor(low, red, green, blue);
+        graphicSystem->UnmapColor(low, red, green, blue);
         return;
     }
     *red = ExpandFive((low >> 11) & 31);
@@ -37,7 +37,7 @@ uint32_t YXFontBuildColor(uint8_t red, uint8_t green, uint8_t blue)
     const tFontGraphicSystemPtr graphicSystem;
     if (graphicSystem) {
         uint32_t colour = 0;
-        graphicSystem->BuildColor(&colour, red, green, blue);
+        graphicSystem->MapColor(&colour, red, green, blue);
         return colour;
     }
     return (uint32_t(red >> 3) << 11) | (uint32_t(green >> 2) << 5) | uint32_t(blue >> 3);

@@ -3,6 +3,7 @@
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
+#include "YXFrame/Graphic/YXGraphic4/YXSharedHelpers.h"
 #include "mac/include/Win32Locale.h"
 #include "mac/include/Win32System.h"
 
@@ -777,6 +778,18 @@ bool cDeviceEnumDX::CanStretchRect(uint32_t srcKind, const cSurfaceSize& srcSize
                                    const cIPixelFormat* srcFormat, uint32_t dstKind, const cSurfaceSize& dstSize,
                                    const RECT* dstRect, const cIPixelFormat* dstFormat)
 {
+    // The rectangles as the copy would clip them against their surfaces; a
+    // copy with nothing left to do can always be made.
+    const RECT srcBounds{0, 0, static_cast<LONG>(srcSize.width), static_cast<LONG>(srcSize.height)};
+    const RECT dstBounds{0, 0, static_cast<LONG>(dstSize.width), static_cast<LONG>(dstSize.height)};
+    RECT srcClipped = srcRect ? *srcRect : srcBounds;
+    RECT dstClipped = dstRect ? *dstRect : dstBounds;
+    if (!ClipStretchRects(srcClipped, srcBounds, dstClipped, dstBounds)) {
+        return true;
+    }
+    srcRect = &srcClipped;
+    dstRect = &dstClipped;
+
     const D3DCAPS9* const caps = GetCurrentCaps();
     const bool fromTextures = caps && (caps->DevCaps2 & kEnumDevCaps2StretchFromTextures) != 0;
     const int64_t srcWidth = EnumRectWidth(srcRect, srcSize);

@@ -2,8 +2,11 @@
 
 #include "YXFrame/Graphic/YXGraphic4/YXCanvasW32.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDisplayMonitorW32.h"
+#include "YXFrame/Graphic/YXGraphic4/YXFrameworkCanvas.h"
+#include "YXFrame/Graphic/YXGraphic4/YXGraphicSystem.h"
 #include "YXFrame/Graphic/YXGraphic4/YXGraphicSystemDX.h"
 #include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4SurfaceDX.h"
+#include "YXFrame/Graphic/YXGraphic4/Win32/source/YXGraphic4TextureDX.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 
@@ -577,7 +580,14 @@ bool BindGraphic4Classes()
                           director->BindCls(kCLSID_cDepthStencilSurfaceDX, &cDepthStencilSurfaceDX::Create) &&
                           director->BindCls(kCLSID_cRenderTargetSurfaceDX, &cRenderTargetDX::Create) &&
                           director->BindCls(kCLSID_cLockableRenderTargetDX, &cLockableRenderTargetDX::Create);
-    return canvas && monitor && system && iterator && surfaces;
+    const bool textures = director->BindCls(kCLSID_cTextureDX, &cTextureDX::Create) &&
+                          director->BindCls(kCLSID_cCubeTextureDX, &cCubeTextureDX::Create);
+    // The framework's graphic system and canvas belong to the 2D drawing
+    // module's director, which starts both as services.
+    cDraw2DDLLCOMDirector* const draw2D = GetDraw2DDLLCOMDirector();
+    const bool frameworkServices = draw2D->BindCls(kCLSID_cYXGraphicSystem, &cYXGraphicSystem::Create) &&
+                                   draw2D->BindCls(kCLSID_cYXCanvas, &cYXCanvas::Create);
+    return canvas && monitor && system && iterator && surfaces && textures && frameworkServices;
 }
 
 } // namespace nYXGraphic4

@@ -26,9 +26,9 @@ public:
                                   uint32_t levels) = 0;
     virtual bool InitDepthStencil(cIDevice* device, uint32_t width, uint32_t height, const cIPixelFormat* format,
                                   uint32_t levels) = 0;
-    // The surface of a level, four ways; no reference is added and the level
-    // is not checked against the level count. A texture whose levels are
-    // image surfaces may answer the last with that narrower type.
+    // The surface of a level, four ways; no reference is added. A texture
+    // whose levels are image surfaces may answer the last with that narrower
+    // type.
     virtual cISurface* GetISurface(uint32_t level) = 0;
     virtual cISurface* GetSurface(uint32_t level) = 0;
     virtual cILockableSurface* GetLockableSurface(uint32_t level) = 0;
@@ -38,6 +38,29 @@ protected:
     ~cITexture() = default;
 };
 
+constexpr uint32_t kIID_cICubeTexture = 0xE9443438;
+
+// The cube texture: six faces (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z) of one
+// level chain.
+class cICubeTexture : public cITextureBase {
+public:
+    virtual bool Init(cIDevice* device, uint32_t edgeLength, const cIPixelFormat* format, uint32_t levels,
+                      float priority, uint32_t kind) = 0;
+    virtual bool InitRenderTarget(cIDevice* device, uint32_t edgeLength, const cIPixelFormat* format,
+                                  uint32_t levels) = 0;
+    virtual bool InitDepthStencil(cIDevice* device, uint32_t edgeLength, const cIPixelFormat* format,
+                                  uint32_t levels) = 0;
+    // The surface of a face's level, four ways; no reference is added.
+    virtual cISurface* GetISurface(uint32_t face, uint32_t level) = 0;
+    virtual cISurface* GetSurface(uint32_t face, uint32_t level) = 0;
+    virtual cILockableSurface* GetLockableSurface(uint32_t face, uint32_t level) = 0;
+    virtual cILockableSurface* GetImageSurface(uint32_t face, uint32_t level) = 0;
+
+protected:
+    ~cICubeTexture() = default;
+};
+
 JB_INTERFACE_ID(cITexture);
+JB_INTERFACE_ID(cICubeTexture);
 
 } // namespace nYXGraphic4

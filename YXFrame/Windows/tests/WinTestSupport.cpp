@@ -1,13 +1,31 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
+#include "YXFrame/Dranny/Base/JBVariant.h"
 #include "mac/include/Win32User.h"
 
 #include <algorithm>
 #include <sstream>
 
-bool cCanvasDouble::InjectInput(const sYXCanvasInput& input)
+bool cCanvasDouble::PostWindowMessage(cIYXUnknown* object)
 {
-    inputEvents.push_back({input.code, input.flags, input.value});
+    void* face = nullptr;
+    if (!object || !object->QueryInterface(kIID_cIYXVariant, &face)) {
+        return false;
+    }
+    cIYXVariant* const variant = static_cast<cIYXVariant*>(face);
+    const bool words = variant->GetType() == (cIYXVariant::kTypeArray | cIYXVariant::kTypeUint64) &&
+                       variant->GetCount() > 2;
+    sInputEvent input = {0, 0, 0};
+    if (words) {
+        const uint64_t* const values = static_cast<const uint64_t*>(variant->ValVoidPtr());
+        input = {static_cast<uint32_t>(values[0]), static_cast<uintptr_t>(values[1]),
+                 static_cast<uintptr_t>(values[2])};
+    }
+    variant->Release();
+    if (!words) {
+        return false;
+    }
+    inputEvents.push_back(input);
     // The game window is the thread's main window; none exists here, so the
     // message goes to the thread's queue.
     return PostMessage(nullptr, input.code, input.flags, static_cast<LPARAM>(input.value)) != 0;
@@ -50,7 +68,7 @@ void cCanvasDouble::SendCanvas(uint32_t kind)
 void cCanvasDouble::SendMouse(uint32_t type, int32_t x, int32_t y, uint32_t modifiers, int32_t wheel)
 {
     cCanvasEventDouble* const event = new cCanvasEventDouble(kYXCanvasMouseMessageType);
-    event->type = type;
+    event->kind = type;
     event->x = x;
     event->y = y;
     event->modifiers = modifiers;
@@ -61,7 +79,7 @@ void cCanvasDouble::SendMouse(uint32_t type, int32_t x, int32_t y, uint32_t modi
 void cCanvasDouble::SendKey(uint32_t type, uint32_t key, uint32_t modifiers)
 {
     cCanvasEventDouble* const event = new cCanvasEventDouble(kYXCanvasKeyMessageType);
-    event->type = type;
+    event->kind = type;
     event->key = key;
     event->modifiers = modifiers;
     Send(event);
@@ -72,14 +90,15 @@ cGraphicSystemDouble::cGraphicSystemDouble()
 {
 }
 
-void cGraphicSystemDouble::BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue)
+void cGraphicSystemDouble::MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue)
 {
     *out = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
 }
 
-void cGraphicSystemDouble::SplitColor(uint16_t colour, uint8_t* red, uint8_t* green, uint8_t* blue)
+bool cGraphicSystemDouble::UnmapColor(uint32_t colour, uint8_t* red, uint8_t* green, uint8_t* blue)
 {
     PixelToRGB(colour, red, green, blue);
+    return true;
 }
 
 void cGraphicSystemDouble::PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)

@@ -44,18 +44,32 @@ public:
     bool IsType(cIYXMessage2* other) override { return other && other->GetType() == mMessageType; }
     bool TypeLess(cIYXMessage2* other) override { return other && mMessageType < other->GetType(); }
 
+    // One kind for the three faces: the canvas message's kind, the mouse
+    // or key message's type.
+    void SetKind(uint32_t value) override { kind = value; }
     uint32_t GetKind() override { return kind; }
-    uint32_t GetMouseType() override { return type; }
-    int32_t GetX() override { return x; }
-    int32_t GetY() override { return y; }
+    void Set(uint32_t value, int32_t xIn, int32_t yIn, uint32_t modifiersIn, int32_t wheelIn) override
+    {
+        kind = value;
+        x = xIn;
+        y = yIn;
+        modifiers = modifiersIn;
+        wheel = wheelIn;
+    }
+    uint64_t GetPosition() override { return YXMousePosition(x, y); }
     int32_t GetWheelDelta() override { return wheel; }
     uint32_t GetModifiers() override { return modifiers; }
-    uint32_t GetKeyType() override { return type; }
-    uint32_t GetKeyCode() override { return key; }
-    uint32_t GetKeyData() override { return keyData; }
+    void Set(uint32_t value, uint32_t keyIn, uint32_t modifiersIn, uint32_t repeatCount) override
+    {
+        kind = value;
+        key = keyIn;
+        modifiers = modifiersIn;
+        keyData = repeatCount;
+    }
+    uint32_t GetKey() override { return key; }
+    uint32_t GetRepeatCount() override { return keyData; }
 
     uint32_t kind = 0;
-    uint32_t type = 0;
     int32_t x = 0;
     int32_t y = 0;
     int32_t wheel = 0;
@@ -72,9 +86,19 @@ private:
 // message server whose subscribers the test sends canvas events.
 class cCanvasDouble : public cJBUnknownT<cJBCountPlain, cIYXCanvas, cIYXCanvasMessaging> {
 public:
-    void GetRect(sYXRect* out) override { *out = rect; }
+    void GetScreenRect(sYXRect* out) override { *out = rect; }
     uint32_t Query() override { return queryAnswer; }
-    bool InjectInput(const sYXCanvasInput& input) override;
+    bool IsConnected() override { return true; }
+    bool Close() override { return true; }
+    void SetWindowRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void RefreshStyle() override {}
+    void SetTitle(const cIYXString&) override {}
+    int32_t GetMouseX() override { return 0; }
+    int32_t GetMouseY() override { return 0; }
+    // Records the three words and posts them to the platform's queue.
+    bool PostWindowMessage(cIYXUnknown* object) override;
+    void* const* GetWindowHandlePointer() override { return &window; }
+    cIYXMessageServer2* GetMessageServer() override { return nullptr; }
     bool AddNotification(cIYXMessageTarget2* target, uint32_t type) override;
     bool RemoveNotification(cIYXMessageTarget2* target, uint32_t type) override;
 
@@ -87,6 +111,7 @@ public:
 
     sYXRect rect = {0, 0, 640, 480};
     uint32_t queryAnswer = 77;
+    void* window = nullptr;
     std::vector<sInputEvent> inputEvents;
     std::vector<std::pair<cIYXMessageTarget2*, uint32_t>> subscribers;
 };
@@ -100,8 +125,8 @@ public:
     bool CreateBuffer(cIYXBuffer**) override { return false; }
     sYXColorType GetScreenColorType() override { return sYXColorType{0, 32}; }
     // Pixels are 0x00RRGGBB.
-    void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
-    void SplitColor(uint16_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
+    void MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
+    bool UnmapColor(uint32_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
     void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue) override;
     cIYXCanvas* GetCanvas() override { return canvas; }
     bool ShowCursor(bool show) override;

@@ -77,7 +77,7 @@ TEST_F(WinMgrW32, AWheelMessageReachesTheWindowUnderThePoint)
     // The canvas always hears that a mouse message was handled, and a
     // message that is no mouse event is refused.
     const cJBAutoRefCount<cCanvasEventDouble> nowhere(new cCanvasEventDouble(kYXCanvasMouseMessageType));
-    nowhere->type = kWinMsgLButtonDown;
+    nowhere->kind = kWinMsgLButtonDown;
     nowhere->x = 5000;
     nowhere->y = 5000;
     EXPECT_TRUE(manager->GetMouseTarget()->DoMessage(nowhere));

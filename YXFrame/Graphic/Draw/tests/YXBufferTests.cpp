@@ -78,8 +78,12 @@ public:
 
     bool CreateBuffer(cIYXBuffer**) override { return false; }
     sYXColorType GetScreenColorType() override { return mScreen; }
-    void BuildColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
-    void SplitColor(uint16_t, uint8_t* r, uint8_t* g, uint8_t* b) override { *r = *g = *b = 0; }
+    void MapColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
+    bool UnmapColor(uint32_t, uint8_t* r, uint8_t* g, uint8_t* b) override
+    {
+        *r = *g = *b = 0;
+        return true;
+    }
     int32_t GetDisplayBitsPerPixel() override { return mDisplayBits; }
 
 protected:

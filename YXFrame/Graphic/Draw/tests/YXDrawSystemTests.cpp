@@ -89,8 +89,12 @@ public:
         return true;
     }
     sYXColorType GetScreenColorType() override { return sYXColorType{kYXColorTypeRGB565, 16}; }
-    void BuildColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
-    void SplitColor(uint16_t, uint8_t* r, uint8_t* g, uint8_t* b) override { *r = *g = *b = 0; }
+    void MapColor(uint32_t* out, uint8_t, uint8_t, uint8_t) override { *out = 0; }
+    bool UnmapColor(uint32_t, uint8_t* r, uint8_t* g, uint8_t* b) override
+    {
+        *r = *g = *b = 0;
+        return true;
+    }
 };
 
 } // namespace

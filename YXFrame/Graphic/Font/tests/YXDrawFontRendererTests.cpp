@@ -31,15 +31,16 @@ public:
         return true;
     }
     sYXColorType GetScreenColorType() override { return sYXColorType{kYXColorTypeARGB8888, 32}; }
-    void BuildColor(uint32_t* out, uint8_t r, uint8_t g, uint8_t b) override
+    void MapColor(uint32_t* out, uint8_t r, uint8_t g, uint8_t b) override
     {
         *out = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
     }
-    void SplitColor(uint16_t colour, uint8_t* r, uint8_t* g, uint8_t* b) override
+    bool UnmapColor(uint32_t colour, uint8_t* r, uint8_t* g, uint8_t* b) override
     {
         *r = static_cast<uint8_t>(colour >> 8);
         *g = static_cast<uint8_t>(colour);
         *b = 0x33;
+        return true;
     }
 
     cJBAutoRefCount<cIYXBuffer> last;

@@ -153,6 +153,22 @@ public:
         }
         return IDirect3DDevice_Mac::CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
     }
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                        const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) override
+    {
+        if (sourceRect && destinationRect) {
+            stretches.push_back({*sourceRect, *destinationRect});
+        }
+        return IDirect3DDevice_Mac::StretchRect(source, sourceRect, destination, destinationRect, filter);
+    }
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* shared) override
+    {
+        if (textureFailure != D3D_OK) {
+            return textureFailure;
+        }
+        return IDirect3DDevice_Mac::CreateTexture(width, height, levels, usage, format, pool, texture, shared);
+    }
     HRESULT ValidateDevice(DWORD* passes) override
     {
         ++validations;
@@ -183,7 +199,11 @@ public:
     uint32_t offscreenCreations = 0;
     // What offscreen surface creations answer instead of making one.
     HRESULT offscreenFailure = D3D_OK;
+    // What texture creations answer instead of making one.
+    HRESULT textureFailure = D3D_OK;
     std::vector<DWORD> clears;
+    // The source and destination rectangles of each stretch.
+    std::vector<std::pair<RECT, RECT>> stretches;
     std::vector<uint32_t> draws;
     uint32_t begins = 0;
     uint32_t ends = 0;

@@ -232,6 +232,11 @@ TEST_F(DeviceEnum, StretchCopiesFollowTheSurfaceClasses)
                                             size, nullptr, argb));
     EXPECT_FALSE(enumeration.CanStretchRect(kUsagePlainSurface, size, nullptr, Format(D3DFMT_DXT1),
                                             kUsageRenderTargetSurface, size, &half, Format(D3DFMT_DXT1)));
+    // The rectangles are clipped first: a source outside its surface leaves
+    // nothing to copy, which any two surfaces can do.
+    const RECT outside{100, 100, 164, 164};
+    EXPECT_TRUE(enumeration.CanStretchRect(kUsagePlainSurface, size, &outside, argb, kUsagePlainSurface, size,
+                                           &half, argb));
 }
 
 TEST_F(DeviceEnum, DriverTextsAndTheCertificationDate)

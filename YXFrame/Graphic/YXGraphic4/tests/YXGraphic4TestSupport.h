@@ -37,7 +37,11 @@ public:
     cIYXUnknown* GetVertexFormatsManager() override { return nullptr; }
     cIYXUnknown* GetVertexDeclarationsManager() override { return nullptr; }
     cIYXUnknown* GetShaderProgramsManager() override { return nullptr; }
-    cIYXUnknown* GetImageManipulator() override { return nullptr; }
+    cIYXUnknown* GetImageManipulator() override
+    {
+        ++imageManipRequests;
+        return imageManip;
+    }
     int32_t GetCurrentDeviceIndex() override { return currentDevice; }
     int32_t FindDeviceForCanvas() override { return -1; }
     uint32_t GetDeviceCount() override { return static_cast<uint32_t>(devices.size()); }
@@ -61,6 +65,9 @@ public:
     int32_t GetServiceTickPriority() override { return 1500000; }
 
     IDirect3D9* direct3D = nullptr;
+    // What GetImageManipulator answers, and how often it was asked.
+    cIYXUnknown* imageManip = nullptr;
+    uint32_t imageManipRequests = 0;
     std::vector<nYXGraphic4::cIDevice*> devices;
     int32_t currentDevice = -1;
 

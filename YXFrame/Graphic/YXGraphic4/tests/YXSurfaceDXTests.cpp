@@ -291,4 +291,23 @@ TEST_F(SurfaceDX, TheDeviceKeepsItsBuffersAsLayerSurfaces)
     EXPECT_EQ(mDevice->GetDeviceState()->GetRenderTarget0(), back);
 }
 
+TEST_F(SurfaceDX, AStretchOntoAnOverhangingRectangleCopiesTheVisiblePartInProportion)
+{
+    cRenderTargetDX* const target = Target(64, 48);
+    cISurface* const back = mDevice->GetBackBuffer(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->StretchCopyRect(RECT{-32, -24, 96, 72}, target, RECT{0, 0, 64, 48}));
+    ASSERT_EQ(mD3D->stretches.size(), 1u);
+    const RECT source = mD3D->stretches[0].first;
+    const RECT destination = mD3D->stretches[0].second;
+    EXPECT_EQ((std::vector<LONG>{source.left, source.top, source.right, source.bottom}),
+              (std::vector<LONG>{16, 12, 48, 36}));
+    EXPECT_EQ((std::vector<LONG>{destination.left, destination.top, destination.right, destination.bottom}),
+              (std::vector<LONG>{0, 0, 64, 48}));
+    // Nothing of a copy wholly outside the destination remains: done, with
+    // nothing sent.
+    EXPECT_TRUE(back->StretchCopyRect(RECT{64, 0, 128, 48}, target, RECT{0, 0, 64, 48}));
+    EXPECT_EQ(mD3D->stretches.size(), 1u);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceEnum.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDeviceResource.h"
 #include "YXFrame/Graphic/YXGraphic4/YXPixelFormats.h"
+#include "YXFrame/Graphic/YXGraphic4/YXSharedHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -615,23 +616,26 @@ bool cSurfaceDX<T>::StretchCopyRect(const RECT& destinationRect, cISurface* sour
     }
     const D3DSURFACE_DESC sourceDescription = DescribeSurfaceDX(sourceSurface);
     const D3DSURFACE_DESC destinationDescription = DescribeSurfaceDX(mSurface);
-    // Rectangles are cut proportionally by the stretch clip; until it is
-    // available only rectangles inside their surfaces are taken.
-    auto inside = [](const RECT& rect, const D3DSURFACE_DESC& description) {
-        return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-               static_cast<UINT>(rect.right) <= description.Width && static_cast<UINT>(rect.bottom) <= description.Height;
-    };
-    if (!inside(sourceRect, sourceDescription) || !inside(destinationRect, destinationDescription)) {
-        return false;
+    // Both rectangles are clipped to their surfaces, each cut carried to the
+    // other in proportion; a copy of which nothing remains is done.
+    RECT clippedSource = sourceRect;
+    RECT clippedDestination = destinationRect;
+    const RECT sourceBounds{0, 0, static_cast<LONG>(sourceDescription.Width),
+                            static_cast<LONG>(sourceDescription.Height)};
+    const RECT destinationBounds{0, 0, static_cast<LONG>(destinationDescription.Width),
+                                 static_cast<LONG>(destinationDescription.Height)};
+    if (!ClipStretchRects(clippedSource, sourceBounds, clippedDestination, destinationBounds)) {
+        return true;
     }
-    const bool wantLinear = (sourceRect.right - sourceRect.left) != (destinationRect.right - destinationRect.left) ||
-                            (sourceRect.bottom - sourceRect.top) != (destinationRect.bottom - destinationRect.top);
+    const bool wantLinear =
+        (clippedSource.right - clippedSource.left) != (clippedDestination.right - clippedDestination.left) ||
+        (clippedSource.bottom - clippedSource.top) != (clippedDestination.bottom - clippedDestination.top);
     D3DTEXTUREFILTERTYPE filter = D3DTEXF_NONE;
-    if (!CanStretchSurfaceRect(source, sourceDescription, sourceRect, this, destinationDescription, destinationRect,
-                               filter, wantLinear)) {
+    if (!CanStretchSurfaceRect(source, sourceDescription, clippedSource, this, destinationDescription,
+                               clippedDestination, filter, wantLinear)) {
         return false;
     }
-    return SUCCEEDED(d3dDevice->StretchRect(sourceSurface, &sourceRect, mSurface, &destinationRect, filter));
+    return SUCCEEDED(d3dDevice->StretchRect(sourceSurface, &clippedSource, mSurface, &clippedDestination, filter));
 }
 
 template <class T>
