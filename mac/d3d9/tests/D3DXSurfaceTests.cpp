@@ -220,6 +220,21 @@ TEST_F(D3DXSurfaces, DXTBlocksDecodeAndCompress)
     tinyCompressed->UnlockRect();
     EXPECT_EQ(PixelAt(decoded, 3, 3), 0xFF00FC00u);
 
+    // A partial block at the right edge is fitted to the pixels present.
+    IDirect3DSurface9* edge = Surface(6, 4, D3DFMT_A8R8G8B8);
+    Fill(edge, 6, 4, 0xFFFF0000);
+    IDirect3DSurface9* edgeCompressed = Surface(6, 4, D3DFMT_DXT1);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(edgeCompressed, nullptr, nullptr, edge, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    ASSERT_EQ(edgeCompressed->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    IDirect3DSurface9* edgeBack = Surface(8, 4, D3DFMT_A8R8G8B8);
+    const RECT eightByFour{0, 0, 8, 4};
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(edgeBack, nullptr, nullptr, locked.pBits, D3DFMT_DXT1,
+                                        static_cast<UINT>(locked.Pitch), nullptr, &eightByFour, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    edgeCompressed->UnlockRect();
+    EXPECT_EQ(PixelAt(edgeBack, 5, 3), 0xFFF80000u);
+
     // From memory through the GL driver.
     std::vector<uint32_t> blue(16, 0xFF0000FF);
     IDirect3DSurface9* driverCompressed = Surface(4, 4, D3DFMT_DXT1);
