@@ -274,14 +274,14 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
         }
     }
 
-    // Step 1: the clone.
+    // The result starts as a clone of this mesh.
     LPD3DXMESH cloneInterface = nullptr;
     const HRESULT cloned = CloneMeshFVF(0, fvf, device, &cloneInterface);
     if (FAILED(cloned))
         return cloned;
     ID3DXMesh_Mac* const clone = dynamic_cast<ID3DXMesh_Mac*>(cloneInterface);
 
-    // Steps 2 and 3: one range or none.
+    // With one range or none the vertices stay where they are.
     if (attributeCount <= 1) {
         if (attributeCount == 1 && vertexRemap) {
             std::vector<DWORD> identity(vertexCount);
@@ -293,7 +293,7 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
         return D3D_OK;
     }
 
-    // Step 4b: each range's distinct vertices, ascending, placed one range
+    // Each range's distinct vertices, ascending, placed one range
     // after the other.
     std::vector<std::vector<uint32_t>> rangeVertices(attributeCount);
     DWORD total = 0;
@@ -312,11 +312,10 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
         total += range.VertexCount;
         lastFace = std::max<DWORD>(lastFace, range.FaceStart + range.FaceCount);
     }
-    // Step 4c.
     clone->faceCount = lastFace;
     clone->vertexCount = total;
 
-    // Step 4d: the new vertex buffer, each range's vertices copied in order.
+    // The new vertex buffer, each range's vertices copied in order.
     if (static_cast<uint64_t>(total) * bytesPerVertex > UINT32_MAX) {
         clone->Release();
         return D3DERR_INVALIDCALL;
@@ -351,7 +350,6 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
             ++next;
         }
     }
-    // Step 4e.
     if (total > 0) {
         clone->vertexBuffer->Unlock();
         rebuilt->Unlock();
@@ -359,7 +357,7 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
     clone->vertexBuffer->Release();
     clone->vertexBuffer = rebuilt;
 
-    // Step 4f: the clone's indices name the new vertices.
+    // The clone's indices name the new vertices.
     uint8_t* cloneIndices = clone->indexBuffer->memory;
     for (DWORD index = 0; index < attributeCount; ++index) {
         const D3DXATTRIBUTERANGE range = clone->Range(index);
@@ -368,7 +366,6 @@ HRESULT ID3DXMesh_Mac::Optimize(DWORD /*flags*/, const DWORD* /*adjacencyIn*/, D
             MeshPutIndex(cloneIndices, wide, position, newIndexOf[index][MeshIndexAt(sourceIndices, wide, position)]);
     }
 
-    // Step 4g.
     if (vertexRemap)
         *vertexRemap = MakeRemapBuffer(remap);
     *optimized = cloneInterface;

@@ -77,7 +77,7 @@ std::vector<std::string> StatementParts(const std::string& token)
     }
 }
 
-uint32_t ComponentIndex(char letter)
+uint32_t AsmComponentIndex(char letter)
 {
     switch (letter) {
     case 'y':
@@ -313,7 +313,7 @@ private:
             const size_t letters = suffix.size() < 4 ? suffix.size() : 4;
             for (size_t position = 0; position < 4; ++position) {
                 const char letter = suffix[position < letters ? position : letters - 1];
-                selector |= ComponentIndex(letter) << (16 + 2 * position);
+                selector |= AsmComponentIndex(letter) << (16 + 2 * position);
             }
         }
 
@@ -346,7 +346,7 @@ private:
     std::vector<uint32_t> mOut;
 };
 
-ID3DXBuffer_Mac* BufferOfWords(const std::vector<uint32_t>& words)
+ID3DXBuffer_Mac* AsmBufferOfWords(const std::vector<uint32_t>& words)
 {
     BYTE* bytes = new BYTE[words.empty() ? 1 : words.size() * 4];
     for (size_t index = 0; index < words.size(); ++index) {
@@ -380,7 +380,7 @@ HRESULT D3DXAssembleShader(LPCSTR sourceData, UINT sourceDataLength, const void*
         std::vector<uint32_t> tokens;
         if (!assembler.Assemble(&tokens))
             return D3DERR_NOTAVAILABLE;
-        buffer = BufferOfWords(tokens);
+        buffer = AsmBufferOfWords(tokens);
     }
     if (shader)
         *shader = buffer;

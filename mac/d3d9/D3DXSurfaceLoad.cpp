@@ -92,17 +92,17 @@ bool ConvertsToARGB(D3DFORMAT format)
     }
 }
 
-uint32_t Read16(const uint8_t* bytes)
+uint32_t LoadRead16(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8);
 }
 
-uint32_t Read32(const uint8_t* bytes)
+uint32_t LoadRead32(const uint8_t* bytes)
 {
-    return Read16(bytes) | (Read16(bytes + 2) << 16);
+    return LoadRead16(bytes) | (LoadRead16(bytes + 2) << 16);
 }
 
-void Write32(uint8_t* bytes, uint32_t value)
+void LoadWrite32(uint8_t* bytes, uint32_t value)
 {
     for (int shift = 0; shift < 4; ++shift)
         bytes[shift] = static_cast<uint8_t>(value >> (8 * shift));
@@ -123,19 +123,19 @@ uint32_t PixelToARGB(D3DFORMAT format, const uint8_t* pixel, const PALETTEENTRY*
                pixel[0];
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
-        return Read32(pixel);
+        return LoadRead32(pixel);
     case D3DFMT_R5G6B5: {
-        const uint32_t c = Read16(pixel);
+        const uint32_t c = LoadRead16(pixel);
         return 0xFF000000u | ((c >> 11) << 19) | ((c & 0x7E0) << 5) | ((c & 0x1F) << 3);
     }
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: {
-        const uint32_t c = Read16(pixel);
+        const uint32_t c = LoadRead16(pixel);
         return ((c & 0x8000) ? 0xFF000000u : 0) | (((c >> 10) & 0x1F) << 19) | ((c & 0x3E0) << 6) | ((c & 0x1F) << 3);
     }
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: {
-        const uint32_t c = Read16(pixel);
+        const uint32_t c = LoadRead16(pixel);
         return ((c & 0xF000) << 16) | ((c & 0xF00) << 12) | ((c & 0xF0) << 8) | ((c & 0xF) << 4);
     }
     case D3DFMT_R3G3B2: {
@@ -145,24 +145,24 @@ uint32_t PixelToARGB(D3DFORMAT format, const uint8_t* pixel, const PALETTEENTRY*
     case D3DFMT_A8:
         return static_cast<uint32_t>(pixel[0]) << 24;
     case D3DFMT_A8R3G3B2: {
-        const uint32_t c = Read16(pixel);
+        const uint32_t c = LoadRead16(pixel);
         return ((c >> 5) << 21) | ((c & 0x1C) << 11) | ((c & 3) << 6);
     }
     case D3DFMT_A2B10G10R10: {
-        const uint32_t c = Read32(pixel);
+        const uint32_t c = LoadRead32(pixel);
         return (c & 0xC0000000u) | ((c >> 22) & 0xFF) | ((c & 0xFF000) >> 4) | ((c & 0x3FC) << 14);
     }
     case D3DFMT_A8B8G8R8:
     case D3DFMT_X8B8G8R8: {
-        const uint32_t c = Read32(pixel);
+        const uint32_t c = LoadRead32(pixel);
         return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
     }
     case D3DFMT_A2R10G10B10: {
-        const uint32_t c = Read32(pixel);
+        const uint32_t c = LoadRead32(pixel);
         return (c & 0xC0000000u) | ((c & 0x3FC00000u) >> 6) | ((c & 0xFF000) >> 4) | ((c >> 2) & 0xFF);
     }
     case D3DFMT_A8P8: {
-        const uint32_t c = Read16(pixel);
+        const uint32_t c = LoadRead16(pixel);
         return ((c >> 8) << 24) | PaletteColour(palette[c & 0xFF]);
     }
     case D3DFMT_P8:
@@ -200,7 +200,7 @@ std::vector<uint8_t> DecodeDXTToARGB(const LoadImage& image)
     }
     std::vector<uint8_t> bytes(pixels.size() * 4);
     for (size_t index = 0; index < pixels.size(); ++index)
-        Write32(&bytes[index * 4], pixels[index]);
+        LoadWrite32(&bytes[index * 4], pixels[index]);
     return bytes;
 }
 
@@ -215,7 +215,7 @@ void ConvertToARGB(LoadImage& image, const PALETTEENTRY* palette)
     for (UINT row = 0; row < image.height; ++row) {
         const uint8_t* source = image.bits + static_cast<size_t>(row) * image.pitch;
         for (UINT column = 0; column < image.width; ++column)
-            Write32(&bytes[(static_cast<size_t>(row) * image.width + column) * 4],
+            LoadWrite32(&bytes[(static_cast<size_t>(row) * image.width + column) * 4],
                     PixelToARGB(image.format, source + static_cast<size_t>(column) * sourceSize, palette));
     }
     image.Own(std::move(bytes), image.width * 4, D3DFMT_A8R8G8B8);
@@ -232,7 +232,7 @@ void ConvertARGBToA1R5G5B5(LoadImage& image)
     for (UINT row = 0; row < image.height; ++row) {
         for (UINT column = 0; column < image.width; ++column) {
             const uint16_t packed =
-                PackA1R5G5B5(Read32(image.bits + static_cast<size_t>(row) * image.pitch + column * 4u));
+                PackA1R5G5B5(LoadRead32(image.bits + static_cast<size_t>(row) * image.pitch + column * 4u));
             const size_t at = (static_cast<size_t>(row) * image.width + column) * 2;
             bytes[at] = static_cast<uint8_t>(packed);
             bytes[at + 1] = static_cast<uint8_t>(packed >> 8);
@@ -281,7 +281,7 @@ void CompressToDXT1ThroughGL(LoadImage& image)
     image.Own(std::move(out), blocksAcross * 8, D3DFMT_DXT1);
 }
 
-// Step 3 of loading: the data in a layout the destination takes.
+// The data in a layout the destination takes.
 HRESULT ConvertForDestination(LoadImage& image, D3DFORMAT destination, const PALETTEENTRY* palette)
 {
     if (SameLayout(image.format, destination))
@@ -350,11 +350,11 @@ uint8_t ResizeChannel(const std::vector<ResizeContribution>& list, const uint8_t
 {
     if (list.empty())
         return 0;
-    const uint32_t first = (Read32(base + list[0].pixel * step) >> shift) & 0xFF;
+    const uint32_t first = (LoadRead32(base + list[0].pixel * step) >> shift) & 0xFF;
     bool allEqual = true;
     double sum = 0.0;
     for (const ResizeContribution& contribution : list) {
-        const uint32_t value = (Read32(base + contribution.pixel * step) >> shift) & 0xFF;
+        const uint32_t value = (LoadRead32(base + contribution.pixel * step) >> shift) & 0xFF;
         allEqual = allEqual && value == first;
         sum += value * contribution.weight;
     }
@@ -379,19 +379,19 @@ std::vector<uint8_t> FilteredResize(const LoadImage& image, UINT width, UINT hei
                 pixel |= static_cast<uint32_t>(
                              ResizeChannel(across[x], image.bits + static_cast<size_t>(y) * image.pitch, 4, shift))
                          << shift;
-            Write32(&column[static_cast<size_t>(y) * 4], pixel);
+            LoadWrite32(&column[static_cast<size_t>(y) * 4], pixel);
         }
         for (UINT y = 0; y < height; ++y) {
             uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 pixel |= static_cast<uint32_t>(ResizeChannel(down[y], column.data(), 4, shift)) << shift;
-            Write32(&out[(static_cast<size_t>(y) * width + x) * 4], pixel);
+            LoadWrite32(&out[(static_cast<size_t>(y) * width + x) * 4], pixel);
         }
     }
     return out;
 }
 
-// Step 4 of loading: the data at the destination's size.
+// The data at the destination's size.
 void ScaleImage(LoadImage& image, UINT width, UINT height, DWORD filter)
 {
     const DWORD kind = filter & 0xFFFF;
@@ -423,7 +423,7 @@ void ScaleImage(LoadImage& image, UINT width, UINT height, DWORD filter)
     image.height = height;
 }
 
-// Step 5 of loading: the rows into the locked destination.
+// The rows into the locked destination.
 void CopyRows(const LoadImage& image, const D3DLOCKED_RECT& locked)
 {
     uint8_t* destination = static_cast<uint8_t*>(locked.pBits);
@@ -469,8 +469,8 @@ void CompressWithSquish(const D3DLOCKED_RECT& source, UINT width, UINT height, c
                         continue;
                     }
                     mask |= 1 << (y * 4 + x);
-                    const uint32_t pixel = ToRGBA(Read32(bits + static_cast<size_t>(row) * source.Pitch + column * 4u));
-                    Write32(&rgba[(y * 4 + x) * 4], pixel);
+                    const uint32_t pixel = ToRGBA(LoadRead32(bits + static_cast<size_t>(row) * source.Pitch + column * 4u));
+                    LoadWrite32(&rgba[(y * 4 + x) * 4], pixel);
                 }
             }
             uint8_t* target = static_cast<uint8_t*>(destination.pBits) +
@@ -489,7 +489,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
                                   const PALETTEENTRY* srcPalette, const RECT* srcRect, DWORD filter,
                                   D3DCOLOR /*colorKey*/)
 {
-    // Step 1: the destination and the two rectangles.
+    // The destination and the two rectangles.
     if (!destSurface || !srcMemory)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC desc{};
@@ -506,7 +506,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
     const UINT targetWidth = static_cast<UINT>(target.right - target.left);
     const UINT targetHeight = static_cast<UINT>(target.bottom - target.top);
 
-    // Step 2: the source's pixel size and what may be done with it.
+    // The source's pixel size and what may be done with it.
     LoadImage image;
     image.bits = static_cast<const uint8_t*>(srcMemory);
     image.pitch = srcPitch;
@@ -519,18 +519,16 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destSurface, const PALETTEE
         image.pixelSize < 1 || image.pixelSize > 4)
         return D3DERR_INVALIDCALL;
 
-    // Step 3: the format.
+    // The format, then the size, then the rows.
     const HRESULT converted = ConvertForDestination(image, desc.Format, srcPalette);
     if (FAILED(converted))
         return converted;
 
-    // Step 4: the size.
     if (scaled)
         ScaleImage(image, targetWidth, targetHeight, filter);
     if (image.compressed && (image.width % 4 != 0 || image.height % 4 != 0))
         return D3DERR_INVALIDCALL;
 
-    // Step 5: the rows.
     D3DLOCKED_RECT locked{};
     const HRESULT lockResult = destSurface->LockRect(&locked, destRect ? &target : nullptr, 0);
     if (FAILED(lockResult))

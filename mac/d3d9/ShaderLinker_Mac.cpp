@@ -328,7 +328,7 @@ void AppendLinkedDefinitions(const std::string& name, uint32_t number, const std
 }
 
 template <typename Interface>
-void StoreOut(Interface** out, Interface* value)
+void LinkerStoreOut(Interface** out, Interface* value)
 {
     if (out)
         *out = value;
@@ -754,7 +754,7 @@ HRESULT IDirect3DFragmentLinker_Mac::LinkShader(LPCSTR /*profile*/, DWORD /*flag
         *buffer = result;
     else
         result->Release();
-    StoreOut<ID3DXBuffer>(errors, nullptr);
+    LinkerStoreOut<ID3DXBuffer>(errors, nullptr);
     return D3D_OK;
 }
 
@@ -814,6 +814,6 @@ HRESULT D3DXGatherFragments(LPCSTR /*sourceData*/, UINT /*sourceDataLength*/, co
         *shader = buffer;
     else
         buffer->Release();
-    StoreOut<ID3DXBuffer>(errors, nullptr);
+    LinkerStoreOut<ID3DXBuffer>(errors, nullptr);
     return D3D_OK;
 }

@@ -673,8 +673,8 @@ void SvpRunRoutine(SvpCall& call, const SvpRoutine& routine)
 
 // Routes registers of bindings to the elements with the same usage and
 // usage index. False when a binding's register lies outside the file.
-bool SvpRoute(const ShaderAttribBindingSet& bindings, const std::vector<D3DVERTEXELEMENT9>& elements,
-              SvpRoute* routes, uint32_t fileSize)
+bool SvpRouteBindings(const ShaderAttribBindingSet& bindings, const std::vector<D3DVERTEXELEMENT9>& elements,
+                      SvpRoute* routes, uint32_t fileSize)
 {
     for (const ShaderAttribBinding& binding : bindings) {
         if (binding.reg >= fileSize)
@@ -715,15 +715,15 @@ HRESULT IDirect3DDevice_Mac::ProcessVertices(UINT sourceStartIndex, UINT destInd
     call.tokenCount = shader->tokens.GetBufferSize() / 4;
     const SvpRoutine* routine = SvpFindRoutine(shader->hash);
 
-    // Steps 1 to 3: the destination stride and the routing of outputs and
+    // The destination stride and the routing of outputs and
     // inputs, every register and element checked before anything is locked.
     const UINT stride = destinationDecl->GetVertexSize();
     static const std::vector<D3DVERTEXELEMENT9> kNoElements;
     IDirect3DVertexDeclaration_Mac* const inputDecl =
         vertexDeclaration ? dynamic_cast<IDirect3DVertexDeclaration_Mac*>(vertexDeclaration) : nullptr;
     const std::vector<D3DVERTEXELEMENT9>& inputElements = inputDecl ? inputDecl->elements : kNoElements;
-    if (!SvpRoute(shader->outputBindings, destinationDecl->elements, call.outputRoute, kSvpOutputs) ||
-        !SvpRoute(shader->inputBindings, inputElements, call.inputRoute, kSvpInputs))
+    if (!SvpRouteBindings(shader->outputBindings, destinationDecl->elements, call.outputRoute, kSvpOutputs) ||
+        !SvpRouteBindings(shader->inputBindings, inputElements, call.inputRoute, kSvpInputs))
         return D3DERR_INVALIDCALL;
     call.outputCount = static_cast<uint32_t>(std::min<size_t>(shader->outputBindings.size(), kSvpOutputs));
     call.inputCount = static_cast<uint32_t>(std::min<size_t>(shader->inputBindings.size(), kSvpInputs));
@@ -769,7 +769,7 @@ HRESULT IDirect3DDevice_Mac::ProcessVertices(UINT sourceStartIndex, UINT destInd
     if (vertexCount == 0)
         return D3D_OK;
 
-    // Steps 1 and 4: the locks. A refused lock ends the call, after what was
+    // The locks. A refused lock ends the call, after what was
     // locked is unlocked.
     void* destinationBits = nullptr;
     HRESULT result = destination->Lock(destIndex * stride, vertexCount * stride, &destinationBits, flags & ~1u);
@@ -794,7 +794,7 @@ HRESULT IDirect3DDevice_Mac::ProcessVertices(UINT sourceStartIndex, UINT destInd
         }
     }
 
-    // Step 5: the vertices.
+    // The vertices.
     if (SUCCEEDED(result)) {
         for (UINT vertex = 0; vertex < vertexCount; ++vertex) {
             SvpLoadInputs(call, routine ? streamOf : nullptr);
@@ -810,7 +810,6 @@ HRESULT IDirect3DDevice_Mac::ProcessVertices(UINT sourceStartIndex, UINT destInd
         }
     }
 
-    // Step 6.
     for (IDirect3DVertexBuffer_Mac* buffer : locked) {
         if (buffer)
             buffer->Unlock();
