@@ -7,17 +7,25 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nD3D9Test {
 
 struct FragmentRegisterSpec {
+    FragmentRegisterSpec(std::string registerName, uint16_t index, uint16_t reservedField,
+                         std::vector<DWORD> defaultWords, uint16_t rowCount = 1, uint16_t columnCount = 4)
+        : name(std::move(registerName)), registerIndex(index), reserved(reservedField),
+          defaults(std::move(defaultWords)), rows(rowCount), columns(columnCount)
+    {
+    }
+
     std::string name;
     uint16_t registerIndex;
     uint16_t reserved;
     std::vector<DWORD> defaults;
-    uint16_t rows = 1;
-    uint16_t columns = 4;
+    uint16_t rows;
+    uint16_t columns;
 };
 
 struct FragmentSpec {
