@@ -58,6 +58,7 @@
 #include "YXFrame/Persist/YXPersistMemoryRecord.h"
 #include "YXFrame/Persist/YXPersistStream.h"
 #include "YXFrame/Persist/YXResManCOMDirector.h"
+#include "mac/include/D3DX9Shader.h"
 #include "YXFrame/Persist/YXSerializableStream.h"
 #include "YXFrame/Persist/YXTokenRecord.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -1593,6 +1594,104 @@ void SetUpClasses()
     Require(static_cast<cIYXCOM&>(*registry).Init(), "the class registry starts");
 }
 
+// ---- Shader files ------------------------------------------------------------------------------
+
+void PutShaderWord(tBytes& bytes, uint32_t word)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(uint8_t(word >> shift));
+}
+
+void PutShaderText(tBytes& bytes, const std::string& text)
+{
+    const size_t start = bytes.size();
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+    while ((bytes.size() - start) % 4 != 0)
+        bytes.push_back(0);
+}
+
+// One fragment record: a header comment naming the fragment, its version,
+// a constant table naming one temporary, one input and one constant (with
+// defaults, linked as register reserved / 4), then code using them.
+tBytes ShaderFragmentRecord(const std::string& name, uint16_t reserved)
+{
+    tBytes data;
+    PutShaderWord(data, 8);
+    PutShaderWord(data, 0);
+    PutShaderText(data, name);
+    const uint32_t versionOffset = uint32_t(data.size());
+    data[4] = uint8_t(versionOffset);
+    tBytes record;
+    PutShaderWord(record, ((uint32_t(data.size() / 4) + 1) << 16) | 0xFFFE);
+    PutShaderWord(record, 0x47415246);
+    record.insert(record.end(), data.begin(), data.end());
+    PutShaderWord(record, 0xFFFE0300);
+
+    const char* names[] = {"r_value", "v_TEXCOORD1", "c_scale"};
+    const uint16_t indices[] = {0, 0, 2};
+    tBytes table(28 + 3 * 20 + 3 * 16 + 16, 0);
+    table[12] = 3;
+    table[16] = 28;
+    const auto putAt = [&table](size_t offset, uint32_t value) {
+        for (int shift = 0; shift < 4; ++shift)
+            table[offset + shift] = uint8_t(value >> (8 * shift));
+    };
+    const size_t typesAt = 28 + 3 * 20;
+    const size_t defaultsAt = typesAt + 3 * 16;
+    for (uint32_t index = 0; index < 3; ++index) {
+        const size_t record20 = 28 + index * 20;
+        putAt(record20 + 4, 2u | (uint32_t(indices[index]) << 16));
+        putAt(record20 + 8, 1u | (uint32_t(index == 2 ? reserved : 0) << 16));
+        putAt(record20 + 12, uint32_t(typesAt + index * 16));
+        putAt(record20 + 16, index == 2 ? uint32_t(defaultsAt) : 0);
+        putAt(typesAt + index * 16, 1u | (3u << 16));
+        putAt(typesAt + index * 16 + 4, 1u | (4u << 16));
+        putAt(typesAt + index * 16 + 8, 1);
+    }
+    putAt(defaultsAt, 0x3F800000);
+    for (uint32_t index = 0; index < 3; ++index) {
+        putAt(28 + index * 20, uint32_t(table.size()));
+        PutShaderText(table, names[index]);
+    }
+    PutShaderWord(record, ((uint32_t(table.size() / 4) + 1) << 16) | 0xFFFE);
+    PutShaderWord(record, 0x42415443);
+    record.insert(record.end(), table.begin(), table.end());
+    for (const uint32_t word : {0x03000002u, 0x800F0000u, 0x90E40000u, 0xA0E40002u})
+        PutShaderWord(record, word);
+    PutShaderWord(record, 0x0000FFFF);
+    return record;
+}
+
+void MakeShaderSeeds()
+{
+    tBytes file;
+    PutShaderWord(file, 1);
+    for (const auto& fragment : {ShaderFragmentRecord("first", 4 * 10), ShaderFragmentRecord("second", 4 * 11)})
+        file.insert(file.end(), fragment.begin(), fragment.end());
+    PutShaderWord(file, 0x0000FFFF);
+    WriteSeed("ShaderFiles", "fragments.bin", WithChoice(1, file));
+
+    // The linker's own output: a shader stream with its constant table.
+    std::vector<DWORD> words(file.size() / 4);
+    std::memcpy(words.data(), file.data(), file.size());
+    ID3DXFragmentLinker* linker = nullptr;
+    Require(SUCCEEDED(D3DXCreateFragmentLinker(nullptr, 0, &linker)), "a linker can be made");
+    linker->AddFragments(words.data(), DWORD(file.size()));
+    Require(linker->GetNumberOfFragments() == 2, "the seed's fragments are read");
+    const D3DXHANDLE handles[] = {linker->GetFragmentHandleByIndex(0), linker->GetFragmentHandleByIndex(1)};
+    ID3DXBuffer* linked = nullptr;
+    Require(SUCCEEDED(linker->LinkShader(nullptr, 0, handles, 2, &linked, nullptr)), "the seed's fragments link");
+    const uint8_t* stream = static_cast<const uint8_t*>(linked->GetBufferPointer());
+    WriteSeed("ShaderFiles", "linked.bin", WithChoice(0, tBytes(stream, stream + linked->GetBufferSize())));
+    linked->Release();
+    linker->Release();
+
+    WriteSeed("ShaderFiles", "assembly.txt",
+              WithChoice(2, TextBytes("vs_1_1\ndcl_position v0\ndef c8, 1.5, 0, 0, 1\n"
+                                      "m4x4 oPos, v0, c0 ; transform\nmov oD0, -c[5+a0.x].zyx\n")));
+}
+
 } // namespace
 
 // ---- Group records -------------------------------------------------------------------------------
@@ -1929,5 +2028,7 @@ int main(int argc, char** argv)
 
     MakeNeighborhoodSeeds();
     MakeProductFileSeeds();
+
+    MakeShaderSeeds();
     return 0;
 }

@@ -56,6 +56,20 @@ PropertyPtr CachedPropertyList(const std::string& path)
 
 } // namespace
 
+std::string BundleResourcePath(const std::string& fileName)
+{
+    // Resource names come from game data: only a plain name of the folder's
+    // own files may reach the file system.
+    if (fileName.empty() || fileName[0] == '.' || fileName.find_first_of(std::string("/\\:\0", 4)) != std::string::npos ||
+        fileName.find("..") != std::string::npos)
+        return std::string();
+    const std::string folder = DataFolder();
+    if (folder.empty())
+        return std::string();
+    const std::string path = folder + "/" + fileName;
+    return IsFile(path) ? path : std::string();
+}
+
 const std::string& ExecutablePath()
 {
     static const std::string path = [] {

@@ -24,6 +24,12 @@ const std::string& ExecutablePath();
 // The data folder without a trailing "/"; empty when there is none.
 std::string DataFolder();
 
+// The path of a resource file of the data folder: the folder's file of that
+// name. Empty when the name is not a single plain file name (it holds "/",
+// "\\", ":", "..", NUL or begins with "."), there is no data folder or no
+// such file.
+std::string BundleResourcePath(const std::string& fileName);
+
 // A value of the information dictionary, or null.
 PropertyPtr BundleInfoValue(const std::string& key);
 

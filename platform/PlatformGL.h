@@ -523,6 +523,8 @@ constexpr GLenum GL_VERTEX_ATTRIB_ARRAY_ENABLED = 0x8622;
          (target, level, xOffset, yOffset, x, y, width, height))                                                  \
     CALL(void, glGetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, GLvoid * pixels),          \
          (target, level, format, type, pixels))                                                                   \
+    CALL(void, glGetCompressedTexImageARB, (GLenum target, GLint level, GLvoid * pixels),                          \
+         (target, level, pixels))                                                                                 \
     CALL(void, glTexParameterf, (GLenum target, GLenum name, GLfloat value), (target, name, value))               \
     CALL(void, glGetTexParameteriv, (GLenum target, GLenum name, GLint * values), (target, name, values))         \
     CALL(void, glGetTexEnviv, (GLenum target, GLenum name, GLint * values), (target, name, values))               \

@@ -1,4 +1,5 @@
 #include "mac/d3d9/Device_Mac.h"
+#include "mac/d3d9/StateBlock_Mac.h"
 #include "mac/d3d9/GLQueries.h"
 
 #include "mac/d3d9/D3D9ShellNames.h"
@@ -217,6 +218,9 @@ IDirect3DDevice_Mac::IDirect3DDevice_Mac()
 
 IDirect3DDevice_Mac::~IDirect3DDevice_Mac()
 {
+    // A recording this device left open ends with it.
+    if (renderStateMirror.recordingStateBlock)
+        DiscardRecordedStateChanges();
     if (gSavedGamma) {
         CGSetDisplayTransferByTable(0, gSavedGamma->count, gSavedGamma->red.data(), gSavedGamma->green.data(),
                                     gSavedGamma->blue.data());

@@ -3,6 +3,7 @@
 // also answers GetRenderState.
 
 #include "mac/d3d9/Device_Mac.h"
+#include "mac/d3d9/StateBlock_Mac.h"
 
 #include <cstring>
 
@@ -118,8 +119,14 @@ void IDirect3DDevice_Mac::ApplyColourMaterial()
 HRESULT IDirect3DDevice_Mac::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     // A state block being recorded takes the change instead of the device.
-    if (renderStateMirror.recordingStateBlock)
+    if (renderStateMirror.recordingStateBlock) {
+        StateChangeRec change;
+        change.type = StateChangeRec::kRenderState;
+        change.state = state;
+        change.value = value;
+        RecordStateChange(change);
         return D3D_OK;
+    }
     renderStates[state] = value;
     RenderStateMirror& mirror = renderStateMirror;
     switch (state) {

@@ -4,6 +4,7 @@
 // parameters and a GL_COMBINE texture environment.
 
 #include "mac/d3d9/Device_Mac.h"
+#include "mac/d3d9/StateBlock_Mac.h"
 #include "mac/d3d9/D3DResource_Mac.h"
 
 #include <algorithm>
@@ -210,8 +211,15 @@ HRESULT IDirect3DDevice_Mac::SetTextureStageState(DWORD stage, D3DTEXTURESTAGEST
 {
     if (stage >= kTextureStages)
         return D3DERR_INVALIDCALL;
-    if (renderStateMirror.recordingStateBlock)
+    if (renderStateMirror.recordingStateBlock) {
+        StateChangeRec change;
+        change.type = StateChangeRec::kTextureStageState;
+        change.state = type;
+        change.unit = stage;
+        change.value = value;
+        RecordStateChange(change);
         return D3D_OK;
+    }
     if (type >= kStageStateSlots)
         return D3D_OK;
     const bool changed = stageStates[stage][type] != value;
@@ -235,8 +243,15 @@ HRESULT IDirect3DDevice_Mac::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE 
     const int slot = SamplerSlotOf(sampler);
     if (slot < 0)
         return D3DERR_INVALIDCALL;
-    if (renderStateMirror.recordingStateBlock)
+    if (renderStateMirror.recordingStateBlock) {
+        StateChangeRec change;
+        change.type = StateChangeRec::kSamplerState;
+        change.state = type;
+        change.unit = sampler;
+        change.value = value;
+        RecordStateChange(change);
         return D3D_OK;
+    }
     if (type < kSamplerStateSlots)
         samplerStates[slot][type] = value;
     return D3D_OK;
@@ -258,8 +273,14 @@ HRESULT IDirect3DDevice_Mac::SetTexture(DWORD sampler, IDirect3DBaseTexture9* te
     const int slot = SamplerSlotOf(sampler);
     if (slot < 0)
         return D3DERR_INVALIDCALL;
-    if (renderStateMirror.recordingStateBlock)
+    if (renderStateMirror.recordingStateBlock) {
+        StateChangeRec change;
+        change.type = StateChangeRec::kTexture;
+        change.unit = sampler;
+        change.texture = texture;
+        RecordStateChange(change);
         return D3D_OK;
+    }
     // A texture that is not this emulation's cannot be sampled: the entry is
     // cleared.
     IDirect3DBaseTexture_Mac* const record = texture ? dynamic_cast<IDirect3DBaseTexture_Mac*>(texture) : nullptr;

@@ -293,7 +293,7 @@ public:
     void ClearAllBuffers();
     // The vertex elements of an FVF code, all on stream 0, ending with the
     // end marker.
-    std::vector<D3DVERTEXELEMENT9> DeclaratorFromFVF(DWORD fvfCode);
+    static std::vector<D3DVERTEXELEMENT9> DeclaratorFromFVF(DWORD fvfCode);
     // Adds [first, end) to the vertex constants still to upload, merged with
     // the ranges it overlaps or touches.
     void MarkVSConstantsDirty(uint32_t first, uint32_t end);

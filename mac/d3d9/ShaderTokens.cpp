@@ -453,3 +453,69 @@ char* TranslateShaderToARB(const DWORD* tokens, size_t count)
     std::memcpy(result, text.c_str(), text.size() + 1);
     return result;
 }
+
+namespace {
+
+const ShaderInstructionName kInstructionNames[] = {
+    {"def", 5, 81},         {"dcl", 2, 31},          {"add", 3, 2},           {"dp3", 3, 8},
+    {"dp4", 3, 9},          {"dst", 3, 17},          {"frc", 2, 19},          {"lit", 2, 16},
+    {"mad", 4, 4},          {"max", 3, 11},          {"min", 3, 10},          {"mov", 2, 1},
+    {"mul", 3, 5},          {"nop", 0, 0},           {"rcp", 2, 6},           {"rsq", 2, 7},
+    {"sge", 3, 13},         {"slt", 3, 12},          {"sub", 3, 3},           {"exp", 2, 14},
+    {"expp", 2, 78},        {"log", 2, 15},          {"logp", 2, 79},         {"m3x2", 3, 24},
+    {"m3x3", 3, 23},        {"m3x4", 3, 22},         {"m4x3", 3, 21},         {"m4x4", 3, 20},
+    {"abs", 2, 35},         {"break", 0, 44},        {"breakp", 1, 96},       {"crs", 3, 33},
+    {"lrp", 4, 18},         {"mova", 2, 46},         {"nrm", 2, 36},          {"pow", 3, 32},
+    {"sgn", 4, 34},         {"call", 1, 25},         {"callnz", 2, 26},       {"else", 0, 42},
+    {"endif", 0, 43},       {"endloop", 0, 29},      {"endrep", 0, 39},       {"if", 1, 40},
+    {"label", 1, 30},       {"loop", 2, 27},         {"rep", 1, 38},          {"ret", 0, 28},
+    {"setp", 1, 94},        {"texldl", 3, 95},       {"bem", 3, 89},          {"cmp", 4, 88},
+    {"cnd", 4, 80},         {"phase", 0, 65533},     {"tex", 1, 66},          {"texbem", 2, 67},
+    {"texbeml", 2, 68},     {"texcoord", 1, 64},     {"texcrd", 2, 64},       {"texdepth", 1, 87},
+    {"texdp3", 2, 85},      {"texdp3tex", 2, 83},    {"texkill", 1, 65},      {"texld", 2, 66},
+    {"texm3x2depth", 2, 84}, {"texm3x2pad", 2, 71},  {"texm3x2tex", 2, 72},   {"texm3x3", 2, 86},
+    {"texm3x3pad", 2, 73},  {"texm3x3spec", 3, 76},  {"texm3x3tex", 2, 74},   {"texm3x3vspec", 2, 77},
+    {"texreg2ar", 2, 69},   {"texreg2gb", 2, 70},    {"texreg2rgb", 2, 82},
+};
+
+// Names the assembler also accepts for a register type.
+const RegisterName kRegisterAliases[] = {{3, "t", -1}, {6, "o", -1}};
+
+} // namespace
+
+const ShaderInstructionName* FindShaderInstruction(const char* name)
+{
+    for (const ShaderInstructionName& row : kInstructionNames) {
+        if (std::strcmp(row.name, name) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool FindShaderRegisterName(const char* name, uint32_t* type, int32_t* fixedIndex)
+{
+    for (const RegisterName& row : kRegisterNames) {
+        if (std::strcmp(row.name, name) == 0) {
+            *type = row.type;
+            *fixedIndex = row.fixedIndex;
+            return true;
+        }
+    }
+    for (const RegisterName& row : kRegisterAliases) {
+        if (std::strcmp(row.name, name) == 0) {
+            *type = row.type;
+            *fixedIndex = row.fixedIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t FindShaderUsageName(const char* name)
+{
+    for (size_t usage = 0; usage < sizeof(kUsageNames) / sizeof(kUsageNames[0]); ++usage) {
+        if (std::strcmp(kUsageNames[usage], name) == 0)
+            return static_cast<int32_t>(usage);
+    }
+    return -1;
+}

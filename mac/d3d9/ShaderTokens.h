@@ -47,3 +47,22 @@ size_t FindShaderEnd(const DWORD* tokens, size_t count);
 // register it has no ARB form for, or a stream that ends (or whose parts
 // reach) beyond count words.
 char* TranslateShaderToARB(const DWORD* tokens, size_t count);
+
+// A row of the instruction table: the assembly name, the operand count
+// (destination included) and the opcode.
+struct ShaderInstructionName {
+    const char* name;
+    uint32_t operands;
+    uint32_t opcode;
+};
+// The row of an assembly name, or null.
+const ShaderInstructionName* FindShaderInstruction(const char* name);
+
+// The register type of an assembly register name ("r", "c", "oPos", ...)
+// and its fixed number (-1 for a numbered register). False for a name that
+// is no register's.
+bool FindShaderRegisterName(const char* name, uint32_t* type, int32_t* fixedIndex);
+
+// The usage value of a lower-case declaration usage name ("texcoord" 5), or
+// -1.
+int32_t FindShaderUsageName(const char* name);

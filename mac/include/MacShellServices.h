@@ -158,6 +158,11 @@ bool ClampPointToRect(LONG left, LONG top, LONG width, LONG height, POINT* point
 void SetCurrentShaderName(const char* name);
 std::string GetCurrentShaderName();
 
+// The material whose shaders are being built: the precompiled shader loader
+// reads the file named after it. Empty until set; null sets it empty.
+void SetCurrentMaterialName(const char* name);
+std::string GetCurrentMaterialName();
+
 // Always 0.
 int PlatformQueryStub();
 

@@ -15,6 +15,7 @@ namespace {
 
 std::recursive_mutex gShaderLock;
 std::string gShaderName;
+std::string gMaterialName;
 
 // A URL starts with a scheme (a letter, then letters, digits, "+", "-" or
 // ".") and a ":", has something after it, and holds no blanks or control
@@ -142,6 +143,18 @@ std::string GetCurrentShaderName()
 {
     const std::lock_guard<std::recursive_mutex> hold(gShaderLock);
     return gShaderName;
+}
+
+void SetCurrentMaterialName(const char* name)
+{
+    const std::lock_guard<std::recursive_mutex> hold(gShaderLock);
+    gMaterialName = name ? name : "";
+}
+
+std::string GetCurrentMaterialName()
+{
+    const std::lock_guard<std::recursive_mutex> hold(gShaderLock);
+    return gMaterialName;
 }
 
 int PlatformQueryStub()

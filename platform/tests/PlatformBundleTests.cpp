@@ -3,6 +3,7 @@
 #include "testsupport/QmTestSupport.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,19 @@ TEST(PlatformBundle, InformationAndStringsComeFromTheDataFolder)
     EXPECT_FALSE(LookupLocalizedString("Main", "Absent", text));
     EXPECT_FALSE(LookupLocalizedString("Other", "Hello", text));
     EXPECT_FALSE(LookupLocalizedString("../Strings/Main", "Hello", text));
+    unsetenv("QUILLMOOR_DATA_DIR");
+}
+
+TEST(PlatformBundle, ResourcesArePlainFileNamesOfTheDataFolder)
+{
+    const std::string folder = nQmTest::MakeTempFolder("resources");
+    ASSERT_TRUE(WriteFileSafely(folder + "/shader.bin", "x"));
+    ASSERT_TRUE(WriteFileSafely(folder + "/.hidden", "x"));
+    setenv("QUILLMOOR_DATA_DIR", folder.c_str(), 1);
+    EXPECT_EQ(BundleResourcePath("shader.bin"), folder + "/shader.bin");
+    for (const std::string& name : std::vector<std::string>{"missing.bin", "", ".hidden", "../resources/shader.bin", "sub/shader.bin",
+                                   "a\\b", "c:shader.bin", "x..bin", std::string("shader.bin\0x", 12)})
+        EXPECT_EQ(BundleResourcePath(name), "") << name;
     unsetenv("QUILLMOOR_DATA_DIR");
 }
 

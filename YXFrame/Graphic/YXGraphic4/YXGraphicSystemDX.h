@@ -10,6 +10,7 @@
 #include "YXFrame/Dranny/Base/YXSystemService.h"
 #include "YXFrame/Graphic/YXGraphic4/YXCanvas.h"
 #include "YXFrame/Graphic/YXGraphic4/YXDevice.h"
+#include "mac/include/D3DX9Shader.h"
 #include "mac/include/Win32Gdi.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     cIYXUnknown* GetVertexDeclarationsManagerDX() override { return nullptr; }
     const PALETTEENTRY* GetAlphaPalette() override { return mAlphaPalette; }
     cIDevice* GetNullDevice() override { return nullptr; }
-    const char* GetErrorText(HRESULT) override { return nullptr; }
+    const char* GetErrorText(HRESULT result) override { return GetD3DErrorText(result); }
 
     // cIYXSystemService
     uint32_t GetServiceID() override { return mServiceID; }

@@ -400,6 +400,8 @@ TEST_F(GraphicSystemDX, WithoutAUsableAdapterInitThrowsNoAdapters)
     EXPECT_TRUE(mListener.ids.empty());
     EXPECT_STREQ(cError(7).GetText(), "UNKNOWN");
     EXPECT_STREQ(cError(0).GetText(), "kInternalDriverError");
+    // The system's text of a Direct3D result, for the layer's exceptions.
+    EXPECT_STREQ(mSystem->GetErrorText(D3DERR_NOTFOUND), "DirectX9 error: -2005530522\n");
 }
 
 TEST_F(GraphicSystemDX, ADisplayChangeWithOtherAdaptersMakesTheDevicesAgain)
