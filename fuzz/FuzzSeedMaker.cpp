@@ -2028,7 +2028,6 @@ int main(int argc, char** argv)
 
     MakeNeighborhoodSeeds();
     MakeProductFileSeeds();
-
     MakeShaderSeeds();
     return 0;
 }
