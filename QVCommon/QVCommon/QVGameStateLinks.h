@@ -96,10 +96,12 @@ struct sQVGameStateLinks {
     // Initialises an object the start-up made, by its class. Null: the
     // objects stay as made.
     void (*initStartupObject)(uint32_t classId, cIYXUnknown* object) = nullptr;
-    // The part of a start-up step that belongs to another service: 14 the
-    // resource-group service starts, 15 the effects load, 25 the
-    // neighbourhood manager and the inventory are found or made, 26 the game
-    // scene system hears that start-up is done. Null: nothing.
+    // The part of a start-up step that belongs to another service: 13 the
+    // game tips hear of the object folder's definitions, 14 the
+    // resource-group service starts, 15 the effects load, 20 the scene
+    // object module reaches the game scene system and the object module, 25
+    // the inventory reads its record, 26 the game scene system hears that
+    // start-up is done. Null: nothing.
     void (*startupStepDone)(uint32_t step) = nullptr;
     // Imports a shipped lot catalog folder into the user's. Null: nothing.
     void (*importLotCatalog)(const cJBString& userFolder, const cJBString& shippedFolder) = nullptr;

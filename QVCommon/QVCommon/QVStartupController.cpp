@@ -9,6 +9,7 @@
 #include "QVCommon/QVCommon/QVProducts.h"
 #include "YXFrame/Dranny/Base/JBDirectory.h"
 #include "YXFrame/Dranny/Base/JBFile.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 #include "YXFrame/Dranny/PropertySets/YXPropertyManager.h"
 #include "YXFrame/Dranny/PropertySets/YXTypedValue.h"
 #include "YXFrame/Graphic/YXGraphic4/YXCanvas.h"
@@ -64,6 +65,8 @@ struct sStartupObject {
 constexpr uint32_t kStartupClassAttributeTables = 0x54415454; // "TATT"
 constexpr uint32_t kStartupClassSimulator = 0x53494d49;       // "SIMI"
 constexpr uint32_t kStartupClassLotRecord = 0x484f5553;       // "HOUS"
+constexpr uint32_t kStartupClassNeighborhoodManager = 0xcc8a6a69;
+constexpr uint32_t kStartupIIDNeighborhoodManager = 0xcc8a6a62;
 
 constexpr sStartupObject kStartupObjects[] = {
     {11, 0x0c06b721, 0x0c06b726},                    // lot catalog
@@ -583,8 +586,15 @@ void cQVStartupController::RunObjectStep(uint32_t step, uint32_t flags)
         default: break;
         }
     }
-    // The work of these steps belongs to the services they touch.
-    if (step == 14 || step == 15 || step == 25) {
+    if (step == 25) {
+        RunNeighborhoodManagerStep();
+    }
+    // The rest of these steps belongs to the services they touch: 13 the
+    // game tips hear of the object folder's definitions, 14 the resource
+    // groups start, 15 the effects load, 20 the scene object module reaches
+    // the game scene system and the object module, 25 the inventory reads
+    // its record.
+    if (step == 13 || step == 14 || step == 15 || step == 20 || step == 25) {
         if (links.startupStepDone) {
             links.startupStepDone(step);
         }
@@ -595,6 +605,33 @@ void cQVStartupController::RunObjectStep(uint32_t step, uint32_t flags)
             resume->SetData1(flags);
             StartupServer()->MessagePost(resume, false);
         }
+    }
+}
+
+void cQVStartupController::RunNeighborhoodManagerStep()
+{
+    const sQVGameStateLinks& links = QVGameStateLinks();
+    const uint32_t group = links.groupIDFromName ? links.groupIDFromName("NeighborhoodManager") : 0;
+    const cYXPersistResourceKey key(kStartupClassNeighborhoodManager, group, 1, 0);
+    cJBAutoRefCount<cIYXUnknown> manager;
+    void* answer = nullptr;
+    if (links.getResource && links.getResource(key, kStartupIIDNeighborhoodManager, &answer) && answer) {
+        manager = static_cast<cIYXUnknown*>(answer);
+        static_cast<cIYXUnknown*>(answer)->Release();
+    } else {
+        manager = QVCreateObject<cIYXUnknown>(kStartupClassNeighborhoodManager, kStartupIIDNeighborhoodManager);
+        void* resource = nullptr;
+        if (manager && manager->QueryInterface(kIID_cIYXPersistResource, &resource) && resource) {
+            static_cast<cIYXPersistResource*>(resource)->SetKey(key);
+            static_cast<cIYXPersistResource*>(resource)->Release();
+        }
+        // The manager's own set-up gives it its name.
+        if (manager && links.initStartupObject) {
+            links.initStartupObject(kStartupClassNeighborhoodManager, manager);
+        }
+    }
+    if (manager && mGlobals) {
+        mGlobals->SetNeighborhoodManager(manager);
     }
 }
 

@@ -124,6 +124,9 @@ private:
     // The steps that make the long-lived objects (11 to 29).
     void RunObjectStep(uint32_t step, uint32_t flags);
     void RegisterProfileNeighborhoods();
+    // Finds the neighbourhood manager's record or makes a new one under its
+    // key, for the globals.
+    void RunNeighborhoodManagerStep();
     cJBAutoRefCount<cIYXMessage2Standard> NewStartupMessage(uint32_t type);
     void SendStartupNotice(uint32_t type, bool withData1 = false, uint32_t d1 = 0);
 
