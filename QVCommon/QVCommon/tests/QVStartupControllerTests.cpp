@@ -107,7 +107,8 @@ public:
 // Starts the controller with the flags and delivers until the reply; the
 // trace holds the steps, the chosen notices and the reply.
 std::vector<std::string> RunStart(uint32_t flags, const std::function<void(cTracingStartup&)>& prepare = nullptr,
-                                  bool loadingScreen = false)
+                                  bool loadingScreen = false, bool withGlobals = false,
+                                  const std::function<void()>& check = nullptr)
 {
     const cChildResult result = RunInChild([&] {
         cGameStateScope scope;
@@ -116,9 +117,13 @@ std::vector<std::string> RunStart(uint32_t flags, const std::function<void(cTrac
             QVAppFWCOMDirector()->BindCls(::kCLSID_cQVGameStateController, []() -> cIYXUnknown* {
                 return static_cast<cIQVGameStateController*>(new cLoadingScreenState());
             });
+        }
+        if (loadingScreen || withGlobals) {
             cQVGlobals* const globals = new cQVGlobals();
             scope.Framework().Add(globals);
             globals->Init();
+        }
+        if (loadingScreen) {
             scope.Server().AddNotification(new cRelayingScreen(), kMsgLoadingScreenRelay);
         }
         const cJBAutoRefCount<cMessageRecorder> recorder(
@@ -131,6 +136,9 @@ std::vector<std::string> RunStart(uint32_t flags, const std::function<void(cTrac
         scope.Server().MessagePost(Message(kMsgStartupStart, {{1, flags}, {2, kStartupTestReply}}, "start"), false);
         scope.Deliver(200);
         startup->Shutdown();
+        if (check) {
+            check();
+        }
         return 0;
     });
     EXPECT_TRUE(result.exited);
@@ -263,4 +271,58 @@ TEST(StartupController, ANewProductIsCopiedIntoExistingFoldersWithoutTouchingUse
         EXPECT_EQ(std::string(name) != "k0.txt", FileExistsForTest(user + "Cameras/" + name)) << name;
     }
     EXPECT_EQ("changed by the player", ReadFile(user + "Collections/mine.txt"));
+}
+
+namespace {
+
+// A neighbourhood manager's record: a resource with a key.
+class cTestManagerRecord : public cYXPersistResource {
+public:
+    bool QueryInterface(uint32_t iid, void** out) override
+    {
+        if (iid == 0xcc8a6a62 && out) {
+            AddRef();
+            *out = static_cast<cIYXPersistResource*>(this);
+            return true;
+        }
+        return cYXPersistResource::QueryInterface(iid, out);
+    }
+};
+
+} // namespace
+
+TEST(StartupController, TheLotRecordStepMakesTheNeighbourhoodManagersRecordUnderItsKey)
+{
+    const std::vector<std::string> trace = RunStart(
+        0x100000,
+        [](cTracingStartup&) {
+            QVMirlCOMDirector()->BindCls(0xcc8a6a69, []() -> cIYXUnknown* {
+                return static_cast<cIYXPersistResource*>(new cTestManagerRecord());
+            });
+            QVGameStateLinks().groupIDFromName = [](const char* name) -> uint32_t {
+                return std::string(name) == "NeighborhoodManager" ? 0x7f0000aau : 0u;
+            };
+            const cJBAutoRefCount<cMessageRecorder> notices(new cMessageRecorder({0x72b20b2c, 205}));
+        },
+        false, true,
+        [] {
+            void* answer = nullptr;
+            YXFrameWork()->GetSystemService(kServiceID_cQVGlobals, kIID_cIQVGlobals, &answer);
+            const cJBAutoRefCount<cIQVGlobals> globals(static_cast<cIQVGlobals*>(answer));
+            globals->Release();
+            cIYXUnknown* const manager = globals->GetNeighborhoodManager();
+            void* resource = nullptr;
+            if (manager && manager->QueryInterface(kIID_cIYXPersistResource, &resource) && resource) {
+                const cYXPersistResourceKey key = static_cast<cIYXPersistResource*>(resource)->GetKey();
+                static_cast<cIYXPersistResource*>(resource)->Release();
+                Trace("manager " + Hex(key.mType) + " " + Hex(key.mGroup) + " " + std::to_string(key.mInstance));
+            } else {
+                Trace("no manager");
+            }
+        });
+    const std::vector<std::string> expected = {
+        "step 0", "step 8", "step 24", "step 25", "72b20b2c", "000000cd d1=100000", "step 26", "step 27",
+        "step 29", "step 30", "2cb0b7ed d1=100000 d2=1 s=start", "manager cc8a6a69 7f0000aa 1",
+    };
+    EXPECT_EQ(expected, trace);
 }
