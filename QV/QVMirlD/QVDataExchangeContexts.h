@@ -9,6 +9,7 @@
 // same contexts. Both contexts are persist resources whose class ids are
 // also their resource types, and serialisable on a second face.
 
+#include "QVCommon/QVCommon/QVDataExchange.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
@@ -19,7 +20,6 @@
 #include <set>
 #include <vector>
 
-constexpr uint32_t kIID_cIQVDataImportExportContext = 0x6db5bf2e;
 constexpr uint32_t kCLSID_cQVFamilyDataImportExportContext = 0x6db6f410;
 constexpr uint32_t kIID_cIQVFamilyDataImportExportContext = 0x6db6f3ff;
 constexpr uint32_t kCLSID_cQVNeighborDataImportExportContext = 0x2db5c0f4;
@@ -29,32 +29,6 @@ constexpr uint32_t kIID_cIQVNeighborDataImportExportContext = 0x0db5c0c2;
 constexpr uint32_t kQVExchangeContextVersion = 2;
 constexpr uint32_t kQVNoPersonGUID = 0xffffffff;
 constexpr int32_t kQVUnmappedID = -1;
-
-class cIQVDataImportExportContext : public cIYXPersistResource {
-public:
-    // The data containers are held as the objects their owners hand in.
-    typedef std::vector<cJBAutoRefCount<cIYXUnknown>> tContainerList;
-
-    // False without a segment.
-    virtual bool QuerySegment(uint32_t iid, void** out) = 0;
-    virtual void SetSegment(cIYXPersistDBSegment* segment) = 0;
-    virtual int32_t GetExchangeGroup() = 0;
-    virtual void SetExchangeGroup(int32_t group) = 0;
-    virtual void AddDataContainer(cIYXUnknown* container) = 0;
-    // The first equal entry.
-    virtual void RemoveDataContainer(cIYXUnknown* container) = 0;
-    virtual void ClearDataContainers() = 0;
-    // Appended in order.
-    virtual void GetDataContainers(tContainerList& out) = 0;
-    virtual uint32_t GetClassID() = 0;
-    // No reference added.
-    virtual cIQVDataImportExportContext* GetContext() = 0;
-
-protected:
-    ~cIQVDataImportExportContext() = default;
-};
-
-JB_INTERFACE_ID(cIQVDataImportExportContext);
 
 class cIQVFamilyDataImportExportContext : public cIQVDataImportExportContext {
 public:

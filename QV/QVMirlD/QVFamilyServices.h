@@ -10,6 +10,7 @@
 // globals service, object or interface gives the plain answer of the caller.
 
 #include "QV/QVMirlD/QVBehaviorServices.h"
+#include "QVCommon/QVCommon/QVDataExchange.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
@@ -157,22 +158,6 @@ protected:
 };
 
 JB_INTERFACE_ID(cIQVFamilyManager);
-
-// What import and export ask of every data container; the context is the
-// exchange context of the transfer.
-constexpr uint32_t kIID_cIQVDataContainer = 0x8db5bf48;
-
-class cIQVDataContainer : public cIYXUnknown {
-public:
-    virtual bool Collect(cIYXUnknown* context) = 0;
-    virtual bool Export(cIYXUnknown* context) = 0;
-    virtual bool Import(cIYXUnknown* context) = 0;
-
-protected:
-    ~cIQVDataContainer() = default;
-};
-
-JB_INTERFACE_ID(cIQVDataContainer);
 
 // One person's links in the neighbourhood's family tree.
 constexpr uint32_t kIID_cIQVFamilyRelationship = 0x6c870723;

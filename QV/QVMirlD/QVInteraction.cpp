@@ -5,6 +5,7 @@
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
+#include "QVCommon/QVCommon/QVSaveGameInfo.h"
 #include "YXFrame/Dranny/Base/JBLanguageManager.h"
 #include "YXFrame/Dranny/Base/YXPersistDBRecord.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
@@ -499,8 +500,10 @@ void cQVInteraction::CheckNameLanguage(cIYXIStream& stream)
         cIQVSaveGameInfo* info = nullptr;
         if (registry->GetClassObject(kCLSID_cQVSaveGameInfo, kIID_cIQVSaveGameInfo, reinterpret_cast<void**>(&info)) &&
             info) {
-            info->LoadForGroup(group, 1);
-            info->GetValue(kInteractionSaveLanguageValue, &savedLanguage);
+            uint32_t language = 0;
+            if (info->Load(group, 1) && info->GetUint32(kInteractionSaveLanguageValue, language)) {
+                savedLanguage = static_cast<int32_t>(language);
+            }
             info->Release();
         }
     }

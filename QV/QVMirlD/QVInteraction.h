@@ -29,10 +29,6 @@ constexpr uint32_t kCLSID_cQVInteraction = 0xfc5ecc3d;
 constexpr uint32_t kIID_cIQVInteraction = 0x5aca6692;
 constexpr uint32_t kCLSID_cQVInteractionContainer = 0xdacfb8d6;
 constexpr uint32_t kIID_cIQVInteractionContainer = 0xdacfb8d5;
-// The save-game information of a group: value 2 is the language the save
-// was made in.
-constexpr uint32_t kCLSID_cQVSaveGameInfo = 0xcdcbe0e3;
-constexpr uint32_t kIID_cIQVSaveGameInfo = 0xcdcbe0dd;
 
 // The state bits of an interaction; the others belong to the person's
 // queues, which set and read them.
@@ -47,19 +43,6 @@ constexpr int32_t kQVInteractionNameChanged = 7;
 // The person's object data 6 was not 0 after the check tree.
 constexpr int32_t kQVInteractionCheckData6 = 9;
 constexpr int32_t kQVInteractionStateBits = 15;
-
-// The save-game information, as the interaction reads it.
-class cIQVSaveGameInfo : public cIYXUnknown {
-public:
-    virtual bool LoadForGroup(uint32_t group, int32_t flag) = 0;
-    // out keeps its value when the value is absent.
-    virtual bool GetValue(int32_t index, int32_t* out) = 0;
-
-protected:
-    ~cIQVSaveGameInfo() = default;
-};
-
-JB_INTERFACE_ID(cIQVSaveGameInfo);
 
 class cIQVInteraction : public cIYXSerializable {
 public:

@@ -1,3 +1,4 @@
+#include "QV/QVMirlD/QVGameStatePlaceLinks.h"
 #include "QV/QVMirlD/QVMirlModule.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
@@ -244,4 +245,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
     director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
     director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
+    QVMirlInstallGameStatePlaceLinks();
 }

@@ -5,6 +5,7 @@
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
 #include "YXFrame/Dranny/Framework/YXIPersistResourceManager.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Persist/YXPersistDBSegment.h"
 
 #include <iterator>

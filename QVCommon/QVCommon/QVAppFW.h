@@ -39,8 +39,8 @@ constexpr uint32_t kServiceID_cQVAppFW = 0x5afdaae5;
 // The requests the application posts to the game state controller at
 // start, and what the controller answers to.
 constexpr uint32_t kMsgGoToMainMenu = 0xebf16aac;
-constexpr uint32_t kMsgGoTo = 0x2bea2063;
-constexpr uint32_t kMsgLoadLot = 0xcbea26d7;
+constexpr uint32_t kMsgLoadLot = 0x2bea2063;
+constexpr uint32_t kMsgGoTo = 0xcbea26d7;
 
 // Framework messages the application takes part in.
 constexpr uint32_t kMsgReleaseNeighborhoodFiles = 195;

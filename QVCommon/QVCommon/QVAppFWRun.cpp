@@ -157,7 +157,7 @@ void cQVAppFW::PostInitialRequest()
         message->SetData1(kRequestInstallUserData);
     } else if (QVGetSwitchValue("load", place)) {
         const bool neighborhoodAndLot = place.Find(";", 0, true) != cIYXString::kNotFound;
-        message = NewMessage(server, neighborhoodAndLot ? kMsgGoTo : kMsgLoadLot);
+        message = NewMessage(server, neighborhoodAndLot ? kMsgLoadLot : kMsgGoTo);
         message->SetData1(0);
         if (neighborhoodAndLot) {
             message->SetData2(0xFFFFFFFF);

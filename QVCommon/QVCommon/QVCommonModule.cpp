@@ -6,7 +6,9 @@
 #include "QVCommon/QVCommon/QVAppProperties.h"
 #include "QVCommon/QVCommon/QVCheatSystem.h"
 #include "QVCommon/QVCommon/QVConfiguration.h"
+#include "QVCommon/QVCommon/QVDataImporter.h"
 #include "QVCommon/QVCommon/QVDataTables.h"
+#include "QVCommon/QVCommon/QVGameStateController.h"
 #include "QVCommon/QVCommon/QVArchive.h"
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/QVCommonSystem.h"
@@ -15,6 +17,7 @@
 #include "QVCommon/QVCommon/QVLogCheats.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
 #include "QVCommon/QVCommon/QVPlayerProfiles.h"
+#include "QVCommon/QVCommon/QVSaveGameInfo.h"
 #include "QVCommon/QVCommon/QVString.h"
 
 namespace {
@@ -57,6 +60,9 @@ void QVCommonInstallModule()
     QVInstallContentRegistry();
     QVInstallCommonSystem();
     QVInstallPatternCatalog();
+    QVInstallGameStateController();
+    QVInstallSaveGameInfo();
+    QVInstallDataImporter();
 
     sQVAppFWLinks& links = QVAppFWLinks();
     links.readAppPaths = LinkReadAppPaths;

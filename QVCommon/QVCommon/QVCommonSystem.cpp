@@ -4,6 +4,8 @@
 #include "QVCommon/QVCommon/QVAppFWInternal.h"
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/QVInstallRecords.h"
+#include "QVCommon/QVCommon/QVMaterialFunctions.h"
+#include "YXFrame/Script/YXCommandParser/YXCommandParserPropertyCommands.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 #include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -144,6 +146,7 @@ bool cQVCommonSystem::Init()
         mCameraControllers->Init();
     }
     StartEffects();
+    QVRegisterMaterialFunctions();
     mRenderTargets = QVCreateObject<cIQVRenderTargetTextureManager>(kCLSID_cQVRenderTargetTextureManager,
                                                                     kIID_cIQVRenderTargetTextureManager);
     if (mRenderTargets) {
@@ -176,6 +179,10 @@ void cQVCommonSystem::StartEffects()
         mainEffects += "main.fx";
         mEffects->AddEffectsFile(mainEffects.ToChar());
     }
+    // The effects descriptions may read and set the game's properties.
+    if (nYXCommandParser::cIBaseParser* const parser = mEffects->GetCommandParser()) {
+        nYXCommandParser::RegisterDefaultPropertyCommands(parser);
+    }
 }
 
 void cQVCommonSystem::RegisterCollisionProperties()
@@ -199,6 +206,7 @@ bool cQVCommonSystem::Shutdown()
         mCameraControllers->Shutdown();
         mCameraControllers = nullptr;
     }
+    QVRemoveMaterialFunctions();
     if (mEffects) {
         mEffects->Shutdown();
         mEffects = nullptr;

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace nYXCommandParser {
+class cIBaseParser;
+} // namespace nYXCommandParser
+
 constexpr uint32_t kServiceID_cQVCommonSystem = 0x8af76dc8;
 constexpr int32_t kServicePriority_cQVCommonSystem = -999999;
 constexpr uint32_t kCLSID_cQVCommonSystem = 0x4af76d96;
@@ -67,6 +71,11 @@ public:
     // Adds a folder whose effects files the manager reads.
     virtual bool AddEffectsFolder(const char* folder) = 0;
     virtual bool AddEffectsFile(const char* path) = 0;
+    // Whether the bit is set in the current condition flags; false for bits
+    // from 32 up. Bit 0 is the day.
+    virtual bool TestConditionFlag(uint32_t bit) = 0;
+    // The parser of the effects descriptions; null without one.
+    virtual nYXCommandParser::cIBaseParser* GetCommandParser() = 0;
 
 protected:
     ~cIQVEffectsManager() = default;

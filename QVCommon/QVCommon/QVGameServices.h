@@ -52,15 +52,80 @@ constexpr uint32_t kIID_cIQVGameStateController = 0xabea1c19;
 
 // The state words of the game state controller.
 constexpr uint32_t kGameStateInitial = 0xcbea28f9;
+constexpr uint32_t kGameStateEnteringMainMenu = 0x2c1805be;
 constexpr uint32_t kGameStateMainMenu = 0xebf16ba7;
+constexpr uint32_t kGameStateInstallingTemplate = 0xf1492586;
+constexpr uint32_t kGameStateEnteringNeighborhood = 0x0c18059a;
 constexpr uint32_t kGameStateNeighborhood = 0xabea28c7;
+constexpr uint32_t kGameStateMoveIn = 0x0cb20b77;
+constexpr uint32_t kGameStateLoadingLot = 0x2c1805b0;
 constexpr uint32_t kGameStateLot = 0x0bea28c2;
+constexpr uint32_t kGameStateSavingLot = 0xcc181346;
+constexpr uint32_t kGameStateUnloading = 0xcc18134a;
+constexpr uint32_t kGameStateAskingToSave = 0x6d0a6f70;
+constexpr uint32_t kGameStateShuttingDown = 0x0c18069d;
+constexpr uint32_t kGameStateShutDown = 0x0bec20c2;
 
+// Where the player was before a trip to another lot.
+struct sQVTransitionRecord {
+    bool active = false;
+    // The family belongs on the visited lot.
+    bool familyStays = false;
+    uint32_t neighborhoodNumber = 0;
+    uint32_t lotID = 0;
+    // The simulator's global 4 when the trip started.
+    uint32_t viewState = 0;
+    bool simulationPaused = false;
+};
+
+// The controller alone moves the game between the main menu, a
+// neighbourhood and a lot. The lot and neighbourhood records it hands out
+// are their cIQVLotInfo (0x6bf97e03) and cIQVNeighborhoodInfo (0xac8a7a29)
+// faces, typed here as cIYXUnknown because those interfaces live above this
+// module; never null once the controller is initialised. Operations past
+// GetState answer plainly in objects that only report a state.
 class cIQVGameStateController : public cIYXUnknown {
 public:
     virtual bool Init() = 0;
     virtual bool Shutdown() = 0;
     virtual uint32_t GetState() = 0;
+    virtual cIYXUnknown* GetNeighborhood() { return nullptr; }
+    virtual cIYXUnknown* GetNeighborhoodInfo() { return nullptr; }
+    virtual cIYXUnknown* GetPendingNeighborhood() { return nullptr; }
+    virtual cIYXUnknown* GetLot() { return nullptr; }
+    virtual cIYXUnknown* GetLotInfo() { return nullptr; }
+    virtual uint32_t GetLotGroupID() { return 0; }
+    virtual int32_t GetLotID() { return -1; }
+    virtual cIYXUnknown* GetLoadingLot() { return nullptr; }
+    virtual cIYXUnknown* GetLotFamily() { return nullptr; }
+    virtual int32_t GetRequestedFamilyID() { return -1; }
+    virtual cIYXUnknown* GetActiveFamily() { return nullptr; }
+    virtual cIYXUnknown* GetPreviousNeighborhood() { return nullptr; }
+    virtual bool IsCommunityLot() { return false; }
+    virtual bool IsLumoLot() { return false; }
+    virtual bool IsLoadingScreenUp() { return false; }
+    virtual void SetLoadingScreenUp(bool /*up*/) {}
+    virtual bool AreRequestsEnabled() { return false; }
+    virtual bool CanSaveLot() { return false; }
+    virtual bool IsTransitionActive() { return false; }
+    virtual uint32_t GetTransitionLotID() { return 0; }
+    virtual void GetTransitionRecord(sQVTransitionRecord& out) { out = sQVTransitionRecord(); }
+    virtual void SetTransitionRecord(const sQVTransitionRecord& /*record*/) {}
+    virtual void RefreshLotFamilyName() {}
+    virtual void SetNeighborhood(cIYXUnknown* /*neighborhood*/) {}
+    virtual void SetPersistContext(uint32_t /*id*/, cIYXUnknown* /*context*/) {}
+    // Without a reference.
+    virtual cIYXUnknown* GetPersistContext(uint32_t /*id*/) { return nullptr; }
+    virtual bool MoveFamilyOut(cIYXUnknown* /*familyManager*/, cIYXUnknown* /*neighborhood*/, cIYXUnknown* /*lot*/)
+    {
+        return false;
+    }
+    virtual void ClearTransition() {}
+    virtual bool GetSpecialLoadFlag() { return false; }
+    virtual bool IsFirstLotLoad() { return true; }
+    virtual int32_t TickIdleCountdown() { return 0; }
+    virtual uint32_t GetUserData() { return 0; }
+    virtual void SetUserData(uint32_t /*value*/) {}
 
 protected:
     ~cIQVGameStateController() = default;

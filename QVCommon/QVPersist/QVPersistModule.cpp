@@ -5,6 +5,7 @@
 #include "QVCommon/QVPersist/QVPersistDBSegment.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentDirectoryFiles.h"
 #include "QVCommon/QVPersist/QVPersistDBSegmentInfo.h"
+#include "QVCommon/QVPersist/QVPersistGameStateLinks.h"
 #include "QVCommon/QVPersist/QVPersistGroupLinks.h"
 #include "QVCommon/QVPersist/QVPersistKeyTranslation.h"
 #include "QVCommon/QVPersist/QVPersistResKeyList.h"
@@ -130,4 +131,5 @@ void QVPersistInstallModule()
     director->BindCls(kCLSID_cQVCatalogResource, NewCatalogResource);
     director->SetServiceBuilder(BuildPersistSystem);
     QVPersistInstallGroupLinks();
+    QVPersistInstallGameStateLinks();
 }

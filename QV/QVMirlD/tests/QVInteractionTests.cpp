@@ -1,6 +1,7 @@
 #include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
+#include "QVCommon/QVCommon/QVSaveGameInfo.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBVariant.h"
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -313,17 +314,24 @@ int32_t gInteractionTestSaveLanguage = 1;
 
 class cTestSaveGameInfo : public cJBUnknownT<cJBCountPlain, cIQVSaveGameInfo> {
 public:
-    bool LoadForGroup(uint32_t group, int32_t) override
+    void Collect() override {}
+    void SetString(uint32_t, const char*) override {}
+    void SetUint32(uint32_t, uint32_t) override {}
+    bool GetString(uint32_t, cIYXString&) override { return false; }
+    bool GetUint32(uint32_t key, uint32_t& out) override
     {
-        mGroup = group;
-        return true;
-    }
-    bool GetValue(int32_t index, int32_t* out) override
-    {
-        if (index != 2 || !out) {
+        if (key != 2) {
             return false;
         }
-        *out = gInteractionTestSaveLanguage;
+        out = static_cast<uint32_t>(gInteractionTestSaveLanguage);
+        return true;
+    }
+    void GetKeys(std::vector<uint32_t>&) override {}
+    void WriteReport(cIYXOStream&) override {}
+    bool Save(uint32_t, uint32_t) override { return false; }
+    bool Load(uint32_t group, uint32_t) override
+    {
+        mGroup = group;
         return true;
     }
     uint32_t mGroup = 0;

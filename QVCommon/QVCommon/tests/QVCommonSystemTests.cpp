@@ -3,6 +3,9 @@
 // from a content registry, the per-user id and the collision switches.
 
 #include "QVCommon/QVCommon/QVCommonSystem.h"
+#include "QVCommon/QVCommon/QVMaterialFunctions.h"
+#include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
+#include "YXFrame/Script/YXCommandParser/YXCommandParserError.h"
 
 #include "QVCommon/QVCommon/QVContentRegistry.h"
 #include "QVCommon/QVCommon/tests/QVCommonTestSupport.h"
@@ -226,6 +229,11 @@ public:
         nFrameworkTest::Trace(mName + ".file " + std::string(path).substr(std::string(path).rfind('/') + 1));
         return true;
     }
+    bool TestConditionFlag(uint32_t bit) override { return bit < 32 && (mConditions & (1u << bit)) != 0; }
+    nYXCommandParser::cIBaseParser* GetCommandParser() override { return mParser; }
+
+    uint32_t mConditions = 0;
+    nYXCommandParser::cIBaseParser* mParser = nullptr;
 
 private:
     std::string mName;
@@ -275,4 +283,52 @@ TEST(CommonSystemManagers, ManagersAreCreatedStartedAndShutDownInOrder)
                   "targets.released",
               }),
               result.trace);
+}
+
+TEST(CommonSystemManagers, DayAndLightingFunctionsAndTheEffectsParsersPropertyCommands)
+{
+    const nFrameworkTest::cChildResult result = nFrameworkTest::RunInChild([] {
+        cFrameworkScope scope;
+        scope.Add(new cYXPropertyManager());
+        const nYXCommandParser::tFunctionTable table;
+        const cJBAutoRefCount<cIsDayFunction> isDay(new cIsDayFunction());
+        const char* cursor = "";
+        nFrameworkTest::Trace("no system " + std::to_string(isDay->Evaluate(cursor, table).v[0]));
+
+        static cTracedManager* effects = nullptr;
+        static nYXCommandParser::cIBaseParser* effectsParser = nullptr;
+        const cJBAutoRefCount<nYXCommandParser::cBaseParser> parser(new nYXCommandParser::cBaseParser());
+        effectsParser = parser;
+        YXRootCOMDirector()->AddCls(kCLSID_cQVEffectsManager, []() -> cIYXUnknown* {
+            effects = new cTracedManager("effects");
+            effects->mParser = effectsParser;
+            return static_cast<cIQVCameraControllerManager*>(effects);
+        });
+        cQVCommonSystem* const system = new cQVCommonSystem();
+        scope.Add(system);
+        system->Init();
+        nFrameworkTest::Trace(parser->CommandExists("boolProp") ? "property commands" : "no property commands");
+        nFrameworkTest::Trace("night " + std::to_string(isDay->Evaluate(cursor, table).v[0]));
+        effects->mConditions = 1;
+        nFrameworkTest::Trace("day " + std::to_string(isDay->Evaluate(cursor, table).v[0]));
+        system->Shutdown();
+        return 0;
+    });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ((std::vector<std::string>{"no system 1.000000", "effects.Init", "effects.file main.fx",
+                                        "property commands", "night 0.000000", "day 1.000000", "effects.Shutdown",
+                                        "effects.released"}),
+              result.trace);
+
+    const nYXCommandParser::tFunctionTable table;
+    const cJBAutoRefCount<cIsLightMaterialFunction> isLight(new cIsLightMaterialFunction());
+    for (const auto& entry : std::vector<std::pair<const char*, float>>{
+             {" ( \"wall_lighting_A\" ) + 1", 1.0f}, {"(\"walls\")", 0.0f}, {"(\"LIGHTING\")", 0.0f}}) {
+        const char* cursor = entry.first;
+        EXPECT_EQ(entry.second, isLight->Evaluate(cursor, table).v[0]) << entry.first;
+    }
+    for (const char* bad : {"\"lighting\")", "(\"lighting)", "(\"lighting\""}) {
+        const char* cursor = bad;
+        EXPECT_THROW(isLight->Evaluate(cursor, table), nYXCommandParser::cError) << bad;
+    }
 }

@@ -1,0 +1,7 @@
+#include "QVCommon/QVCommon/QVGameStateLinks.h"
+
+sQVGameStateLinks& QVGameStateLinks()
+{
+    static sQVGameStateLinks links;
+    return links;
+}
