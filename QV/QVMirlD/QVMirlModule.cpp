@@ -24,6 +24,7 @@
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectSelector.h"
 #include "QV/QVMirlD/QVObjectTypeList.h"
+#include "QV/QVMirlD/QVObjectFolder.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -160,6 +161,11 @@ cIYXUnknown* NewObjectSelector()
     return static_cast<cIQVObjectSelector*>(new cQVObjectSelector());
 }
 
+cIYXUnknown* NewObjectFolder()
+{
+    return static_cast<cIQVObjectFolder*>(new cQVObjectFolder());
+}
+
 cIYXUnknown* NewObjectTypeList()
 {
     return static_cast<cIQVObjectTypeList*>(new cQVObjectTypeList());
@@ -244,4 +250,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
     director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
     director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
+    director->BindCls(kCLSID_cQVObjectFolder, NewObjectFolder);
 }
