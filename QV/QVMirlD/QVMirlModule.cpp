@@ -25,6 +25,7 @@
 #include "QV/QVMirlD/QVObjectSelector.h"
 #include "QV/QVMirlD/QVObjectTypeList.h"
 #include "QV/QVMirlD/QVObjectFolder.h"
+#include "QV/QVMirlD/QVObjectModule.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -166,6 +167,11 @@ cIYXUnknown* NewObjectFolder()
     return static_cast<cIQVObjectFolder*>(new cQVObjectFolder());
 }
 
+cIYXUnknown* NewObjectModule()
+{
+    return static_cast<cIMarloObjectModule*>(new cMarloObjectModule());
+}
+
 cIYXUnknown* NewObjectTypeList()
 {
     return static_cast<cIQVObjectTypeList*>(new cQVObjectTypeList());
@@ -251,4 +257,5 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
     director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
     director->BindCls(kCLSID_cQVObjectFolder, NewObjectFolder);
+    director->BindCls(kCLSID_cMarloObjectModule, NewObjectModule);
 }
