@@ -195,6 +195,24 @@ public:
     // A portal object's edges between rooms, one for each direction it can
     // be passed in, with the owner id given; a plain object has none.
     virtual void GetPortalEdges(int16_t /*owner*/, std::vector<cMarloObjectRoomConnectivityEdge>& out) { out.clear(); }
+    // What the object module asks of an object while it deletes it: its
+    // container and the ids of what it holds, its place in the world, and
+    // the operations it runs before and after it is removed.
+    virtual cQVObject* GetContainerObject() { return nullptr; }
+    virtual void GetHeldObjectIds(std::vector<int16_t>& out) { out.clear(); }
+    virtual bool IsInWorld() { return false; }
+    virtual void LeaveWorld(bool /*removing*/, bool /*quietly*/) {}
+    virtual void ContentsChanged(cQVObject* /*object*/, int32_t /*value*/) {}
+    virtual void PrepareRemoval() {}
+    virtual void CleanUpAfterUnregister() {}
+    virtual void ForgetObjectID(int16_t /*objectId*/) {}
+    // The object group the object names; -1 for none.
+    virtual int32_t GetObjectGroupID() { return -1; }
+    // Runs tree B of the object function when it is not 0.
+    virtual void RunObjectFunction(int32_t /*function*/) {}
+    // The second flag word: 1 in use.
+    bool TestObjectFlags2(uint32_t mask) const { return (mObjectFlags2 & mask) != 0; }
+    void SetObjectFlags2(uint32_t mask, bool on) { mObjectFlags2 = on ? (mObjectFlags2 | mask) : (mObjectFlags2 & ~mask); }
     // Runs the tree of the context object's behaviour as a check for this
     // object with nine parameters; false when it does not pass.
     virtual bool RunCheckTree(cQVObject* /*context*/, int16_t /*treeId*/, const int16_t* /*params*/) { return false; }
@@ -262,5 +280,6 @@ private:
     std::vector<int16_t> mArrayCursors;
     int16_t mObjectID = 0;
     uint32_t mObjectFlags = 0;
+    uint32_t mObjectFlags2 = 0;
     bool mSelectorInUse = false;
 };

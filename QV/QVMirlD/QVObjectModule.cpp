@@ -92,18 +92,17 @@ void cMarloObjectModule::Shutdown()
         }
     }
     if (mInitialised) {
-        mObjectsByGUID.clear();
-        mObjectList.clear();
-        mPersons.clear();
-        mType13Or18Objects.clear();
-        for (auto& set : mFunctionIndexSets) {
-            set.clear();
-        }
-        for (auto& row : mAds) {
-            for (auto& set : row) {
-                set.clear();
+        // Unregistered without messages; held while the slots empty.
+        const std::vector<cJBAutoRefCount<cQVObject>> registered(mObjectSlots.begin(), mObjectSlots.end());
+        // Newest first: each is then at the front of the order and the back
+        // of its GUID entry.
+        for (auto object = registered.rbegin(); object != registered.rend(); ++object) {
+            if (*object) {
+                UnregisterObject(*object);
             }
         }
+        mObjectsByGUID.clear();
+        mObjectList.clear();
         mObjectSlots.clear();
         mIdTable.clear();
         mInitialised = false;

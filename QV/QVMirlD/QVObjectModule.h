@@ -172,7 +172,31 @@ public:
     void ClearAggregates() { mAggregates.clear(); }
     cMarloObjectRoomConnectivityGraph* GetRoomConnectivityGraph() { return mRoomGraph; }
 
+    // Deletion: a request marks and queues; Update destroys what is queued;
+    // destruction ends in the final removal, which unregisters the object.
+    void DeleteObject(int32_t id, bool notify);
+    void DeleteObjectWhenIdle(int32_t id);
+    void ProcessIdleDeletions();
+    void ProcessPendingDeletions();
+    void DestroyObject(int32_t id);
+    void RemoveAllObjects();
+    void DestroyObjectsOffLot();
+    void NotifyHeldObjects(cQVObject* person);
+    // The per-frame work; deletions wait while paused.
+    bool Update(bool paused);
+    const std::vector<int16_t>& GetPendingDeletions() const { return mPendingDeletions; }
+    const std::vector<int16_t>& GetIdleDeletions() const { return mIdleDeletions; }
+
+protected:
+    // Whether the object's place is a tile of the lot, as the world
+    // database says; objects without a world count as on the lot.
+    virtual bool IsObjectOnLot(cQVObject* object);
+
 private:
+    void FinalRemoval(int32_t id, bool notify);
+    void UnregisterObject(cQVObject* object);
+    void RemoveAdvertisements(cQVObject* object);
+    void SendModuleMessage(uint32_t type, uint32_t data1);
     // The word of a registered id; null outside 1..slot count.
     uint32_t* IdWord(int32_t id);
 
@@ -181,6 +205,8 @@ private:
     std::vector<cJBAutoRefCount<cQVObject>> mObjectSlots;
     std::vector<uint32_t> mIdTable;
     std::list<cQVObject*> mObjectList;
+    std::vector<int16_t> mPendingDeletions;
+    std::vector<int16_t> mIdleDeletions;
     std::map<uint32_t, std::vector<cJBAutoRefCount<cQVObject>>> mObjectsByGUID;
     std::vector<cJBAutoRefCount<cIQVPerson>> mPersons;
     std::vector<cJBAutoRefCount<cQVObject>> mType13Or18Objects;
