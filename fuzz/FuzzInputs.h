@@ -90,7 +90,12 @@ constexpr uint8_t kObjectTreeTable = 3;
 constexpr uint8_t kObjectBreakpointFile = 4;
 // An interaction record; its save version follows as two bytes, high first.
 constexpr uint8_t kObjectInteraction = 5;
-constexpr uint8_t kObjectReaders = 6;
+// A lot's save-type table, read against an empty object folder.
+constexpr uint8_t kObjectSaveTypeTable = 6;
+// A semi-global library record; the name is taken from the bytes.
+constexpr uint8_t kObjectSemiGlobalRecord = 7;
+constexpr uint8_t kObjectGUIDTranslation = 8;
+constexpr uint8_t kObjectReaders = 9;
 
 // ShapeFile: the reader, the first byte modulo kShapeReaders: a whole shape
 // file, a bare LZ77 stream, a block stream or a DCT stream (whose image

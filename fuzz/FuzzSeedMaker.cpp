@@ -15,6 +15,9 @@
 #include "QV/QVMirlD/QVBehaviorTree.h"
 #include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectFolder.h"
+#include "QV/QVMirlD/QVObjectSaveTypeTable.h"
+#include "QVCommon/QVCommon/QVGUIDTranslation.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
@@ -949,6 +952,37 @@ void MakeObjectSeeds()
 
     WriteSeed("ObjectResources", "breakpoints",
               WithChoice(nFuzz::kObjectBreakpointFile, TextBytes("2\nLamp\n4096\n2\nglobal\n300\n0\n")));
+
+    // An empty save-type table with one entry put before its end marker.
+    tBytes tableBytes;
+    {
+        const cJBAutoRefCount<cQVObjectFolder> empty(new cQVObjectFolder());
+        const cJBAutoRefCount<ObjectSaveTypeTable> table(new ObjectSaveTypeTable(*empty, nullptr));
+        tableBytes = WrittenBytes<ObjectSaveTypeTable>(*table, [](ObjectSaveTypeTable& object, cIYXOStream& out) {
+            return object.Write(out);
+        });
+    }
+    // One entry of the current version before the end marker.
+    const tBytes tableEntry = {0x78, 0x56, 0x34, 0x12, 5, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          1, 0, 4, 0, 5, 'C', 'h', 'a', 'i', 'r', 0, 0, 0, 0, 0, 0, 0, 0};
+    tableBytes.insert(tableBytes.end() - 4, tableEntry.begin(), tableEntry.end());
+    WriteSeed("ObjectResources", "save-type-table", WithChoice(nFuzz::kObjectSaveTypeTable, tableBytes));
+
+    tBytes glob(64, 0);
+    for (const char letter : std::string("library")) {
+        glob.push_back(static_cast<uint8_t>(letter));
+    }
+    glob.push_back(0);
+    WriteSeed("ObjectResources", "semi-global", WithChoice(nFuzz::kObjectSemiGlobalRecord, glob));
+
+    const cJBAutoRefCount<GUIDTranslation> translation(new GUIDTranslation());
+    translation->AddTranslation(1, 2);
+    translation->AddTranslation(2, 1);
+    WriteSeed("ObjectResources", "guid-translation",
+              WithChoice(nFuzz::kObjectGUIDTranslation,
+                         WrittenBytes<GUIDTranslation>(*translation, [](GUIDTranslation& object, cIYXOStream& out) {
+                             return object.Write(out);
+                         })));
 }
 
 // ---- Property lists --------------------------------------------------------------------------

@@ -8,16 +8,21 @@
 //   entries in every record version and the operations over their
 //   advertisements;
 // - breakpoint files of the behaviour finder;
-// - interaction records of every save version.
+// - interaction records of every save version;
+// - a lot's save-type table and GUID translation, and the semi-global
+//   library name of a GLOB record.
 // Counts beyond what the bytes hold must be refused before anything is
 // allocated for them, and whatever reads must write a form that reads back.
 
 #include "QV/QVMirlD/QVBehavior.h"
 #include "QV/QVMirlD/QVInteraction.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
+#include "QV/QVMirlD/QVObjectFolder.h"
+#include "QV/QVMirlD/QVObjectSaveTypeTable.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
+#include "QVCommon/QVCommon/QVGUIDTranslation.h"
 #include "QVCommon/QVPersist/QVPersistDBRecord.h"
 #include "YXFrame/Dranny/Base/JBVariant.h"
 
@@ -137,6 +142,33 @@ void ReadInteractionRecord(uint32_t version, const tBytes& bytes)
     Require(second->Read(*again->AsIStream()), "what was read writes a form that reads back");
 }
 
+// Every entry of a table read against a folder that knows no kind becomes
+// a missing object; a table without its end marker fails.
+void ReadSaveTypeTable(const tBytes& bytes)
+{
+    const cJBAutoRefCount<cQVObjectFolder> folder(new cQVObjectFolder());
+    const cJBAutoRefCount<ObjectSaveTypeTable> table(new ObjectSaveTypeTable(*folder, nullptr));
+    const cJBAutoRefCount<cQVPersistDBRecord> input = MakeObjectRecord(bytes);
+    table->Read(*input->AsIStream());
+    Require(folder->MissingObjects().size() * 6 <= bytes.size(), "no missing object without its entry");
+}
+
+void ReadSemiGlobalRecord(const tBytes& bytes)
+{
+    const std::string name = QVSemiGlobalNameFromRecord(bytes.data(), bytes.size());
+    Require(bytes.size() > 64 || name.empty(), "a record of 64 bytes or less names no library");
+    Require(name.size() + 64 <= bytes.size(), "the name lies inside the record");
+}
+
+void ReadGUIDTranslation(const tBytes& bytes)
+{
+    ReadWriteReadObject<GUIDTranslation>(bytes, nullptr, [](GUIDTranslation& table) {
+        for (const GUIDPair& pair : std::vector<GUIDPair>(table.GetPairs())) {
+            table.Translate(static_cast<uint32_t>(pair.from));
+        }
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -153,6 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadWriteReadObject<cQVTreeTable>(input.TakeRest(), nullptr, ExerciseTable);
     } else if (choice == nFuzz::kObjectBreakpointFile) {
         ReadBreakpointFile(input.TakeRest());
+    } else if (choice == nFuzz::kObjectSaveTypeTable) {
+        ReadSaveTypeTable(input.TakeRest());
+    } else if (choice == nFuzz::kObjectSemiGlobalRecord) {
+        ReadSemiGlobalRecord(input.TakeRest());
+    } else if (choice == nFuzz::kObjectGUIDTranslation) {
+        ReadGUIDTranslation(input.TakeRest());
     } else {
         const uint32_t high = input.TakeByte();
         const uint32_t version = (high << 8) | input.TakeByte();

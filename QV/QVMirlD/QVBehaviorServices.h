@@ -10,6 +10,7 @@
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class cIQVBehaviorTree;
@@ -22,6 +23,7 @@ class cIQVTreeTable;
 class cIQVCatalogResource;
 class cIQVObject;
 class cIYXString;
+class cIYXPersistResource;
 struct sQVTreeDumpOptions;
 
 constexpr uint32_t kIID_cIQVBehavior = 0x7b269499;
@@ -252,6 +254,20 @@ public:
     virtual void Unload() = 0;
     virtual int32_t GetSegmentGroup() = 0;
     virtual void SetSegmentGroup(int32_t group) = 0;
+    // Writes the definition back into its package; true when saved.
+    virtual bool SaveObjectDefinition() = 0;
+    // For a template kind (type 16): counts field 44 up and saves.
+    virtual void IncrementTemplateVersion() = 0;
+    // The animation table {0x5B561442, key group, instance} into out (a
+    // reference the caller releases), its names lower-cased; null when none.
+    virtual bool GetAnimTable(cIYXUnknown** out, int16_t instance) = 0;
+    // The values of the kind's type attribute in the game's type-attribute
+    // manager (field 205, or 202 when that is 0, names it); 0 and null when
+    // it has none.
+    virtual int32_t GetTypeAttributeCount() = 0;
+    virtual int16_t* GetTypeAttributeValues() = 0;
+    // The selector's face in the resource manager's cache; no reference added.
+    virtual cIYXPersistResource* AsPersistResource() = 0;
 
 protected:
     ~cIQVObjectSelector() = default;
@@ -259,7 +275,32 @@ protected:
 
 JB_INTERFACE_ID(cIQVObjectSelector);
 
-// The registry of object kinds, which the game globals hand out.
+class cIQVMissingObject;
+class cIQVPersistDBSegment;
+class cIYXPersistDBSegment;
+class cIYXIStream;
+class cIYXOStream;
+class cIQVObjectTypeAttributeManager;
+
+constexpr uint32_t kIID_cIQVBehaviorFinder = 0x1b26949e;
+
+// Writes and reads a reference to an object kind's behaviour context as the
+// kind's save type in a lot.
+class cIQVBehaviorFinder : public cIYXUnknown {
+public:
+    virtual bool WriteBehaviorRef(cIYXOStream& stream, cIQVBehavior* behavior) = 0;
+    // out gets the behaviour context (no reference added) or null.
+    virtual bool ReadBehaviorRef(cIYXIStream& stream, cIQVBehavior** out) = 0;
+
+protected:
+    ~cIQVBehaviorFinder() = default;
+};
+
+JB_INTERFACE_ID(cIQVBehaviorFinder);
+
+// The registry of object kinds, which the game globals hand out. The
+// operations past the first six answer empty by default, so that doubles
+// implement only what their tests ask of the folder.
 class cIQVObjectFolder : public cIYXUnknown {
 public:
     // No reference added; null when no kind has the GUID.
@@ -275,6 +316,51 @@ public:
     // no reference added, null past the last.
     virtual cIQVObjectSelector* GetMultiTilePartByIndex(cIQVObjectSelector* lead, int32_t index) = 0;
     virtual cIQVObjectSelector* GetMultiTileAnchor(cIQVObjectSelector* lead) = 0;
+
+    virtual cIQVBehaviorFinder* AsBehaviorFinder() { return nullptr; }
+    virtual bool Init() { return false; }
+    virtual void Shutdown() {}
+    virtual cIQVObjectFileRef* GetGlobalFileRef() { return nullptr; }
+    virtual cIQVObjectFileRef* GetPersonSemiGlobalFileRef() { return nullptr; }
+    virtual int32_t GetGlobalObjectCount() { return 0; }
+    virtual int32_t GetSemiGlobalCount() { return 0; }
+    virtual cIQVObjectSelector* GetObjectByBehavior(cIQVBehavior*) { return nullptr; }
+    // The first kind whose name equals the text, ignoring ASCII case.
+    virtual cIQVObjectSelector* GetObjectByName(const char*) { return nullptr; }
+    virtual cIQVObjectSelector* GetObjectBySaveType(int32_t) { return nullptr; }
+    virtual cIQVObjectSelector* GetGlobalSelector() { return nullptr; }
+    virtual cIQVObjectSelector* GetSemiGlobalAt(int32_t) { return nullptr; }
+    // The part at tile (x, y) on the level of the kind's multi-tile object.
+    virtual cIQVObjectSelector* GetMultiTilePart(cIQVObjectSelector*, int32_t, int32_t, int32_t) { return nullptr; }
+    virtual bool LoadAllObjects() { return false; }
+    virtual bool AddObjectsInGroup(uint32_t, std::set<cIQVObjectSelector*>*, bool) { return false; }
+    virtual bool AddObjectsFromSegment(cIYXPersistDBSegment*, std::set<cIQVObjectSelector*>*) { return false; }
+    virtual bool RemoveObject(cIQVObjectSelector*) { return false; }
+    virtual bool LoadSaveTypes(cIQVObjectFileRef*) { return false; }
+    virtual bool SaveSaveTypes(cIQVObjectFileRef*) { return false; }
+    virtual void ClearSaveTypes() {}
+    virtual bool HasMissingObjects() { return false; }
+    virtual cIQVMissingObject* GetMissingObjectBySaveType(int16_t) { return nullptr; }
+    // Kinds the program knows by GUID; see the folder for the GUIDs.
+    virtual cIQVObjectSelector* GetPlaceholderObject() { return nullptr; }
+    virtual cIQVObjectSelector* GetPlaceholderPerson() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject3() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject4() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject5() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject6() { return nullptr; }
+    virtual bool IsFixedObject3To5(cIQVObjectSelector*) { return false; }
+    virtual cIQVObjectSelector* GetFixedObject7() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject8() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject9() { return nullptr; }
+    virtual cIQVObjectSelector* GetFixedObject10() { return nullptr; }
+    virtual bool IsFixedObject7Or8(cIQVObjectSelector*) { return false; }
+    virtual bool IsFixedObject9(cIQVObjectSelector*) { return false; }
+    virtual bool IsFixedObject10(cIQVObjectSelector*) { return false; }
+    virtual void RegisterTypeAttributes(cIQVObjectTypeAttributeManager*) {}
+    // Every kind of the index space whose definition came from a segment of
+    // that group.
+    virtual void CollectObjectsBySegment(int32_t, std::set<cIQVObjectSelector*>& out) { out.clear(); }
+    virtual int32_t GetMessageCounter() { return 0; }
 
 protected:
     ~cIQVObjectFolder() = default;

@@ -25,6 +25,8 @@
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectSelector.h"
 #include "QV/QVMirlD/QVObjectTypeList.h"
+#include "QV/QVMirlD/QVObjectFolder.h"
+#include "QV/QVMirlD/QVObjectModule.h"
 #include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
@@ -161,6 +163,16 @@ cIYXUnknown* NewObjectSelector()
     return static_cast<cIQVObjectSelector*>(new cQVObjectSelector());
 }
 
+cIYXUnknown* NewObjectFolder()
+{
+    return static_cast<cIQVObjectFolder*>(new cQVObjectFolder());
+}
+
+cIYXUnknown* NewObjectModule()
+{
+    return static_cast<cIMarloObjectModule*>(new cMarloObjectModule());
+}
+
 cIYXUnknown* NewObjectTypeList()
 {
     return static_cast<cIQVObjectTypeList*>(new cQVObjectTypeList());
@@ -245,5 +257,7 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVNeighborhood, NewNeighborhood);
     director->BindCls(kCLSID_cQVObjectSelector, NewObjectSelector);
     director->BindCls(kCLSID_cQVObjectTypeList, NewObjectTypeList);
+    director->BindCls(kCLSID_cQVObjectFolder, NewObjectFolder);
+    director->BindCls(kCLSID_cMarloObjectModule, NewObjectModule);
     QVMirlInstallGameStatePlaceLinks();
 }

@@ -8,6 +8,7 @@
 // report, named tree calls, object names) are reached through the hooks
 // below, which the full game object fills.
 
+#include "QV/QVMirlD/QVRoomConnectivityEdge.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVMarloObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
@@ -98,6 +99,10 @@ public:
     int16_t GetSemiGlobalAttributeCount() const { return static_cast<int16_t>(mSemiGlobalAttributes.size()); }
     int16_t GetInventoryField(int32_t index) const;
     void SetObjectID(int16_t id) { mObjectID = id; }
+    // The object module's flag word: 0x10000 deletion requested, 0x20000
+    // destroyed, 64 removed, 128 started.
+    bool TestObjectFlags(uint32_t mask) const { return (mObjectFlags & mask) != 0; }
+    void SetObjectFlags(uint32_t mask, bool on) { mObjectFlags = on ? (mObjectFlags | mask) : (mObjectFlags & ~mask); }
     cIQVObjectModule* GetObjectModule() const { return mObjectModule; }
     cIQVObjectSelector* GetObjectSelector() const { return mSelector; }
     cIMarloObjectDefinition* GetDefinitionData() const { return mDefinition; }
@@ -187,6 +192,30 @@ public:
     // with definition data; null otherwise.
     virtual cQVObject* FindMultiTileLead() { return nullptr; }
     virtual void ReportEnvironmentChanges(int32_t /*tickCount*/, bool /*advanced*/) {}
+    // A portal object's edges between rooms, one for each direction it can
+    // be passed in, with the owner id given; a plain object has none.
+    virtual void GetPortalEdges(int16_t /*owner*/, std::vector<cMarloObjectRoomConnectivityEdge>& out) { out.clear(); }
+    // What the object module asks of an object while it deletes it: its
+    // container and the ids of what it holds, its place in the world, and
+    // the operations it runs before and after it is removed.
+    virtual cQVObject* GetContainerObject() { return nullptr; }
+    virtual void GetHeldObjectIds(std::vector<int16_t>& out) { out.clear(); }
+    virtual bool IsInWorld() { return false; }
+    virtual void LeaveWorld(bool /*removing*/, bool /*quietly*/) {}
+    virtual void ContentsChanged(cQVObject* /*object*/, int32_t /*value*/) {}
+    virtual void PrepareRemoval() {}
+    virtual void CleanUpAfterUnregister() {}
+    virtual void ForgetObjectID(int16_t /*objectId*/) {}
+    // The object group the object names; -1 for none.
+    virtual int32_t GetObjectGroupID() { return -1; }
+    // Runs tree B of the object function when it is not 0.
+    virtual void RunObjectFunction(int32_t /*function*/) {}
+    // The second flag word: 1 in use.
+    bool TestObjectFlags2(uint32_t mask) const { return (mObjectFlags2 & mask) != 0; }
+    void SetObjectFlags2(uint32_t mask, bool on) { mObjectFlags2 = on ? (mObjectFlags2 | mask) : (mObjectFlags2 & ~mask); }
+    // Runs the tree of the context object's behaviour as a check for this
+    // object with nine parameters; false when it does not pass.
+    virtual bool RunCheckTree(cQVObject* /*context*/, int16_t /*treeId*/, const int16_t* /*params*/) { return false; }
     virtual void FlushFootprintUpdate() {}
     // The handler of CallNamedTree (28): finds a tree by the name a string
     // table holds and runs it at once or pushes it onto this thread.
@@ -250,5 +279,7 @@ private:
     std::vector<std::vector<int16_t>> mArrays;
     std::vector<int16_t> mArrayCursors;
     int16_t mObjectID = 0;
+    uint32_t mObjectFlags = 0;
+    uint32_t mObjectFlags2 = 0;
     bool mSelectorInUse = false;
 };

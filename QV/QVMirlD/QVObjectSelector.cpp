@@ -2,6 +2,7 @@
 
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVObjectFunctionTable.h"
+#include "QV/QVMirlD/QVObjectTypeAttributes.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
@@ -9,7 +10,9 @@
 #include "QVCommon/QVPersist/QVCatalogResource.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "QVCommon/QVPersist/QVObjectFileRef.h"
+#include "QVCommon/QVPersist/QVStringSetResources.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 #include "YXFrame/Dranny/Messaging/YXMessage.h"
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 
@@ -515,4 +518,114 @@ void cQVObjectSelector::Unload()
     }
     SetCatalogResource(nullptr);
     SetFunctionTable(nullptr);
+}
+
+// ---- Saving, animation tables, type attributes ----------------------------------------------------------
+
+bool cQVObjectSelector::SaveObjectDefinition()
+{
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    const cJBAutoRefCount<cIYXPersistResource> resource =
+        YXCOM_Interface<cIMarloObjectDefinition, cIYXPersistResource>(mDefinition, kIID_cIYXPersistResource);
+    return persist && resource && persist->SaveResourceToSegment(resource, nullptr);
+}
+
+void cQVObjectSelector::IncrementTemplateVersion()
+{
+    constexpr int32_t kTemplateType = 16;
+    constexpr int32_t kTemplateVersionField = 44;
+    if (!mDefinition || mDefinition->GetFieldValue(9) != kTemplateType) {
+        return;
+    }
+    mDefinition->SetField(kTemplateVersionField, mDefinition->GetFieldValue(kTemplateVersionField) + 1);
+    SaveObjectDefinition();
+}
+
+bool cQVObjectSelector::GetAnimTable(cIYXUnknown** out, int16_t instance)
+{
+    if (!out) {
+        return false;
+    }
+    *out = nullptr;
+    cIQVPersistSystem* const persist = QVPersistSystem();
+    if (!persist) {
+        return false;
+    }
+    const cYXPersistResourceKey key(kCLSID_cQVAnimTable, static_cast<uint32_t>(mGroup),
+                                    static_cast<uint32_t>(static_cast<int32_t>(instance)), 0);
+    cIQVAnimTable* table = nullptr;
+    const bool found = persist->GetAnimTable(key, kIID_cIQVAnimTable, reinterpret_cast<void**>(&table));
+    if (found && table) {
+        table->LowerCaseNames();
+        *out = table;
+    }
+    return found;
+}
+
+cIMarloObjectTypeAttribute* cQVObjectSelector::FindTypeAttribute()
+{
+    cIQVGlobals* const globals = QVFamilyGlobals();
+    const cJBAutoRefCount<cIQVObjectTypeAttributeManager> manager =
+        YXCOM_Interface<cIYXUnknown, cIQVObjectTypeAttributeManager>(
+            globals ? globals->GetAttributeTableRegistry() : nullptr, kIID_cIQVObjectTypeAttributeManager);
+    if (!manager || !mDefinition) {
+        return nullptr;
+    }
+    const int32_t named = mDefinition->GetFieldValue(205);
+    const uint32_t guid = static_cast<uint32_t>(named != 0 ? named : mDefinition->GetFieldValue(202));
+    // The globals keep the manager and the manager its attributes.
+    return manager->Find(guid);
+}
+
+int32_t cQVObjectSelector::GetTypeAttributeCount()
+{
+    cIMarloObjectTypeAttribute* const attribute = FindTypeAttribute();
+    return attribute ? attribute->GetCount() : 0;
+}
+
+int16_t* cQVObjectSelector::GetTypeAttributeValues()
+{
+    cIMarloObjectTypeAttribute* const attribute = FindTypeAttribute();
+    return attribute ? attribute->GetValues() : nullptr;
+}
+
+// ---- The cached resource face ---------------------------------------------------------------------------
+
+bool cQVObjectSelector::cResourceFace::QueryInterface(uint32_t iid, void** out)
+{
+    if (out && iid == kIID_cIYXPersistResource) {
+        *out = static_cast<cIYXPersistResource*>(this);
+        AddRef();
+        return true;
+    }
+    return mOwner.QueryInterface(iid, out);
+}
+
+cYXPersistResourceKey cQVObjectSelector::cResourceFace::GetKey()
+{
+    return cYXPersistResourceKey(GetType(), GetGroup(), GetInstance(), 0);
+}
+
+bool cQVObjectSelector::cResourceFace::SetKey(const cYXPersistResourceKey& key)
+{
+    SetGroup(key.mGroup);
+    SetInstance(key.mInstance);
+    return true;
+}
+
+bool cQVObjectSelector::cResourceFace::SetGroup(uint32_t group)
+{
+    mOwner.mGroup = static_cast<int32_t>(group);
+    return true;
+}
+
+bool cQVObjectSelector::cResourceFace::SetInstance(uint32_t instance)
+{
+    mOwner.mInstance = static_cast<int16_t>(instance);
+    return true;
+}
+
+uint32_t cQVObjectSelector::cResourceFace::GetRefCount()
+{
+    return mOwner.RefCount();
 }

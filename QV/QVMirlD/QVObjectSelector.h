@@ -9,6 +9,7 @@
 #include "QV/QVMirlD/QVBehaviorServices.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
+#include "YXFrame/Dranny/Base/YXPersistResource.h"
 
 #include <cstdint>
 
@@ -16,6 +17,7 @@ class cIMarloObjectDefinition;
 class cIMarloObjectFunctionTable;
 class cIQVCatalogResource;
 class cIQVTreeTable;
+class cIMarloObjectTypeAttribute;
 
 constexpr uint32_t kCLSID_cQVObjectSelector = 0x5b12bf90;
 // The key type selectors are cached under.
@@ -96,8 +98,40 @@ public:
     void Unload() override;
     int32_t GetSegmentGroup() override { return mSegmentGroup; }
     void SetSegmentGroup(int32_t group) override { mSegmentGroup = group; }
+    bool SaveObjectDefinition() override;
+    void IncrementTemplateVersion() override;
+    bool GetAnimTable(cIYXUnknown** out, int16_t instance) override;
+    int32_t GetTypeAttributeCount() override;
+    int16_t* GetTypeAttributeValues() override;
+    cIYXPersistResource* AsPersistResource() override { return &mResourceFace; }
 
 private:
+    // The face the resource manager caches: the selector's key, with the
+    // selector's own count. A separate object because the resource
+    // interface's GetGroup differs from the selector's.
+    class cResourceFace : public cIYXPersistResource {
+    public:
+        explicit cResourceFace(cQVObjectSelector& owner) : mOwner(owner) {}
+        bool QueryInterface(uint32_t iid, void** out) override;
+        uint32_t AddRef() override { return mOwner.AddRef(); }
+        uint32_t Release() override { return mOwner.Release(); }
+        cYXPersistResourceKey GetKey() override;
+        bool SetKey(const cYXPersistResourceKey& key) override;
+        uint32_t GetType() override { return kQVObjectSelectorKeyType; }
+        uint32_t GetGroup() override { return static_cast<uint32_t>(mOwner.mGroup); }
+        uint32_t GetInstance() override { return static_cast<uint32_t>(static_cast<int32_t>(mOwner.mInstance)); }
+        bool SetType(uint32_t) override { return true; }
+        bool SetGroup(uint32_t group) override;
+        bool SetInstance(uint32_t instance) override;
+        uint32_t GetRefCount() override;
+
+    private:
+        cQVObjectSelector& mOwner;
+    };
+
+    // The game's type attribute of the kind, or null.
+    cIMarloObjectTypeAttribute* FindTypeAttribute();
+
     static constexpr int32_t kDefinitionChangedFlag = 2;
 
     // Definition field n; 0 without a definition.
@@ -132,4 +166,5 @@ private:
     int32_t mGroup = 0;
     int32_t mSemiGlobalGroup = 0;
     int32_t mSegmentGroup = 0;
+    cResourceFace mResourceFace{*this};
 };

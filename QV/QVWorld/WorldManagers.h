@@ -12,6 +12,7 @@
 #include "YXFrame/Dranny/Base/JBRefCount.h"
 
 #include <cstdint>
+#include <set>
 
 class cIYXPersistDBSegment;
 
@@ -120,6 +121,10 @@ public:
     virtual bool IsBlockingPartition(const tWallLocatorTiled& wall) = 0;
     // A door (an object of type 8) stands in the partition on the side.
     virtual bool HasDoorAt(const tWallLocatorTiled& wall) = 0;
+    // Every partition of the kind (2: the rooms), by id; none by default.
+    virtual void GetPartitionsOfKind(int32_t /*kind*/, std::set<int16_t>& out) { out.clear(); }
+    // The rooms that neighbour the room; none by default.
+    virtual void GetNeighborRooms(int16_t /*room*/, std::set<int16_t>& out) { out.clear(); }
 
 protected:
     ~cIPartitionManager() = default;

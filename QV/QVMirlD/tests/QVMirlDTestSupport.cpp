@@ -111,6 +111,32 @@ uint32_t cTestPersistSystem::GetKeysOfGroupAndType(tYXPersistResourceKeyList& ou
     return cQVPersistSystem::GetKeysOfGroupAndType(out, groupID, type);
 }
 
+uint32_t cTestPersistSystem::GetResourceKeysByType(tYXPersistResourceKeyList* keys, uint32_t type)
+{
+    tYXPersistResourceKeyList found;
+    for (const auto& served : mServed) {
+        if (served.first.mType == type) {
+            found.push_back(served.first);
+        }
+    }
+    if (mSegment) {
+        tYXPersistResourceKeyList stored;
+        mSegment->GetResourceKeyList(&stored, nullptr);
+        for (const cYXPersistResourceKey& key : stored) {
+            if (key.mType == type) {
+                found.push_back(key);
+            }
+        }
+    }
+    tYXPersistResourceKeyList registered;
+    cQVPersistSystem::GetResourceKeysByType(&registered, type);
+    found.insert(found.end(), registered.begin(), registered.end());
+    if (keys) {
+        keys->insert(keys->end(), found.begin(), found.end());
+    }
+    return static_cast<uint32_t>(found.size());
+}
+
 bool cTestPersistSystem::SaveResourceToSegment(cIYXPersistResource* resource, cIYXPersistDBSegment*)
 {
     mSaved.push_back(resource->GetKey());

@@ -80,6 +80,9 @@ public:
     std::map<cYXPersistResourceKey, cJBAutoRefCount<cIYXUnknown>> mServed;
     // The keys of mServed of the group and type.
     uint32_t GetKeysOfGroupAndType(tYXPersistResourceKeyList& out, uint32_t groupID, uint32_t type) override;
+    // The keys of mServed of the type in key order, then mSegment's, then
+    // the resource system's.
+    uint32_t GetResourceKeysByType(tYXPersistResourceKeyList* keys, uint32_t type) override;
     std::vector<cYXPersistResourceKey> mSaved;
     bool mSaveResult = true;
     std::vector<cYXPersistResourceKey> mForgotten;
