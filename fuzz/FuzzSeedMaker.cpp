@@ -22,6 +22,7 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVTreeStack.h"
+#include "QV/QVMirlD/QVWantInstance.h"
 #include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVMirlModule.h"
 #include "QV/QVMirlD/QVNeighborhood.h"
@@ -792,6 +793,32 @@ void MakeTreeStackSeeds()
     });
     WriteSeed("TreeStack", "stack-with-owners", WithChoice(3, bytes));
     WriteSeed("TreeStack", "stack-before-owners", WithChoice(1, bytes));
+}
+
+void MakeWantSeeds()
+{
+    WantTarget skill;
+    InitWantTarget(skill);
+    skill.kind = 4;
+    skill.subject = 9;
+    skill.value = 3;
+    const cJBAutoRefCount<cQVWantInstance> instance(new cQVWantInstance(5, 0x2a, skill, nullptr, nullptr));
+    instance->SetStamp(100);
+    instance->SetScore(10);
+    instance->SetInfluence(-2);
+    const tBytes bytes = WrittenBytes<cQVWantInstance>(
+        *instance, [](cQVWantInstance& object, cIYXOStream& out) { return object.Write(out); });
+    WriteSeed("WantRecords", "instance", WithChoice(0, bytes));
+    // A history of one entry holding the instance: version, counter, entry
+    // count, want id, instance count, then the instance.
+    tBytes history;
+    for (const uint32_t word : {2u, 100u, 1u, 0x2au, 1u}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            history.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    history.insert(history.end(), bytes.begin(), bytes.end());
+    WriteSeed("WantRecords", "history", WithChoice(1, history));
 }
 
 void MakeBehaviorSeeds()
@@ -1881,6 +1908,7 @@ int main(int argc, char** argv)
     MakePeopleSeeds();
     MakeBehaviorSeeds();
     MakeTreeStackSeeds();
+    MakeWantSeeds();
     MakeObjectSeeds();
     MakeShapeSeeds();
 
