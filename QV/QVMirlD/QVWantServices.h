@@ -9,9 +9,11 @@
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/PropertySets/YXPropertySet.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint32_t kIID_cIQVWantDefinition = 0xed7d7b4e;
 constexpr uint32_t kIID_cIQVWantNode = 0x0d82acb6;
@@ -79,6 +81,8 @@ public:
     virtual int32_t GetIntegerOperator() = 0;
     virtual int32_t GetIntegerMultiplier() = 0;
     virtual uint32_t GetGameVersionFlags() = 0;
+    virtual void WriteProperties(cIYXPropertySetString& properties) = 0;
+    virtual void ReadProperties(cIYXPropertySetString& properties) = 0;
 
 protected:
     ~cIQVWantDefinition() = default;
@@ -121,3 +125,14 @@ JB_INTERFACE_ID(cIQVWantSimulator);
 // The game globals' want simulator; null while there is none. No
 // reference added.
 cIQVWantSimulator* QVWantSimulator();
+
+// Lookups of the wants system that parts built apart from it own; each is
+// null until that part fills it in, and a null link gives the plain answer
+// written beside it.
+struct sQVWantLinks {
+    // The mission controller's local neighbour ids, in order. Null: there
+    // is no mission controller and goal texts keep their neighbour tokens.
+    void (*getLocalNeighbors)(std::vector<int16_t>& out) = nullptr;
+};
+
+sQVWantLinks& QVWantLinks();

@@ -37,6 +37,8 @@ public:
     int32_t GetIntegerOperator() override { return mOperator; }
     int32_t GetIntegerMultiplier() override { return 1; }
     uint32_t GetGameVersionFlags() override { return 1; }
+    void WriteProperties(cIYXPropertySetString&) override {}
+    void ReadProperties(cIYXPropertySetString&) override {}
 
     uint32_t mID;
     int32_t mScore = 0;
