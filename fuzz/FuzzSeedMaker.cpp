@@ -819,6 +819,15 @@ void MakeWantSeeds()
     }
     history.insert(history.end(), bytes.begin(), bytes.end());
     WriteSeed("WantRecords", "history", WithChoice(1, history));
+
+    const std::string document =
+        "<tree version=\"8\"><cYXPropertySetString><AnyUint32 key=\"id\" type=\"0xeb61e4f7\">7</AnyUint32>"
+        "</cYXPropertySetString><wantNode><cYXPropertySetString>"
+        "<AnyUint32 key=\"wantID\" type=\"0xeb61e4f7\">42</AnyUint32></cYXPropertySetString>"
+        "<ads key=\"age\" weight=\"2\" superZero=\"True\"><bool key=\"Teen\" value=\"True\"/></ads>"
+        "<ads key=\"mood\"><range min=\"-50\" max=\"50\"/></ads><editorValues><wantNode/></editorValues>"
+        "<children><wantNode/></children></wantNode></tree>";
+    WriteSeed("WantTrees", "tree", tBytes(document.begin(), document.end()));
 }
 
 void MakeBehaviorSeeds()

@@ -152,6 +152,27 @@ bool QVWantOperatorMatches(int32_t op, int32_t event, int32_t stored)
     }
 }
 
+bool QVWantObjectHasCategory(uint32_t guid, int32_t category)
+{
+    cIQVGlobals* const globals = QVFamilyGlobals();
+    cIQVObjectFolder* folder = nullptr;
+    cIYXUnknown* const held = globals ? globals->GetObjectFolder() : nullptr;
+    if (!held || !held->QueryInterface(kIID_cIQVObjectFolder, reinterpret_cast<void**>(&folder)) || !folder) {
+        return false;
+    }
+    const cJBAutoRefCount<cIQVObjectFolder> kept(folder);
+    folder->Release();
+    cIQVObjectSelector* kind = folder->GetObjectByGUID(guid);
+    if (!kind) {
+        return false;
+    }
+    if (cIQVObjectSelector* const master = folder->GetMultiTileLead(kind)) {
+        kind = master;
+    }
+    cIMarloObjectDefinition* const definition = kind->GetObjectDefinition();
+    return definition && definition->GetField16(kWantInstanceCategoryField) == category;
+}
+
 cIQVWantSimulator* QVWantSimulator()
 {
     cIQVGlobals* const globals = QVFamilyGlobals();
@@ -224,27 +245,6 @@ bool cQVWantInstance::IsSame(cIQVWantInstance* other)
            WantTargetsEqual(mSubject, other->GetSubject());
 }
 
-bool cQVWantInstance::ObjectHasCategory(uint32_t guid, int32_t category)
-{
-    cIQVGlobals* const globals = QVFamilyGlobals();
-    cIQVObjectFolder* folder = nullptr;
-    cIYXUnknown* const held = globals ? globals->GetObjectFolder() : nullptr;
-    if (!held || !held->QueryInterface(kIID_cIQVObjectFolder, reinterpret_cast<void**>(&folder)) || !folder) {
-        return false;
-    }
-    const cJBAutoRefCount<cIQVObjectFolder> kept(folder);
-    folder->Release();
-    cIQVObjectSelector* kind = folder->GetObjectByGUID(guid);
-    if (!kind) {
-        return false;
-    }
-    if (cIQVObjectSelector* const master = folder->GetMultiTileLead(kind)) {
-        kind = master;
-    }
-    cIMarloObjectDefinition* const definition = kind->GetObjectDefinition();
-    return definition && definition->GetField16(kWantInstanceCategoryField) == category;
-}
-
 bool cQVWantInstance::Matches(cIQVWantInstance* event)
 {
     if (!event || event->GetPersonID() != mPersonID || event->GetWantID() != mWantID ||
@@ -275,7 +275,7 @@ bool cQVWantInstance::Matches(cIQVWantInstance* event)
     case 3:
         if (mSubject.subject != 0) {
             if (happened.kind == 2) {
-                return ObjectHasCategory(static_cast<uint32_t>(happened.subject), mSubject.subject) && countsMatch();
+                return QVWantObjectHasCategory(static_cast<uint32_t>(happened.subject), mSubject.subject) && countsMatch();
             }
             if (happened.kind == 3) {
                 return happened.subject == mSubject.subject;

@@ -143,9 +143,6 @@ private:
     enum : uint8_t { kLocked = 0x01, kChecked = 0x02, kCheckPassed = 0x04, kStale = 0x08, kExpired = 0x10 };
 
     void SetFlag(uint8_t flag, bool on) { mFlags = static_cast<uint8_t>(on ? (mFlags | flag) : (mFlags & ~flag)); }
-    // The stored category's test of an object event: the object of the
-    // event's GUID has the category as its definition field 47.
-    bool ObjectHasCategory(uint32_t guid, int32_t category);
     // Reads the value and count of the kind as the version stores them.
     bool ReadSubject(cIYXIStream& stream, uint32_t version);
 

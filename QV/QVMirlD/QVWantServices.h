@@ -6,6 +6,7 @@
 // and the target record that names what a want is about, with its equality
 // rule and the localized text of an integer.
 
+#include "YXFrame/Dranny/Base/JBRefCount.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
@@ -55,6 +56,10 @@ std::string FormatIntegerLocalized(int32_t value);
 // other code always matches.
 bool QVWantOperatorMatches(int32_t op, int32_t event, int32_t stored);
 
+// True when the object kind of the GUID (its multi-tile lead preferred) has
+// the category as its definition field 47.
+bool QVWantObjectHasCategory(uint32_t guid, int32_t category);
+
 class cIQVWantInstance;
 
 // One kind of want or fear.
@@ -90,13 +95,60 @@ protected:
 
 JB_INTERFACE_ID(cIQVWantDefinition);
 
-// A node of a want tree, as the instances and histories use it.
+// A node of a want tree: the want it offers and what the tree designer set
+// for it there.
+class cIQVWantNode;
+typedef std::vector<cJBAutoRefCount<cIQVWantNode>> tQVWantNodeList;
+
 class cIQVWantNode : public cIYXUnknown {
 public:
-    // No reference added; null when the node names no known definition.
+    // Drops the parent, clears every child and empties the children, which
+    // breaks the references between them.
+    virtual void Clear() = 0;
+    virtual void SetTreeID(uint32_t treeId) = 0;
+    // The depth becomes the parent's depth + 1, or 0 without a parent.
+    virtual void SetParent(cIQVWantNode* parent) = 0;
+    virtual void AddChild(cIQVWantNode* child) = 0;
+    // The first occurrence, when there is one.
+    virtual void RemoveChild(cIQVWantNode* child) = 0;
+    virtual void ReadProperties(cIYXPropertySetString& properties) = 0;
+    virtual uint32_t GetNodeID() = 0;
+    virtual uint32_t GetTreeID() = 0;
+    // No reference added.
+    virtual cIQVWantNode* GetParent() = 0;
+    virtual const tQVWantNodeList& GetChildren() = 0;
+    virtual int32_t GetDepth() = 0;
+    // Through the want simulator; no reference added, null when the node
+    // names no known definition.
     virtual cIQVWantDefinition* GetWantDefinition() = 0;
+    virtual int32_t GetSubjectType() = 0;
+    virtual uint32_t GetObjectField() = 0;
+    virtual uint32_t GetIntegerField() = 0;
+    virtual bool IsVisible() = 0;
+    virtual bool InheritsSubject() = 0;
+    virtual bool Regenerates() = 0;
+    // In seconds.
+    virtual int32_t GetLifetime() = 0;
+    virtual int32_t GetAdFrequency() = 0;
+    // The node's override when set, else the definition's score, else 0.
     virtual int32_t GetScore() = 0;
     virtual int32_t GetInfluence() = 0;
+    virtual void GetScoreRange(int32_t& minimum, int32_t& maximum) = 0;
+    // Advertisement kinds 0 to 6: age, aspiration, mood, personality,
+    // relationship, aspiration score, person data.
+    virtual bool HasAd(int32_t kind) = 0;
+    virtual bool IsSuperZero(int32_t kind) = 0;
+    virtual int32_t GetAdWeight(int32_t kind) = 0;
+    // False for a code the map does not take or the file did not list.
+    virtual bool GetAge(int32_t code) = 0;
+    virtual bool GetAspiration(int32_t code) = 0;
+    virtual bool GetPersonality(int32_t code) = 0;
+    // True when either bound is not 0.
+    virtual bool GetPersonDataRange(int32_t& minimum, int32_t& maximum) = 0;
+    virtual bool GetAspirationScoreRange(int32_t& minimum, int32_t& maximum) = 0;
+    virtual bool GetMoodRange(int32_t& minimum, int32_t& maximum) = 0;
+    virtual bool GetRelationshipRange(int32_t& minimum, int32_t& maximum) = 0;
+    virtual int32_t GetPersonDataIndex() = 0;
     // True when the node accepts the stored instance.
     virtual bool Matches(cIQVWantInstance* instance) = 0;
 

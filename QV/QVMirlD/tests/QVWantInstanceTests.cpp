@@ -3,6 +3,7 @@
 
 #include "QV/QVMirlD/QVWantHistory.h"
 #include "QV/QVMirlD/QVWantInstance.h"
+#include "QV/QVMirlD/QVWantNode.h"
 #include "QV/QVMirlD/tests/QVMirlDTestSupport.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 
@@ -71,7 +72,7 @@ public:
     int32_t mClock = 0;
 };
 
-class cWantTestNode : public cJBUnknownT<cJBCountPlain, cIQVWantNode> {
+class cWantTestNode : public cQVWantNode {
 public:
     cIQVWantDefinition* GetWantDefinition() override { return mDefinition; }
     int32_t GetScore() override { return 11; }
