@@ -167,6 +167,9 @@ public:
     // Instance 0 for an unknown category.
     virtual cYXPersistResourceKey GetCategoryPrimaryIcon(int32_t category) = 0;
     virtual cYXPersistResourceKey GetCategorySecondaryIcon(int32_t category) = 0;
+    // Carries out the updates queued for persons, and queues one.
+    virtual void FlushUpdates() = 0;
+    virtual void QueueUpdate(int16_t personId, int32_t updateType) = 0;
 
 protected:
     ~cIQVWantSimulator() = default;

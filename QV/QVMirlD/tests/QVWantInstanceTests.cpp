@@ -61,6 +61,8 @@ public:
         return QVWantIconKey(category == 7 ? 0x777 : 0);
     }
     cYXPersistResourceKey GetCategorySecondaryIcon(int32_t) override { return QVWantIconKey(0); }
+    void FlushUpdates() override {}
+    void QueueUpdate(int16_t, int32_t) override {}
 
     cWantTestDefinition& Define(uint32_t wantId)
     {

@@ -27,6 +27,8 @@ public:
     int32_t GetClock() override { return 0; }
     cYXPersistResourceKey GetCategoryPrimaryIcon(int32_t) override { return QVWantIconKey(0); }
     cYXPersistResourceKey GetCategorySecondaryIcon(int32_t) override { return QVWantIconKey(0); }
+    void FlushUpdates() override {}
+    void QueueUpdate(int16_t, int32_t) override {}
 
     void Define(uint32_t wantId, int32_t score, const char* op = nullptr)
     {
