@@ -10,6 +10,7 @@
 #include "QV/QVMirlD/QVObjectSelector.h"
 
 #include "QV/QVMirlD/tests/QVTreeMirlTestDoubles.h"
+#include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 
