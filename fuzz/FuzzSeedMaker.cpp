@@ -25,6 +25,7 @@
 #include "QV/QVMirlD/QVInventoryToken.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVTreeStack.h"
+#include "QV/QVMirlD/QVWantInstance.h"
 #include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVMirlModule.h"
 #include "QV/QVMirlD/QVNeighborhood.h"
@@ -819,6 +820,41 @@ void MakeTreeStackSeeds()
     });
     WriteSeed("TreeStack", "stack-with-owners", WithChoice(3, bytes));
     WriteSeed("TreeStack", "stack-before-owners", WithChoice(1, bytes));
+}
+
+void MakeWantSeeds()
+{
+    WantTarget skill;
+    InitWantTarget(skill);
+    skill.kind = 4;
+    skill.subject = 9;
+    skill.value = 3;
+    const cJBAutoRefCount<cQVWantInstance> instance(new cQVWantInstance(5, 0x2a, skill, nullptr, nullptr));
+    instance->SetStamp(100);
+    instance->SetScore(10);
+    instance->SetInfluence(-2);
+    const tBytes bytes = WrittenBytes<cQVWantInstance>(
+        *instance, [](cQVWantInstance& object, cIYXOStream& out) { return object.Write(out); });
+    WriteSeed("WantRecords", "instance", WithChoice(0, bytes));
+    // A history of one entry holding the instance: version, counter, entry
+    // count, want id, instance count, then the instance.
+    tBytes history;
+    for (const uint32_t word : {2u, 100u, 1u, 0x2au, 1u}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            history.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    history.insert(history.end(), bytes.begin(), bytes.end());
+    WriteSeed("WantRecords", "history", WithChoice(1, history));
+
+    const std::string document =
+        "<tree version=\"8\"><cYXPropertySetString><AnyUint32 key=\"id\" type=\"0xeb61e4f7\">7</AnyUint32>"
+        "</cYXPropertySetString><wantNode><cYXPropertySetString>"
+        "<AnyUint32 key=\"wantID\" type=\"0xeb61e4f7\">42</AnyUint32></cYXPropertySetString>"
+        "<ads key=\"age\" weight=\"2\" superZero=\"True\"><bool key=\"Teen\" value=\"True\"/></ads>"
+        "<ads key=\"mood\"><range min=\"-50\" max=\"50\"/></ads><editorValues><wantNode/></editorValues>"
+        "<children><wantNode/></children></wantNode></tree>";
+    WriteSeed("WantTrees", "tree", tBytes(document.begin(), document.end()));
 }
 
 void MakeBehaviorSeeds()
@@ -2037,6 +2073,7 @@ int main(int argc, char** argv)
     MakePeopleSeeds();
     MakeBehaviorSeeds();
     MakeTreeStackSeeds();
+    MakeWantSeeds();
     MakeObjectSeeds();
     MakeShapeSeeds();
 

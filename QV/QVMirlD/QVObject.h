@@ -13,16 +13,30 @@
 #include "QV/QVMirlD/QVMarloObject.h"
 #include "QV/QVMirlD/QVObjectDefinition.h"
 #include "QV/QVMirlD/QVInventoryToken.h"
+#include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVObjectSlot.h"
+#include "QV/QVMirlD/QVPersonServices.h"
 #include "QV/QVMirlD/QVRelationshipTable.h"
+#include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
+#include "YXFrame/Dranny/Base/JBStream.h"
 
 #include <cstdint>
+#include <map>
+#include <queue>
 #include <string>
 #include <vector>
 
 // The game object itself, as the object module and named tree calls ask
 // for it.
 constexpr uint32_t kIID_cQVObjectSelf = 0x099c7f5a;
+// The part of a multi-tile object, which a part answers besides the game
+// object's own ids.
+constexpr uint32_t kIID_cIMarloMTObject = 0x5a6216f6;
+// The class ids the object is saved under: a plain object, and the part of
+// a multi-tile object being placed.
+constexpr uint32_t kQVObjectSaveClassID = 0x584f424a;      // 'XOBJ'
+constexpr uint32_t kQVMultiTileSaveClassID = 0x584d544f;   // 'XMTO'
 constexpr int32_t kQVObjectDataCount = 115;
 constexpr int32_t kQVObjectTempCount = 8;
 constexpr int32_t kQVObjectInventoryFieldCount = 8;
@@ -71,8 +85,43 @@ int32_t QVDebugPrimitive(cQVObject& object, cQVTreeStackElem& frame, XPrimParam&
 // Expression (2): arithmetic, comparisons and stores on two operands.
 int32_t QVExpressionPrimitive(cQVObject& object, cQVTreeStackElem& frame, XPrimParam& operands);
 
-class cQVObject : public cMarloObject {
+class cIQVNeighbor;
+
+// The behaviour object with the game object's own faces; the behaviour
+// object's count is the one count of the game object.
+typedef cJBUnknownT<cJBCountOf<cMarloObject>, cJBFace<cIQVObject, kIID_cIQVObject>,
+                    cJBFace<cIYXSerializable, kIID_cIYXSerializable>>
+    tQVObjectFaces;
+
+class cQVObject : public tQVObjectFaces {
 public:
+    // One timer the object runs: the tree to run when the counter reaches
+    // 0, and what the object that set it passed.
+    struct cObjectTimerDetail {
+        int32_t counter = 0;
+        int32_t treeId = 0;
+        int32_t reload = 0;
+        // Bit 0 repeats; bit 1: an update of the timer also sets the counter.
+        int32_t flags = 0;
+        int32_t timerId = 0;
+        int16_t setterId = 0;
+        int16_t params[8] = {};
+    };
+
+    // One queued effect; the queue keeps the greatest priority on top.
+    struct cEffectQueueDetail {
+        int32_t kind = 0;
+        cJBAutoRefCount<cIYXUnknown> effect;
+        // 100000 while the effect plays.
+        int32_t priority = 0;
+        // In simulator ticks.
+        int32_t expiry = 0;
+        int32_t spare = 0;
+        cJBAutoRefCount<cIYXUnknown> target;
+
+        bool operator<(const cEffectQueueDetail& other) const { return priority < other.priority; }
+    };
+
     // Where a resolved operand lives, so that a writer can store into it.
     struct cValueRef {
         int16_t count = 0;
@@ -110,9 +159,56 @@ public:
     cIQVInventoryToken* GetInventoryToken() const { return mInventoryToken; }
     cIQVRelationshipTable* GetRelationshipTable() const { return mRelationships; }
     // Drops what the object holds before the object module lets it go:
-    // aggregates, string set, arrays, token, relationships, definition and
-    // the selector's use.
+    // aggregates, string set, arrays, token, relationships, definition, the
+    // selector's use, tables, slots and designs.
     virtual void ReleaseAll();
+
+    // ---- The game object interface, as records and services use it.
+    // The object's data tables; null until it has some.
+    cIQVDataTables* GetDataTables() override { return mDataTables; }
+    // The object's kind is described by its definition data (see
+    // GetDefinitionData); the person-record definition face is a person's.
+    cIQVObjectDefinition* GetObjectDefinition() override { return nullptr; }
+    // Runs the tree of that name from the object's own behaviour at once,
+    // with the parameter as its first argument; temp 0 afterwards goes to
+    // temp0. False when there is no such tree or the run answers false.
+    bool RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0) override;
+    // Runs one of the object's own trees at once with the arguments.
+    bool RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments) override;
+    // The interaction table set on the object, else its kind's.
+    cIQVTreeTable* GetTreeTable() override;
+    // Finds the tree id of the name in the behaviour and runs it at once;
+    // false when there is none.
+    bool RunTreeByName(cIQVBehavior* behavior, int16_t stackObjectId, const char* name, const int16_t* args,
+                       int16_t runTag, uint8_t writeProtect, bool keepTemps);
+
+    // ---- Saving. The class id is the plain object's; the record itself
+    // is not written by this class, so both calls answer false and a caller
+    // never takes an empty record for a saved object.
+    bool Write(cIYXOStream& stream) override;
+    bool Read(cIYXIStream& stream) override;
+    uint32_t GetClassID() override { return kQVObjectSaveClassID; }
+
+    // ---- Values with a setter and a getter.
+    int32_t GetPersistInt() const { return mPersistInt; }
+    void SetPersistInt(int32_t value) { mPersistInt = value; }
+    // The flag and the value are set and read together.
+    void SetPendingValue(bool flag, int32_t value)
+    {
+        mPendingFlag = flag ? 1 : 0;
+        mPendingValue = value;
+    }
+    bool GetPendingValue(int32_t& value) const
+    {
+        value = mPendingValue;
+        return mPendingFlag != 0;
+    }
+    void SetRunnable(bool runnable) { mRunnable = runnable ? 1 : 0; }
+    int32_t GetLevel() const { return mLevel; }
+
+    // ---- Containment slots, in order; null past the last.
+    int32_t GetContainerSlotCount() const { return static_cast<int32_t>(mContainerSlots.size()); }
+    cIQVObjectSlot* GetContainerSlot(int32_t index) const;
     // Called while releasing; the person shuts its queues down.
     virtual void HookC() {}
 
@@ -145,6 +241,17 @@ public:
     virtual bool IsPerson() { return false; }
     // The person's motive float; null when there is none.
     virtual float* GetMotiveCell(int32_t /*index*/) { return nullptr; }
+    // The person's 201 person-data values; null when it has none.
+    virtual int16_t* GetPersonDataArray() { return nullptr; }
+    // The neighbour record of the person this object is, through the game
+    // globals' neighbour manager; null for an object that is no person or
+    // a person without a record. No reference added.
+    virtual cIQVNeighbor* FindNeighborRecord();
+    // True when the object answers the multi-tile part's interface.
+    bool IsMultiTilePart();
+    // The definition array of a kind (a base and a count): the kind's
+    // definition fields 0 to 107. Null base without a definition.
+    virtual int16_t* GetDefinitionArray(cIQVObjectSelector* selector, int32_t& count);
     // The light level of a room, 0 to 1.
     virtual float GetIlluminationAt(int16_t /*roomId*/) { return 0.0f; }
     // The world's answers about a room (outside, level, floor tiles, deck,
@@ -182,12 +289,12 @@ public:
     void WriteStackReport(cIYXOStream* stream);
 
     // ---- Hooks the full game object fills.
-    virtual int16_t GetObjectID() { return mObjectID; }
+    int16_t GetObjectID() override { return mObjectID; }
     virtual void GetSelectorName(std::string& out) { out.clear(); }
-    virtual bool IsRunnable() { return false; }
+    virtual bool IsRunnable() { return mRunnable != 0; }
     // Object data word i; 0 outside 0 to 114.
-    virtual int16_t GetObjectData(int32_t index);
-    virtual void SetObjectData(int32_t index, int16_t value);
+    int16_t GetObjectData(int32_t index) override;
+    void SetObjectData(int32_t index, int16_t value) override;
     // The lead of the object's multi-tile group when that is another object
     // with definition data; null otherwise.
     virtual cQVObject* FindMultiTileLead() { return nullptr; }
@@ -248,6 +355,57 @@ public:
 
 protected:
     void* FindInterface(uint32_t iid) override;
+    // The containment slots, which the slot rebuild fills.
+    std::vector<cJBAutoRefCount<cIQVObjectSlot>>& ContainerSlots() { return mContainerSlots; }
+
+    // The per-instance state the object's placement, timers, slots, designs
+    // and saved record read and write.
+    int16_t mUpdateNesting = 0;
+    uint8_t mInitialised = 0;
+    // Bit 0 keeps the placement header of a record read for the same kind;
+    // bit 2 makes the load fix-up reset and re-initialise the object.
+    uint32_t mCreationFlags = 0;
+    int32_t mStoredWord = 0;
+    // 16.16 fixed point.
+    int32_t mLocationX = 0;
+    int32_t mLocationY = 0;
+    int32_t mLevel = 1;
+    int16_t mReportedRoom = -1;
+    int16_t mReportedData7 = 0;
+    int16_t mReportedData86 = 0;
+    uint8_t mInEnvironmentScore = 0;
+    float mPlacementElevation = 0.0f;
+    float mSecondFloat = 0.0f;
+    // Bits 0 to 4 a five-bit value; 0x40 held outside the world; 0x100 a
+    // behaviour error is pending; 0x400 no idle sleep under a tracer;
+    // 0x10000 and 0x20000 killed; 0x40000 a reset is in progress.
+    uint32_t mObjectFlags = 0;
+    uint16_t mSecondFlags = 0;
+    cJBAutoRefCount<cIYXUnknown> mExtraInterface;
+    cJBAutoRefCount<cIQVTreeTable> mInteractionTable;
+    std::vector<cJBAutoRefCount<cIQVObjectSlot>> mContainerSlots;
+    std::vector<cJBAutoRefCount<cIYXUnknown>> mRoutingSlots;
+    std::vector<cJBAutoRefCount<cIYXUnknown>> mTargetSlots;
+    int16_t mSavedTemps[kQVObjectTempCount] = {};
+    uint8_t mTempsSaved = 0;
+    int32_t mPersistInt = -1;
+    // Subset name to design, in name order.
+    std::map<std::string, cJBAutoRefCount<cIYXUnknown>> mDesigns;
+    uint8_t mRunnable = 1;
+    uint8_t mFootprintUpdatePending = 0;
+    uint8_t mFootprintUpdateRunning = 0;
+    uint8_t mFootprintCacheValid = 0;
+    int32_t mEnvironmentRegion = -1;
+    int32_t mReportedRegion = -1;
+    uint8_t mResetPending = 0;
+    uint8_t mPendingFlag = 0;
+    int32_t mPendingValue = 0;
+    int16_t mLinkedObjectId = 0;
+    uint8_t mFootprintReregistered = 1;
+    int16_t mLastPortalPosition[2] = {-1, -1};
+    cJBAutoRefCount<cIQVDataTables> mDataTables;
+    std::vector<cObjectTimerDetail> mTimers;
+    std::priority_queue<cEffectQueueDetail> mEffectQueue;
 
 private:
     void ConstructData();
@@ -258,6 +416,12 @@ private:
     cQVObject* FindStackObject();
     cQVObject& RequireStackObject(int16_t missingError);
     int16_t ResolveKind(int16_t kind, int16_t index, cValueRef& ref, float** valueAddress, uint8_t recordAccess);
+    // Kinds 16, 20, 48 and 49: the id held in a containment slot.
+    int16_t ResolveSlotOccupant(int16_t kind, int16_t index);
+    // Kinds 21 and 51: a field of the stack object's definition.
+    int16_t ResolveDefinitionField(int16_t kind, int16_t index, cValueRef& ref);
+    // Kinds 26 and 47: an entry of a behaviour-constants table.
+    int16_t ResolveConstant(int16_t kind, int16_t index);
 
     // The frame just below the first stop frame, or the top frame; null
     // when the stack is empty or its bottom frame is a stop frame.

@@ -120,11 +120,11 @@ bool cQVObject::RunTreeWithTemps(cIQVBehavior* behavior, int16_t stackObjectId, 
 
 int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
 {
-    // 1. Back at the node after the pushed tree returned.
+    // Back at the node after the pushed tree returned.
     if (frame.IsReentry()) {
         return LastReturnWasTrue() ? kQVPrimTrue : kQVPrimFalse;
     }
-    // 2-3. The tree name.
+    // The tree name.
     const uint16_t flags = operands.GetWordAt(kNamedCallFlagsAt);
     const int32_t nameIndex = operands.GetByte(kNamedCallIndexAt) + ((flags & kNamedCallHighIndex) ? 256 : 0);
     cIQVBehavior* const ownBehavior = frame.GetBehavior();
@@ -140,7 +140,7 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
     if (name.empty()) {
         return kQVPrimFalse;
     }
-    // 4. The target.
+    // The target.
     const uint8_t mode = operands.GetByte(kNamedCallModeAt);
     cQVObject* const stackObject = FindObjectByID(frame.GetStackObjectId());
     cIQVBehavior* behavior = nullptr;
@@ -161,14 +161,14 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
     } else {
         QVThrowBehaviorError(44);
     }
-    // 5. The tree.
+    // The tree.
     const int16_t treeId = behavior ? behavior->FindTreeIdByName(name.c_str(), (flags & kNamedCallFindOptionA) != 0,
                                                                  (flags & kNamedCallFindOptionB) != 0)
                                     : 0;
     if (treeId == 0) {
         return kQVPrimFalse;
     }
-    // 6. The arguments, in a full block so that a tree with more arguments
+    // The arguments, in a full block so that a tree with more arguments
     // reads zeros.
     tNamedCallArgs args{};
     if (flags & kNamedCallCallerArgs) {
@@ -184,7 +184,7 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
                              nullptr, nullptr, nullptr, false, 0);
         }
     }
-    // 7. Run at once.
+    // Run at once.
     if (mode <= 1) {
         cQVObject& target = mode == 0 ? *this : *stackObject;
         return target.PushTreeFrame(behavior, stackObject->GetObjectID(), treeId, target.GetObjectID(),
@@ -192,7 +192,7 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
                    ? kQVPrimTrue
                    : kQVPrimFalse;
     }
-    // 8. Push, and come back to this node when the tree returns.
+    // Push, and come back to this node when the tree returns.
     const bool pushed = mode == 2 ? PushTreeFromObject(*stackObject, args.data(), treeId, 0, kNamedCallPushStart)
                                   : PushTree(stackObject ? *stackObject : *this, args.data(), behavior, treeId, 0,
                                              kNamedCallPushStart);
@@ -201,4 +201,49 @@ int32_t cQVObject::CallNamedTree(cQVTreeStackElem& frame, XPrimParam& operands)
     }
     frame.SetReentry(true);
     return kQVPrimContinue;
+}
+
+bool cQVObject::RunTreeByName(cIQVBehavior* behavior, int16_t stackObjectId, const char* name, const int16_t* args,
+                              int16_t runTag, uint8_t writeProtect, bool keepTemps)
+{
+    const int16_t treeId = behavior && name ? behavior->FindTreeIdByName(name, false, false) : 0;
+    if (treeId == 0) {
+        return false;
+    }
+    return RunTreeWithTemps(behavior, stackObjectId, treeId, args, runTag, writeProtect, keepTemps);
+}
+
+bool cQVObject::RunFunctionByName(const char* name, int16_t parameter, int16_t& temp0)
+{
+    tNamedCallArgs args{};
+    args[0] = parameter;
+    const bool result = RunTreeByName(GetTreeSource(), 0, name, args.data(), 0, 0, false);
+    temp0 = GetTemp(0);
+    return result;
+}
+
+bool cQVObject::RunPrivateTree(uint16_t treeId, const std::vector<int16_t>& arguments)
+{
+    tNamedCallArgs args{};
+    const size_t count = std::min<size_t>(arguments.size(), kNamedCallArgBlock);
+    std::copy(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(count), args.begin());
+    return RunTreeWithTemps(GetTreeSource(), 0, static_cast<int16_t>(treeId), args.data(), 0, 0, false);
+}
+
+cIQVTreeTable* cQVObject::GetTreeTable()
+{
+    if (mInteractionTable) {
+        return mInteractionTable;
+    }
+    return mSelector ? mSelector->GetTreeTable(false) : nullptr;
+}
+
+bool cQVObject::Write(cIYXOStream&)
+{
+    return false;
+}
+
+bool cQVObject::Read(cIYXIStream&)
+{
+    return false;
 }

@@ -4,10 +4,16 @@
 
 #include "QV/QVMirlD/QVObject.h"
 
+#include "QV/QVMirlD/QVBehaviorConstants.h"
 #include "QV/QVMirlD/QVBehaviorServices.h"
+#include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
+#include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVPersonServices.h"
+#include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/YXPersistResourceKey.h"
+#include "YXFrame/Dranny/Framework/YXServiceAccessors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +24,10 @@ namespace {
 constexpr uint32_t kObjectDataStringTableType = 0x53545223;
 constexpr uint32_t kObjectDataAttributeLabelInstance = 256;
 constexpr int16_t kObjectDataGlobalCount = 59;
+// The definition field that seeds the value last reported for data word 7.
+constexpr int32_t kQVDefinitionFieldReportedValue = 45;
+constexpr int32_t kObjectDataNeighborhoodFirst = 1;
+constexpr int32_t kObjectDataNeighborhoodEnd = 16;
 
 int16_t ObjectDataDefinitionField(cIMarloObjectDefinition* definition, int32_t field)
 {
@@ -89,6 +99,7 @@ cQVObject::~cQVObject()
 
 void cQVObject::ConstructData()
 {
+    mReportedData7 = ObjectDataDefinitionField(mDefinition, kQVDefinitionFieldReportedValue);
     const int32_t attributeCount =
         std::max<int32_t>(kQVObjectMinAttributeCount, ObjectDataDefinitionField(mDefinition, kQVDefinitionFieldAttributeCount));
     mAttributes.assign(static_cast<size_t>(attributeCount), 0);
@@ -125,12 +136,53 @@ void cQVObject::ReleaseAll()
         mRelationships = nullptr;
     }
     mDefinition = nullptr;
+    mExtraInterface = nullptr;
     if (mSelector && mSelectorInUse) {
         mSelector->RemoveUse();
         mSelectorInUse = false;
     }
     mSelector = nullptr;
+    mInteractionTable = nullptr;
+    mDataTables = nullptr;
+    mContainerSlots.clear();
+    mRoutingSlots.clear();
+    mTargetSlots.clear();
+    mDesigns.clear();
     Reset();
+}
+
+cIQVObjectSlot* cQVObject::GetContainerSlot(int32_t index) const
+{
+    return index >= 0 && index < GetContainerSlotCount() ? static_cast<cIQVObjectSlot*>(mContainerSlots[static_cast<size_t>(index)])
+                                                         : nullptr;
+}
+
+bool cQVObject::IsMultiTilePart()
+{
+    return FindInterface(kIID_cIMarloMTObject) != nullptr;
+}
+
+cIQVNeighbor* cQVObject::FindNeighborRecord()
+{
+    void* face = nullptr;
+    if (!QueryInterface(kIID_cIQVPerson, &face) || !face) {
+        return nullptr;
+    }
+    cIQVPerson* const person = static_cast<cIQVPerson*>(face);
+    const int16_t neighborId = person->GetNeighborID();
+    person->Release();
+    cIQVGlobals* const globals = QVFamilyGlobals();
+    const cJBAutoRefCount<cIQVNeighborManager> neighbors = YXCOM_Interface<cIYXUnknown, cIQVNeighborManager>(
+        globals ? globals->GetNeighborManager() : nullptr, kIID_cIQVNeighborManager);
+    return neighbors ? neighbors->FindNeighbor(neighborId, false) : nullptr;
+}
+
+int16_t* cQVObject::GetDefinitionArray(cIQVObjectSelector* selector, int32_t& count)
+{
+    cIMarloObjectDefinition* const definition = selector ? selector->GetObjectDefinition() : nullptr;
+    int16_t* const base = definition ? definition->GetFieldAddress(0) : nullptr;
+    count = base ? kQVDefinitionFieldCount : 0;
+    return base;
 }
 
 int32_t cQVObject::CountSemiGlobalAttributes(cIQVObjectSelector* selector)
@@ -156,7 +208,7 @@ void* cQVObject::FindInterface(uint32_t iid)
     if (iid == kIID_cQVObjectSelf) {
         return static_cast<void*>(this);
     }
-    return cMarloObject::FindInterface(iid);
+    return tQVObjectFaces::FindInterface(iid);
 }
 
 // ---- Data words, temps and attributes ------------------------------------------------------
@@ -340,7 +392,7 @@ int16_t cQVObject::ResolveValue(int16_t kind, int16_t index, cValueRef* ref, flo
     return value;
 }
 
-int16_t cQVObject::ResolveKind(int16_t kind, int16_t index, cValueRef& ref, float** valueAddress, uint8_t)
+int16_t cQVObject::ResolveKind(int16_t kind, int16_t index, cValueRef& ref, float** valueAddress, uint8_t recordAccess)
 {
     const auto requireRange = [](int32_t value, int32_t lowest, int32_t end, int16_t error) {
         if (value < lowest || value >= end) {
@@ -449,6 +501,89 @@ int16_t cQVObject::ResolveKind(int16_t kind, int16_t index, cValueRef& ref, floa
         requireRange(motive, 0, kQVMotiveCount, 26);
         return readMotive(RequireStackObject(21), motive);
     }
+    case 16:
+    case 20:
+    case 48:
+    case 49:
+        return ResolveSlotOccupant(kind, index);
+    case 19:
+    case 31: {
+        // Kind 19 checks its field first; kind 31 finds the person first and
+        // then reads the field from a temp.
+        if (kind == 19) {
+            requireRange(index, 0, kQVPersonDataCount, 33);
+        }
+        cQVObject& person = RequireStackObject(21);
+        if (!person.IsPerson()) {
+            QVThrowBehaviorError(28);
+        }
+        int32_t field = index;
+        if (kind == 31) {
+            requireRange(index, 0, kQVObjectTempCount, 2);
+            field = mTemps[index];
+            requireRange(field, 0, kQVPersonDataCount, 33);
+        }
+        int16_t* const personData = person.GetPersonDataArray();
+        return ObjectDataRead(ref, personData, personData ? kQVPersonDataCount : 0, field);
+    }
+    case 21:
+    case 51:
+        return ResolveDefinitionField(kind, index, ref);
+    case 24: {
+        cIQVGlobals* const globals = QVFamilyGlobals();
+        const cJBAutoRefCount<cIQVNeighborManager> neighbors = YXCOM_Interface<cIYXUnknown, cIQVNeighborManager>(
+            globals ? globals->GetNeighborManager() : nullptr, kIID_cIQVNeighborManager);
+        if (!neighbors) {
+            return 0;
+        }
+        return static_cast<int16_t>(neighbors->GetNeighborData(frame().GetStackObjectId(), index, nullptr));
+    }
+    case 26:
+    case 47:
+        return ResolveConstant(kind, index);
+    case 32:
+    case 38: {
+        cQVObject* const stackObject = FindStackObject();
+        cIQVNeighbor* const record = stackObject ? stackObject->FindNeighborRecord() : nullptr;
+        if (!record) {
+            QVThrowBehaviorError(55);
+        }
+        if (kind == 38) {
+            cIQVObjectDefinition* const definition = record->GetObjectDefinition();
+            int16_t field = 0;
+            if (!definition || !definition->GetDefinitionField(index, field)) {
+                QVThrowBehaviorError(35);
+            }
+            return field;
+        }
+        requireRange(index, 0, kQVPersonDataCount, 33);
+        int16_t* const personData = record->GetPersonDataArray(recordAccess != 0);
+        return ObjectDataRead(ref, personData, personData ? kQVPersonDataCount : 0, index);
+    }
+    case 34: {
+        requireRange(index, kObjectDataNeighborhoodFirst, kObjectDataNeighborhoodEnd, 60);
+        cIQVGlobals* const globals = QVFamilyGlobals();
+        const cJBAutoRefCount<cIQVNeighborhood> neighborhood = YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(
+            globals ? globals->GetNeighborhood() : nullptr, kIID_cIQVNeighborhood);
+        int16_t* const cell = neighborhood ? neighborhood->GetSettingRef(index) : nullptr;
+        ref.count = cell ? 1 : 0;
+        ref.element = cell;
+        return cell ? *cell : 0;
+    }
+    case 35: {
+        cQVObject& other = RequireStackObject(10);
+        cIQVObjectSelector* const selector = other.GetObjectSelector();
+        cIMarloObjectFunctionTable* const functions = selector ? selector->GetFunctionTable() : nullptr;
+        return functions && functions->GetTreeB(index) != 0 ? 1 : 0;
+    }
+    case 36:
+    case 37: {
+        cQVObject& owner = kind == 36 ? *this : RequireStackObject(10);
+        int32_t count = 0;
+        int16_t* const base = owner.GetDefinitionArray(owner.GetObjectSelector(), count);
+        requireRange(index, 0, count, 64);
+        return ObjectDataRead(ref, base, count, index);
+    }
     case 22:
     case 50: {
         cQVTreeStackElem& top = frame();
@@ -512,4 +647,76 @@ int16_t cQVObject::ResolveKind(int16_t kind, int16_t index, cValueRef& ref, floa
         // Kinds the person answers (12, 18, 27 to 30) and unknown kinds.
         QVThrowBehaviorError(9);
     }
+}
+
+int16_t cQVObject::ResolveSlotOccupant(int16_t kind, int16_t index)
+{
+    int32_t slot = index;
+    if (kind == 48 || kind == 49) {
+        if (index < 0 || index >= kQVObjectTempCount) {
+            QVThrowBehaviorError(2);
+        }
+        slot = mTemps[index];
+    }
+    cQVObject& owner = (kind == 20 || kind == 48) ? *this : RequireStackObject(21);
+    cIQVObjectSlot* const held = owner.GetContainerSlot(slot);
+    if (!held) {
+        QVThrowBehaviorError(27);
+    }
+    return held->GetContainedId();
+}
+
+int16_t cQVObject::ResolveDefinitionField(int16_t kind, int16_t index, cValueRef& ref)
+{
+    cQVObject& other = RequireStackObject(10);
+    cIMarloObjectDefinition* definition = other.GetDefinitionData();
+    if (kind == 51 && other.IsMultiTilePart()) {
+        // A part reads the description its kind was loaded from.
+        cIQVObjectSelector* const selector = other.GetObjectSelector();
+        cIQVObjectSelector* const source = selector ? selector->GetSourceObject() : nullptr;
+        if (source && source->GetObjectDefinition()) {
+            definition = source->GetObjectDefinition();
+        }
+    }
+    int16_t* const field = definition ? definition->GetFieldAddress(index) : nullptr;
+    if (!field) {
+        QVThrowBehaviorError(35);
+    }
+    ref.count = 1;
+    ref.element = field;
+    return *field;
+}
+
+int16_t cQVObject::ResolveConstant(int16_t kind, int16_t index)
+{
+    cIQVBehavior* const behavior = GetDepth() != 0 ? GetTopFrame()->GetBehavior() : nullptr;
+    cIMarloLanguage* const describer = behavior ? behavior->GetDescriber() : nullptr;
+    int16_t treeId = 0;
+    int32_t entry = 0;
+    bool decoded = false;
+    if (describer) {
+        const uint16_t packed = static_cast<uint16_t>(index);
+        if (kind == 26) {
+            decoded = describer->DecodeConstantRef(packed, treeId, entry);
+        } else {
+            int32_t temp = 0;
+            decoded = describer->DecodeTempConstantRef(packed, treeId, temp);
+            if (decoded && temp >= 0 && temp < kQVObjectTempCount) {
+                entry = mTemps[temp];
+            } else {
+                decoded = false;
+            }
+        }
+    }
+    cIQVBehaviorConstants* table = nullptr;
+    if (!decoded ||
+        !behavior->GetConstants(treeId, kIID_cIQVBehaviorConstants, reinterpret_cast<void**>(&table)) || !table) {
+        QVThrowBehaviorError(46);
+    }
+    const cJBAutoRefCount<cIQVBehaviorConstants> held(table);
+    table->Release();
+    if (entry < 0 || entry >= held->GetCount()) {
+        QVThrowBehaviorError(46);
+    }
+    return static_cast<int16_t>(held->GetValue(entry));
 }

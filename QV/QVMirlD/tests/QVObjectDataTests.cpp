@@ -1,10 +1,16 @@
 // The game object's data: construction from its kind's definition, object
 // arrays, operand resolution by kind, and the Expression primitive.
 
+#include "QV/QVMirlD/QVBehaviorConstants.h"
+#include "QV/QVMirlD/QVMarloLanguage.h"
+#include "QV/QVMirlD/QVNeighbor.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QV/QVMirlD/QVObject.h"
+#include "QV/QVMirlD/QVObjectFunctionTable.h"
 #include "QV/QVMirlD/QVObjectSelector.h"
 
 #include "QV/QVMirlD/tests/QVTreeMirlTestDoubles.h"
+#include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 
@@ -34,7 +40,16 @@ public:
         return found == mNamedTrees.end() ? 0 : found->second;
     }
 
+    cIMarloLanguage* GetDescriber() override { return mDescriber; }
+    bool GetConstants(int16_t id, uint32_t iid, void** out) override
+    {
+        const auto found = mConstants.find(id);
+        return found != mConstants.end() && found->second->QueryInterface(iid, out);
+    }
+
     int32_t mSemiGroup = 0;
+    cJBAutoRefCount<cIMarloLanguage> mDescriber;
+    std::map<int16_t, cJBAutoRefCount<cQVBehaviorConstants>> mConstants;
     std::map<std::string, int16_t> mNamedTrees;
     std::vector<std::string> mAskedNames;
 };
@@ -43,6 +58,7 @@ class cDataTestSelector : public cQVObjectSelector {
 public:
     cDataTestSelector() { SetObjectDefinition(mDefinition); }
     uint32_t GetGUID() override { return 0x11223344; }
+    cIQVObjectSelector* GetSourceObject() override { return mSource; }
     cIQVBehavior* GetBehavior() override { return mBehavior; }
     const char* GetName() override { return "shelf"; }
     int32_t AddUse() override { return ++mUses; }
@@ -51,8 +67,18 @@ public:
 
     cJBAutoRefCount<cMarloObjectDefinition> mDefinition{new cMarloObjectDefinition()};
     cJBAutoRefCount<cDataTestBehavior> mBehavior{new cDataTestBehavior()};
+    cJBAutoRefCount<cIQVObjectSelector> mSource;
     int mUses = 0;
     bool mKept = false;
+};
+
+class cDataTestSlot : public cJBUnknownT<cJBCountPlain, cIQVObjectSlot> {
+public:
+    explicit cDataTestSlot(int16_t contained) : mContained(contained) {}
+    int16_t GetContainedId() override { return mContained; }
+    void SetContainedId(int16_t objectId) override { mContained = objectId; }
+
+    int16_t mContained;
 };
 
 class cDataTestFolder : public cJBUnknownT<cJBCountPlain, cIQVObjectFolder> {
@@ -120,7 +146,21 @@ public:
         return cQVObject::DispatchPrimitive(frame, node, result);
     }
 
+    int16_t* GetPersonDataArray() override { return mPerson ? mPersonData : nullptr; }
+    cIQVNeighbor* FindNeighborRecord() override { return mNeighbor; }
+    void AddContainerSlot(int16_t contained) { ContainerSlots().push_back(new cDataTestSlot(contained)); }
+    void* FindInterface(uint32_t iid) override
+    {
+        if (iid == kIID_cIMarloMTObject && mMultiTilePart) {
+            return static_cast<void*>(this);
+        }
+        return cQVObject::FindInterface(iid);
+    }
+
     bool mPerson = false;
+    int16_t mPersonData[kQVPersonDataCount] = {};
+    cJBAutoRefCount<cIQVNeighbor> mNeighbor;
+    bool mMultiTilePart = false;
     float mMotives[kQVMotiveCount] = {};
     float mLight = 0.0f;
     bool mLotLevelAnswer = false;
@@ -405,6 +445,273 @@ TEST_F(QVObjectData, ResolveValueReachesTheStackObjectAndRefreshesMarkers)
     object->GetTopFrame()->SetStackObjectId(6);
     EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(15, 0, nullptr, nullptr, nullptr, false, 0); }), 21);
     EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(22, 0, nullptr, nullptr, nullptr, false, 0); }), 10);
+}
+
+TEST_F(QVObjectData, ResolveValueReadsSlotsPersonDataAndDefinitions)
+{
+    mSelector->mDefinition->SetField(12, 77);
+    mSelector->mDefinition->SetField(3, 41);
+    cJBAutoRefCount<cMarloObjectFunctionTable> functions(new cMarloObjectFunctionTable());
+    functions->GetEntry(4)->SetTreeB(4100);
+    mSelector->SetFunctionTable(functions);
+    cJBAutoRefCount<cDataTestSelector> source(new cDataTestSelector());
+    source->mDefinition->SetField(12, 88);
+    mSelector->mSource = static_cast<cIQVObjectSelector*>(static_cast<cDataTestSelector*>(source));
+
+    struct sCase {
+        const char* name;
+        int16_t kind;
+        int16_t index;
+        std::function<void(cDataTestObject& self, cDataTestObject& other)> setup;
+        int16_t error;
+        int16_t value;
+        int16_t count;
+        bool hasElement;
+    };
+    const auto person = [](cDataTestObject&, cDataTestObject& other) {
+        other.mPerson = true;
+        other.mPersonData[200] = 61;
+        other.mPersonData[3] = 62;
+    };
+    const auto noStackObject = [](cDataTestObject& self, cDataTestObject&) { self.GetTopFrame()->SetStackObjectId(9); };
+    const sCase cases[] = {
+        {"stack object's slot", 16, 1, nullptr, 0, 33, 0, false},
+        {"stack object's slot past the last", 16, 2, nullptr, 27, 0, 0, false},
+        {"stack object's slot without one", 16, 0, noStackObject, 21, 0, 0, false},
+        {"my slot", 20, 0, nullptr, 0, 7, 0, false},
+        {"my negative slot", 20, -1, nullptr, 27, 0, 0, false},
+        {"my slot by temp", 48, 2, [](cDataTestObject& self, cDataTestObject&) { self.SetTemp(2, 0); }, 0, 7, 0, false},
+        {"my slot by a temp past 7", 48, 8, nullptr, 2, 0, 0, false},
+        {"stack object's slot by temp", 49, 1, [](cDataTestObject& self, cDataTestObject&) { self.SetTemp(1, 1); }, 0,
+         33, 0, false},
+        {"slot temp checked before the stack object", 49, 9, noStackObject, 2, 0, 0, false},
+        {"person data", 19, 200, person, 0, 61, kQVPersonDataCount, true},
+        {"person data past 200 checked first", 19, 201, noStackObject, 33, 0, 0, false},
+        {"person data of a non-person", 19, 3, nullptr, 28, 0, 0, false},
+        {"person data without a stack object", 19, 3, noStackObject, 21, 0, 0, false},
+        {"person data by temp", 31, 4,
+         [&](cDataTestObject& self, cDataTestObject& other) { person(self, other), self.SetTemp(4, 3); }, 0, 62,
+         kQVPersonDataCount, true},
+        {"person data by a temp past 200", 31, 4,
+         [&](cDataTestObject& self, cDataTestObject& other) { person(self, other), self.SetTemp(4, 201); }, 33, 0, 0,
+         false},
+        {"definition field", 21, 12, nullptr, 0, 77, 1, true},
+        {"definition field 108", 21, 108, nullptr, 35, 0, 0, false},
+        {"definition field without a stack object", 21, 12, noStackObject, 10, 0, 0, false},
+        {"definition field of a single-tile object", 51, 12, nullptr, 0, 77, 1, true},
+        {"definition field of a multi-tile part", 51, 12,
+         [](cDataTestObject&, cDataTestObject& other) { other.mMultiTilePart = true; }, 0, 88, 1, true},
+        {"function with a tree", 35, 4, nullptr, 0, 1, 0, false},
+        {"function without a tree", 35, 5, nullptr, 0, 0, 0, false},
+        {"function without a stack object", 35, 4, noStackObject, 10, 0, 0, false},
+        {"my definition array", 36, 3, nullptr, 0, 41, kQVDefinitionFieldCount, true},
+        {"my definition array past its count", 36, kQVDefinitionFieldCount, nullptr, 64, 0, 0, false},
+        {"stack object's definition array", 37, 12, nullptr, 0, 77, kQVDefinitionFieldCount, true},
+    };
+    for (const sCase& row : cases) {
+        cJBAutoRefCount<cDataTestObject> object = NewObject();
+        cJBAutoRefCount<cDataTestObject> other = NewObject();
+        other->SetObjectID(5);
+        other->AddContainerSlot(0);
+        other->AddContainerSlot(33);
+        object->AddContainerSlot(7);
+        object->mOthers[5] = static_cast<cDataTestObject*>(other);
+        object->GetTopFrame()->SetStackObjectId(5);
+        if (row.setup) {
+            row.setup(*object, *other);
+        }
+        cQVObject::cValueRef ref;
+        int16_t value = 0;
+        const int16_t error =
+            DataTestThrown([&] { value = object->ResolveValue(row.kind, row.index, &ref, nullptr, nullptr, false, 0); });
+        EXPECT_EQ(error, row.error) << row.name;
+        if (row.error == 0) {
+            EXPECT_EQ(value, row.value) << row.name;
+            EXPECT_EQ(ref.count, row.count) << row.name;
+            EXPECT_EQ(ref.element != nullptr, row.hasElement) << row.name;
+        }
+    }
+    // A definition field's reference writes the definition itself.
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    object->GetTopFrame()->SetStackObjectId(1);
+    cQVObject::cValueRef ref;
+    object->ResolveValue(21, 12, &ref, nullptr, nullptr, false, 0);
+    ASSERT_NE(ref.element, nullptr);
+    *ref.element = 90;
+    EXPECT_EQ(mSelector->mDefinition->GetField16(12), 90);
+    mSelector->mSource = nullptr;
+}
+
+TEST_F(QVObjectData, ResolveValueReadsConstantsThroughTheDescriber)
+{
+    cJBAutoRefCount<cMarloLanguage> describer(new cMarloLanguage());
+    mSelector->mBehavior->mDescriber = static_cast<cIMarloLanguage*>(describer);
+    cJBAutoRefCount<cQVBehaviorConstants> constants(new cQVBehaviorConstants());
+    for (int32_t entry = 0; entry < 5; ++entry) {
+        constants->SetValue(entry, 10 + entry);
+    }
+    constants->SetValue(5, -300);
+    mSelector->mBehavior->mConstants[4097] = constants;
+    // Kind 26: scope 0 (trees from 4096), tree offset 1, entry 5; kind 47:
+    // the same tree, entry from temp 2.
+    constexpr int16_t kConstantEntry5 = (1 << 7) | 5;
+    constexpr int16_t kConstantByTemp2 = (1 << 3) | 2;
+    struct {
+        const char* name;
+        int16_t kind;
+        int16_t index;
+        int16_t temp2;
+        int16_t error;
+        int16_t value;
+    } const cases[] = {
+        {"entry", 26, kConstantEntry5, 0, 0, -300},
+        {"entry past the table", 26, (1 << 7) | 6, 0, 46, 0},
+        {"table the behaviour lacks", 26, (2 << 7) | 0, 0, 46, 0},
+        {"scope that decodes to nothing", 26, 3 << 13, 0, 46, 0},
+        {"entry from a temp", 47, kConstantByTemp2, 5, 0, -300},
+        {"negative entry from a temp", 47, kConstantByTemp2, -1, 46, 0},
+    };
+    for (const auto& row : cases) {
+        cJBAutoRefCount<cDataTestObject> object = NewObject();
+        object->SetTemp(2, row.temp2);
+        cQVObject::cValueRef ref;
+        int16_t value = 0;
+        const int16_t error =
+            DataTestThrown([&] { value = object->ResolveValue(row.kind, row.index, &ref, nullptr, nullptr, false, 0); });
+        EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_EQ(value, row.value) << row.name;
+        EXPECT_EQ(ref.element, nullptr) << row.name;
+    }
+}
+
+namespace {
+
+class cDataTestNeighborManager : public cTestNeighborManager {
+public:
+    int32_t GetNeighborData(int16_t neighborId, int16_t field, int32_t*) override
+    {
+        mAsked.emplace_back(neighborId, field);
+        return 70000 + field;
+    }
+    std::vector<std::pair<int16_t, int16_t>> mAsked;
+};
+
+} // namespace
+
+TEST_F(QVObjectData, ResolveValueAsksTheNeighbourhoodAndNeighbourRecords)
+{
+    cJBAutoRefCount<cDataTestNeighborManager> neighbors(new cDataTestNeighborManager());
+    mGame->globals->SetNeighborManager(static_cast<cIQVNeighborManager*>(neighbors));
+    cJBAutoRefCount<cQVNeighborhood> neighborhood(new cQVNeighborhood());
+    neighborhood->SetSetting(15, 23);
+    mGame->globals->SetNeighborhood(static_cast<cIQVNeighborhood*>(neighborhood));
+
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    cJBAutoRefCount<cDataTestObject> other = NewObject();
+    other->SetObjectID(5);
+    object->mOthers[5] = static_cast<cDataTestObject*>(other);
+    object->GetTopFrame()->SetStackObjectId(5);
+
+    // Kind 24: the neighbour manager's query about the stack object's id,
+    // cut to 16 bits.
+    EXPECT_EQ(object->ResolveValue(24, 3, nullptr, nullptr, nullptr, false, 0), static_cast<int16_t>(70003));
+    EXPECT_EQ(neighbors->mAsked, (std::vector<std::pair<int16_t, int16_t>>{{5, 3}}));
+
+    // Kind 34: neighbourhood data 1 to 15, written through the reference.
+    cQVObject::cValueRef ref;
+    EXPECT_EQ(object->ResolveValue(34, 15, &ref, nullptr, nullptr, true, 0), 23);
+    ASSERT_NE(ref.element, nullptr);
+    *ref.element = 24;
+    EXPECT_EQ(*neighborhood->GetSettingRef(15), 24);
+    for (const int16_t index : {int16_t(0), int16_t(16)}) {
+        EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(34, index, nullptr, nullptr, nullptr, false, 0); }), 60);
+    }
+
+    // Kinds 32 and 38: the stack object's neighbour record.
+    EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(32, 0, nullptr, nullptr, nullptr, false, 0); }), 55);
+    EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(38, 0, nullptr, nullptr, nullptr, false, 0); }), 55);
+    cJBAutoRefCount<cQVNeighbor> record(new cQVNeighbor());
+    record->SetPersonData(7, 44);
+    cJBAutoRefCount<cTestDefinition> definition(new cTestDefinition(0x600d));
+    definition->mFields[9] = 2;
+    record->SetObjectDefinition(definition);
+    other->mNeighbor = static_cast<cIQVNeighbor*>(record);
+    EXPECT_EQ(object->ResolveValue(32, 7, &ref, nullptr, nullptr, false, 1), 44);
+    EXPECT_EQ(ref.count, kQVPersonDataCount);
+    EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(32, 201, nullptr, nullptr, nullptr, false, 0); }), 33);
+    EXPECT_EQ(object->ResolveValue(38, 9, nullptr, nullptr, nullptr, false, 0), 2);
+    definition->mHasData = false;
+    EXPECT_EQ(DataTestThrown([&] { object->ResolveValue(38, 9, nullptr, nullptr, nullptr, false, 0); }), 35);
+    other->mNeighbor = nullptr;
+}
+
+TEST_F(QVObjectData, TheGameObjectAnswersItsOwnInterfacesWithItself)
+{
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    cQVObject* const self = object;
+    for (const uint32_t iid : {kIID_cIQVObject, kIID_cIYXSerializable, kIID_cQVObjectSelf}) {
+        void* face = nullptr;
+        const uint32_t before = object->AddRef();
+        ASSERT_TRUE(object->QueryInterface(iid, &face)) << std::hex << iid;
+        EXPECT_EQ(object->Release(), before) << "one reference added";
+        object->Release();
+        cQVObject* const back = iid == kIID_cIQVObject ? static_cast<cQVObject*>(static_cast<cIQVObject*>(face))
+                                : iid == kIID_cIYXSerializable
+                                    ? static_cast<cQVObject*>(static_cast<cIYXSerializable*>(face))
+                                    : static_cast<cQVObject*>(face);
+        EXPECT_EQ(back, self) << std::hex << iid;
+    }
+    // Other ids go to the behaviour object.
+    void* face = nullptr;
+    ASSERT_TRUE(object->QueryInterface(kIID_cIMarloObject, &face));
+    EXPECT_EQ(static_cast<cIMarloObject*>(face)->GetBehaviorObject(), static_cast<cMarloObject*>(self));
+    static_cast<cIMarloObject*>(face)->Release();
+
+    // Through the game object interface the object is the same object.
+    cIQVObject* const game = self;
+    game->SetObjectData(41, 6);
+    EXPECT_EQ(object->GetObjectData(41), 6);
+    EXPECT_EQ(game->GetObjectID(), 1);
+    EXPECT_EQ(static_cast<cIYXSerializable*>(self)->GetClassID(), kQVObjectSaveClassID);
+    cByteOStream out;
+    EXPECT_FALSE(static_cast<cIYXSerializable*>(self)->Write(out));
+}
+
+TEST_F(QVObjectData, FieldsStartAsTheObjectModuleExpects)
+{
+    mSelector->mDefinition->SetField(45, 12);
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    EXPECT_EQ(object->GetPersistInt(), -1);
+    EXPECT_EQ(object->GetLevel(), 1);
+    EXPECT_TRUE(object->IsRunnable());
+    int32_t pending = 5;
+    EXPECT_FALSE(object->GetPendingValue(pending));
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(object->GetContainerSlotCount(), 0);
+    EXPECT_EQ(object->GetContainerSlot(0), nullptr);
+    EXPECT_EQ(object->GetDataTables(), nullptr);
+    object->SetRunnable(false);
+    EXPECT_FALSE(object->IsRunnable());
+}
+
+TEST_F(QVObjectData, RecordsRunNamedAndPrivateTreesAtOnce)
+{
+    // temp 0 := parameter 0 + 1.
+    mSelector->mBehavior->AddTree(kDataTestTree + 3,
+                                  {{kQVOpcodeExpression, 1, kQVNodeReturnFalse, {{5, 5}, {6, 8}, {7, 9}}},
+                                   {kQVOpcodeExpression, kQVNodeReturnTrue, kQVNodeReturnFalse,
+                                    {{2, 1}, {5, 3}, {6, 8}, {7, 7}}}},
+                                  1);
+    mSelector->mBehavior->mNamedTrees["count on"] = kDataTestTree + 3;
+    cJBAutoRefCount<cDataTestObject> object = NewObject();
+    cIQVObject* const game = static_cast<cQVObject*>(object);
+    int16_t temp0 = 0;
+    EXPECT_TRUE(game->RunFunctionByName("count on", 41, temp0));
+    EXPECT_EQ(temp0, 42);
+    EXPECT_FALSE(game->RunFunctionByName("missing", 41, temp0));
+    EXPECT_TRUE(game->RunPrivateTree(kDataTestTree + 3, {9, 8}));
+    EXPECT_EQ(object->GetTemp(0), 10);
+    EXPECT_EQ(object->GetDepth(), 1);
 }
 
 TEST_F(QVObjectData, ExpressionComputesComparesAndStores)
