@@ -22,6 +22,7 @@ class cIQVFamily;
 class cIQVNeighbor;
 class cIQVObject;
 class cIQVPerson;
+class cIQVNeighborhoodInfo;
 class cIQVGlobals;
 class cIQVObjectDefinition;
 class cIYXPersistResource;
@@ -37,6 +38,9 @@ public:
     virtual uint32_t GetNeighborhoodGroupID() = 0;
     // The family the controller calls current.
     virtual int16_t GetCurrentFamilyID() = 0;
+    // The information of the neighbourhood being played, no reference
+    // added; null when none is loaded.
+    virtual cIQVNeighborhoodInfo* GetCurrentNeighborhoodInfo() { return nullptr; }
 
 protected:
     ~cIQVLotPlayState() = default;
