@@ -12,6 +12,7 @@
 #include "QV/QVMirlD/QVLotInfo.h"
 #include "QV/QVMirlD/QVNeighborhoodGroupData.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVSeasonLookups.h"
 #include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/JBString.h"
@@ -186,7 +187,8 @@ class cQVNeighborhood
     : public cJBUnknownT<cJBCountPlain,
                          cJBFace<cIQVNeighborhood, kIID_cIYXUnknown, kIID_cIQVNeighborhood, kIID_cIYXSerializable>,
                          cJBFace<cIYXPersistResource, kIID_cIYXPersistResource>,
-                         cJBFace<cIQVDataContainer, kIID_cIQVDataContainer>, cJBFace<cIYXMessageTarget2>> {
+                         cJBFace<cIQVDataContainer, kIID_cIQVDataContainer>, cJBFace<cIYXMessageTarget2>,
+                         cJBFace<cIQVNeighborhoodSeasons, kIID_cIQVNeighborhoodSeasons>> {
 public:
     // Orders lot names ignoring case.
     struct cLessJBStringNoCase {
@@ -261,6 +263,10 @@ public:
     bool Import(cIYXUnknown*) override { return false; }
 
     bool DoMessage(cIYXMessage2* message) override;
+
+    // The season of the quadrant from the neighbourhood information; 1
+    // without one, as for a quadrant outside 0-3.
+    int32_t GetSeasonOfQuadrant(int32_t quadrant) override;
 
     // True when the lot's package exists in the lots folder of the player's
     // neighbourhood of the information.

@@ -839,6 +839,11 @@ uint32_t cQVNeighborhood::BumpCounter(uint32_t increment)
     return 1;
 }
 
+int32_t cQVNeighborhood::GetSeasonOfQuadrant(int32_t quadrant)
+{
+    return mInfo ? mInfo->GetSeasonOfQuadrant(quadrant) : 1;
+}
+
 // ---- Lot services that answer plainly -------------------------------------------------------------------
 
 bool cQVNeighborhood::GetLotValue(int32_t, int32_t& value, bool& firstFlag, bool& secondFlag, bool)

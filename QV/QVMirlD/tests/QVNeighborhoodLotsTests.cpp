@@ -406,6 +406,18 @@ TEST(NeighborhoodLots, RecordAnswersItsFacesAndSavesUnderItsKey)
     EXPECT_FALSE(container->Collect(nullptr));
     EXPECT_TRUE(container->Export(nullptr));
     EXPECT_FALSE(container->Import(nullptr));
+    // The season look-up reaches the neighbourhood information through the
+    // record.
+    const cJBAutoRefCount<cIQVNeighborhoodSeasons> seasons = YXCOM_Interface<cIYXUnknown, cIQVNeighborhoodSeasons>(
+        static_cast<cIQVNeighborhood*>(record), kIID_cIQVNeighborhoodSeasons);
+    ASSERT_TRUE(seasons);
+    EXPECT_EQ(1, seasons->GetSeasonOfQuadrant(2));
+    const cJBAutoRefCount<cQVNeighborhoodInfo> info = LotsTestInfo();
+    info->SetSeasonOfQuadrant(3, 2);
+    record->Init(info);
+    EXPECT_EQ(3, seasons->GetSeasonOfQuadrant(2));
+    record->Shutdown();
+
     cJBString name;
     EXPECT_FALSE(record->FormatLotPackageName(name, 0, nullptr));
     EXPECT_STREQ("_Lot0", name.ToChar());
