@@ -1,6 +1,7 @@
 #include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVExpenseReport.h"
 #include "QV/QVMirlD/QVGameUIHelpers.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
@@ -631,6 +632,28 @@ void cQVFamilyManager::FillMemberCounts(cIQVFamily& family, cIQVFamilyHistory::c
     }
 }
 
+void cQVFamilyManager::FillSpending(cIQVSimulatorAccounts& accounts, cIQVFamilyHistory::cFamilyStat& stat)
+{
+    cIYXCOM* const registry = YXCOM();
+    cIQVExpenseReport* made = nullptr;
+    if (!registry ||
+        !registry->GetClassObject(kCLSID_cQVExpenseReport, kIID_cIQVExpenseReport, reinterpret_cast<void**>(&made)) ||
+        !made) {
+        return;
+    }
+    const cJBAutoRefCount<cIQVExpenseReport> report(made);
+    made->Release();
+    accounts.FillExpenseReport(*report);
+    stat.mIncome = report->Get(kQVExpenseIncome);
+    stat.mBills = report->Get(kQVExpenseBills);
+    stat.mFood = report->Get(kQVExpenseFood);
+    stat.mMaintenance = report->Get(kQVExpenseMaintenance);
+    stat.mObjectsSpending = report->Get(kQVExpenseObjects);
+    stat.mMiscSpending = static_cast<int32_t>(static_cast<uint32_t>(report->Get(kQVExpenseMiscellaneous2)) +
+                                              static_cast<uint32_t>(report->Get(kQVExpenseMiscellaneous)));
+    stat.mArchitectureSpending = report->Get(kQVExpenseArchitecture);
+}
+
 void cQVFamilyManager::RecordHistory()
 {
     const cJBAutoRefCount<cIQVLotPlayState> state = HouseholdLotPlayState();
@@ -655,6 +678,9 @@ void cQVFamilyManager::RecordHistory()
     cIQVGlobals* const globals = HouseholdGlobals();
     if (const cJBAutoRefCount<cIQVSimulatorAccounts> accounts = YXCOM_Interface<cIYXUnknown, cIQVSimulatorAccounts>(
             globals ? globals->GetSimulator() : nullptr, kIID_cIQVSimulatorAccounts)) {
+        stat.mObjectsValue = accounts->GetObjectsValue();
+        stat.mArchitectureValue = accounts->GetArchitectureValue();
+        FillSpending(*accounts, stat);
         stat.mFunds = accounts->GetFunds();
     }
     stat.mFriends = static_cast<int16_t>(family->GetFriendCount());

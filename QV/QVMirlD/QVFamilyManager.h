@@ -111,6 +111,9 @@ private:
     int32_t NextCreationOrder();
     static bool IsValidFamilyID(int32_t familyId);
     static void FillMemberCounts(cIQVFamily& family, cIQVFamilyHistory::cFamilyStat& stat);
+    // Income and spending by category from an expense report the simulator
+    // fills; nothing when the report class cannot be made.
+    static void FillSpending(cIQVSimulatorAccounts& accounts, cIQVFamilyHistory::cFamilyStat& stat);
     static bool ExportInventory(int16_t familyId, cIYXPersistDBSegment& segment, uint32_t exportGroup);
     static void CopyImportedHousehold(cIQVFamily& source, cIQVFamily& local, cIQVNeighborhoodExchange* lots);
     // Replaces the local household's inventory in this neighbourhood with

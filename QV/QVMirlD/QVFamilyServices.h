@@ -23,6 +23,7 @@ class cIQVNeighbor;
 class cIQVObject;
 class cIQVPerson;
 class cIQVNeighborhoodInfo;
+class cIQVExpenseReport;
 class cIQVGlobals;
 class cIQVObjectDefinition;
 class cIYXPersistResource;
@@ -61,6 +62,12 @@ public:
     virtual void SetThirdBalance(int32_t value) = 0;
     // The live value of the current lot; asked with 1.
     virtual int32_t GetLotValue(int32_t which) = 0;
+    // The worth of the current lot's objects and of its architecture.
+    virtual int32_t GetObjectsValue() { return 0; }
+    virtual int32_t GetArchitectureValue() { return 0; }
+    // Writes the current household's spending and income by category into
+    // the report.
+    virtual void FillExpenseReport(cIQVExpenseReport& /*report*/) {}
 
 protected:
     ~cIQVSimulatorAccounts() = default;

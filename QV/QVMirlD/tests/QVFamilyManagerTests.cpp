@@ -5,6 +5,7 @@
 #include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVExpenseReport.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
@@ -85,6 +86,16 @@ public:
     bool IsRunningBehavior() override { return false; }
     void SetRunningBehavior(bool) override {}
     uint16_t NextLinkID() override { return 1; }
+    int32_t GetObjectsValue() override { return 800; }
+    int32_t GetArchitectureValue() override { return 9000; }
+    // Categories 0 to 9 hold 10, 20, ... 100; the category past them is
+    // left out of the report.
+    void FillExpenseReport(cIQVExpenseReport& report) override
+    {
+        for (int32_t category = 0; category <= kQVExpenseCategories; ++category) {
+            report.Add(category, 10 * (category + 1));
+        }
+    }
 
     int32_t mFunds = 0;
     std::map<int16_t, int16_t> mGlobals;
@@ -445,6 +456,12 @@ TEST(FamilyManager, SnapshotCountsLiveMembersAndTakesTheCheats)
     EXPECT_EQ(900, stat.mHighestAspiration);
     EXPECT_EQ(100, stat.mLowestAspiration);
     EXPECT_EQ(4321, stat.mFunds);
+    EXPECT_EQ(800, stat.mObjectsValue);
+    EXPECT_EQ(9000, stat.mArchitectureValue);
+    const std::vector<int32_t> spending = {stat.mIncome,          stat.mBills,        stat.mFood,
+                                           stat.mMaintenance,     stat.mObjectsSpending, stat.mMiscSpending,
+                                           stat.mArchitectureSpending};
+    EXPECT_EQ((std::vector<int32_t>{20, 50, 40, 60, 70, 30 + 10, 80}), spending);
     EXPECT_TRUE(stat.mAgingOn);
     EXPECT_FALSE(stat.mFreeWillOn);
     EXPECT_FALSE(stat.mOnCommunityLot);
