@@ -804,14 +804,25 @@ bool cQVFamilyManager::ExportInventory(int16_t familyId, cIYXPersistDBSegment& s
 {
     const sQVPersonLinks& links = QVPersonLinks();
     cIQVGlobals* const globals = HouseholdGlobals();
-    cIQVInventory* const found = globals && globals->GetNeighborhood() && links.findFamilyInventory
-                                     ? links.findFamilyInventory(familyId)
-                                     : nullptr;
-    if (!found) {
+    cIYXUnknown* const neighborhood = globals ? globals->GetNeighborhood() : nullptr;
+    cJBAutoRefCount<cIQVInventory> inventory;
+    if (const cJBAutoRefCount<cIQVNeighborhood> record =
+            YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(neighborhood, kIID_cIQVNeighborhood)) {
+        // Only an inventory the neighbourhood holds already is exported.
+        const cIQVNeighborhood::tInventoryMap& held = record->GetFamilyInventories();
+        const auto found = held.find(familyId);
+        if (found != held.end()) {
+            inventory = found->second;
+        }
+    } else if (neighborhood && links.findFamilyInventory) {
+        if (cIQVInventory* const found = links.findFamilyInventory(familyId)) {
+            inventory = found;
+            found->Release();
+        }
+    }
+    if (!inventory) {
         return true;
     }
-    const cJBAutoRefCount<cIQVInventory> inventory(found);
-    found->Release();
     const cYXPersistResourceKey key(kHouseholdInventoryType, exportGroup, kHouseholdInventoryInstance, 0);
     cIYXPersistDBRecord* record = nullptr;
     if (!segment.OpenRecord(key, &record, kYXPersistDBRecordWrite) || !record) {

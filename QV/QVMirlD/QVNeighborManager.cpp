@@ -1,6 +1,7 @@
 #include "QV/QVMirlD/QVNeighborManager.h"
 
 #include "QV/QVMirlD/QVFamily.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QVCommon/QVCommon/QVDataTables.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
@@ -674,6 +675,14 @@ void cQVNeighborManager::TouchInventories()
 {
     // The neighbourhood record makes a person's inventory when first asked
     // for it.
+    cIQVGlobals* const globals = QVFamilyGlobals();
+    if (const cJBAutoRefCount<cIQVNeighborhood> neighborhood = YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(
+            globals ? globals->GetNeighborhood() : nullptr, kIID_cIQVNeighborhood)) {
+        for (const auto& entry : mPersons) {
+            neighborhood->GetNeighborInventory(static_cast<int16_t>(entry.first));
+        }
+        return;
+    }
     const sQVPersonLinks& links = QVPersonLinks();
     if (!links.getNeighborInventoryTokens) {
         return;

@@ -3,6 +3,7 @@
 // person from the family tree, and the friendship walks over households.
 
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 
 #include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
 #include "QVCommon/QVCommon/QVDataTables.h"
@@ -338,6 +339,22 @@ TEST(NeighborManager, SaveDeletesEmptyDataTablesAndWritesChangedOnes)
     EXPECT_EQ(std::vector<cYXPersistResourceKey>{tablesKey(1)}, persist.mDeleted);
     EXPECT_FALSE(changed->IsDirty());
     EXPECT_EQ(nullptr, manager->FindNeighbor(3, true)->GetDataTables(false));
+}
+
+TEST(NeighborManager, EveryPersonGetsAnInventoryInTheNeighborhood)
+{
+    sTestGame& game = TestGame();
+    cLinksScope links;
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {3, 5});
+    const cJBAutoRefCount<cQVNeighborhood> neighborhood(new cQVNeighborhood());
+    game.globals->SetNeighborhood(static_cast<cIQVNeighborhood*>(neighborhood));
+    manager->TouchInventories();
+    game.globals->SetNeighborhood(nullptr);
+    std::vector<int16_t> held;
+    for (const auto& entry : neighborhood->GetNeighborInventories()) {
+        held.push_back(entry.first);
+    }
+    EXPECT_EQ((std::vector<int16_t>{3, 5}), held);
 }
 
 TEST(NeighborManager, DroppedDefinitionIsLookedUpAgain)
