@@ -1,9 +1,11 @@
 #pragma once
 
 // The record of one neighbourhood, stored as ("NGBH", group, 1, 0): its size,
-// terrain type, settings and options, and the inventories of the
+// terrain type, settings and options, the registry of its lots (each lot
+// information a resource of its own), and the inventories of the
 // neighbourhood, its lots, families and neighbours. A sub-neighbourhood
-// hands the shared inventories to its primary. The stored form starts with
+// hands the shared inventories, the lot name strings and the counter record
+// to its primary. The stored form starts with
 // the tag, the version and a reserved word; the version is also given to
 // the nested inventory readers as the stream's user data.
 
