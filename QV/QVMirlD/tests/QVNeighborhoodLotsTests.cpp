@@ -221,6 +221,8 @@ TEST(NeighborhoodLots, AddingRenamingAndRemovingLots)
     const cJBAutoRefCount<cTestGroupData> groupData(new cTestGroupData());
     record->SetGroupData(groupData);
     ASSERT_TRUE(record->Init(info));
+    PeopleMessageServer()->ProcessPostedMessages();
+    const cPeopleListening listening{kQVMsgLotAdded, kQVMsgLotRemovalDone};
 
     // Ids 1 and 2 have packages already: a lot without an id takes 3.
     record->MakePackage("Hood_Lot1");
@@ -265,7 +267,9 @@ TEST(NeighborhoodLots, AddingRenamingAndRemovingLots)
     EXPECT_EQ(nullptr, record->GetLotInventory(40));
     EXPECT_EQ(std::vector<std::string>{"inventory 40"}, groupData->mCalls);
     PeopleMessageServer()->ProcessPostedMessages();
+    EXPECT_EQ((std::vector<std::string>{"174:3", "174:4", "176:3"}), listening.mLog->mSeen);
     record->Shutdown();
+    game.state->mCurrentInfo = nullptr;
     LotsTestRemoveFolder(profile);
 }
 
@@ -391,6 +395,8 @@ TEST(NeighborhoodLots, GroupSharesCounterAndLotNamesThroughThePrimary)
 
 TEST(NeighborhoodLots, RecordAnswersItsFacesAndSavesUnderItsKey)
 {
+    // No neighbourhood is being played.
+    TestGame();
     cTestPersistSystem& persist = TestPersistSystem();
     const cJBAutoRefCount<cQVNeighborhood> record(new cQVNeighborhood());
     const cYXPersistResourceKey key(kCLSID_cQVNeighborhood, kLotsTestGroup, 1, 0);
