@@ -1,9 +1,12 @@
 #include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVExpenseReport.h"
+#include "QV/QVMirlD/QVGameUIHelpers.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -478,6 +481,10 @@ int32_t cQVFamilyManager::AddPersonToFamily(cIQVNeighbor* record, cIQVFamily* fa
         return -1;
     }
     const int32_t familyId = family->GetFamilyID();
+    if (const cJBAutoRefCount<cIQVPerson> live = GetPersonObjectOfNeighbor(record)) {
+        live->SetPersonData(kQVPersonDataFamily, static_cast<int16_t>(familyId));
+        live->SetPersonData(kHouseholdLeftData, 0);
+    }
     record->SetPersonData(kQVPersonDataFamily, static_cast<int16_t>(familyId));
     record->SetPersonData(kHouseholdLeftData, 0);
     family->SetFriendListStale(true);
@@ -501,6 +508,9 @@ int32_t cQVFamilyManager::RemovePersonFromFamily(cIQVNeighbor* record, cIQVFamil
     const int32_t guid = static_cast<int32_t>(record->GetGUID());
     if (!family->IsMember(guid)) {
         return -1;
+    }
+    if (const cJBAutoRefCount<cIQVPerson> live = GetPersonObjectOfNeighbor(record)) {
+        live->SetPersonData(kQVPersonDataFamily, 0);
     }
     record->SetPersonData(kQVPersonDataFamily, 0);
     family->RemoveMember(guid);
@@ -622,6 +632,28 @@ void cQVFamilyManager::FillMemberCounts(cIQVFamily& family, cIQVFamilyHistory::c
     }
 }
 
+void cQVFamilyManager::FillSpending(cIQVSimulatorAccounts& accounts, cIQVFamilyHistory::cFamilyStat& stat)
+{
+    cIYXCOM* const registry = YXCOM();
+    cIQVExpenseReport* made = nullptr;
+    if (!registry ||
+        !registry->GetClassObject(kCLSID_cQVExpenseReport, kIID_cIQVExpenseReport, reinterpret_cast<void**>(&made)) ||
+        !made) {
+        return;
+    }
+    const cJBAutoRefCount<cIQVExpenseReport> report(made);
+    made->Release();
+    accounts.FillExpenseReport(*report);
+    stat.mIncome = report->Get(kQVExpenseIncome);
+    stat.mBills = report->Get(kQVExpenseBills);
+    stat.mFood = report->Get(kQVExpenseFood);
+    stat.mMaintenance = report->Get(kQVExpenseMaintenance);
+    stat.mObjectsSpending = report->Get(kQVExpenseObjects);
+    stat.mMiscSpending = static_cast<int32_t>(static_cast<uint32_t>(report->Get(kQVExpenseMiscellaneous2)) +
+                                              static_cast<uint32_t>(report->Get(kQVExpenseMiscellaneous)));
+    stat.mArchitectureSpending = report->Get(kQVExpenseArchitecture);
+}
+
 void cQVFamilyManager::RecordHistory()
 {
     const cJBAutoRefCount<cIQVLotPlayState> state = HouseholdLotPlayState();
@@ -646,6 +678,9 @@ void cQVFamilyManager::RecordHistory()
     cIQVGlobals* const globals = HouseholdGlobals();
     if (const cJBAutoRefCount<cIQVSimulatorAccounts> accounts = YXCOM_Interface<cIYXUnknown, cIQVSimulatorAccounts>(
             globals ? globals->GetSimulator() : nullptr, kIID_cIQVSimulatorAccounts)) {
+        stat.mObjectsValue = accounts->GetObjectsValue();
+        stat.mArchitectureValue = accounts->GetArchitectureValue();
+        FillSpending(*accounts, stat);
         stat.mFunds = accounts->GetFunds();
     }
     stat.mFriends = static_cast<int16_t>(family->GetFriendCount());
@@ -769,14 +804,25 @@ bool cQVFamilyManager::ExportInventory(int16_t familyId, cIYXPersistDBSegment& s
 {
     const sQVPersonLinks& links = QVPersonLinks();
     cIQVGlobals* const globals = HouseholdGlobals();
-    cIQVInventory* const found = globals && globals->GetNeighborhood() && links.findFamilyInventory
-                                     ? links.findFamilyInventory(familyId)
-                                     : nullptr;
-    if (!found) {
+    cIYXUnknown* const neighborhood = globals ? globals->GetNeighborhood() : nullptr;
+    cJBAutoRefCount<cIQVInventory> inventory;
+    if (const cJBAutoRefCount<cIQVNeighborhood> record =
+            YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(neighborhood, kIID_cIQVNeighborhood)) {
+        // Only an inventory the neighbourhood holds already is exported.
+        const cIQVNeighborhood::tInventoryMap& held = record->GetFamilyInventories();
+        const auto found = held.find(familyId);
+        if (found != held.end()) {
+            inventory = found->second;
+        }
+    } else if (neighborhood && links.findFamilyInventory) {
+        if (cIQVInventory* const found = links.findFamilyInventory(familyId)) {
+            inventory = found;
+            found->Release();
+        }
+    }
+    if (!inventory) {
         return true;
     }
-    const cJBAutoRefCount<cIQVInventory> inventory(found);
-    found->Release();
     const cYXPersistResourceKey key(kHouseholdInventoryType, exportGroup, kHouseholdInventoryInstance, 0);
     cIYXPersistDBRecord* record = nullptr;
     if (!segment.OpenRecord(key, &record, kYXPersistDBRecordWrite) || !record) {
@@ -810,12 +856,27 @@ bool cQVFamilyManager::Import(cIYXUnknown* context)
     segment->Release();
     const cJBAutoRefCount<cIQVNeighborhoodExchange> lots =
         YXCOM_Interface<cIYXUnknown, cIQVNeighborhoodExchange>(context, kIID_cIQVNeighborhoodExchange);
+    void* personContext = nullptr;
+    cJBAutoRefCount<cIQVNeighborDataImportExportContext> persons;
+    if (families->QueryPersonContext(kIID_cIQVNeighborDataImportExportContext, &personContext) && personContext) {
+        persons = static_cast<cIQVNeighborDataImportExportContext*>(personContext);
+        persons->Release();
+    }
     const cJBAutoRefCount<cIQVBinCatalog> catalog = HouseholdBinCatalog();
     if (catalog) {
         catalog->RegisterSegment(segment);
     }
     cIQVPersistSystem* const persist = QVPersistSystem();
     const uint32_t importGroup = static_cast<uint32_t>(families->GetExchangeGroup());
+    cJBAutoRefCount<cIQVNeighborhood> imported;
+    void* importedRecord = nullptr;
+    if (persist &&
+        persist->GetResource(cYXPersistResourceKey(kCLSID_cQVNeighborhood, importGroup, 1, 0), kIID_cIQVNeighborhood,
+                             &importedRecord, 0, 0) &&
+        importedRecord) {
+        imported = static_cast<cIQVNeighborhood*>(importedRecord);
+        imported->Release();
+    }
     bool result = false;
     tYXPersistResourceKeyList keys;
     if (persist) {
@@ -836,10 +897,141 @@ bool cQVFamilyManager::Import(cIYXUnknown* context)
             continue;
         }
         CopyImportedHousehold(*source, *local, lots);
-        result = true;
+        result = ImportInventory(sourceId, localId, *segment, importGroup, imported, persons);
     }
     if (catalog) {
         catalog->ReleaseSegment(segment);
+    }
+    return result;
+}
+
+namespace {
+
+// Tokens whose properties hold neighbour ids of the source neighbourhood.
+constexpr uint32_t kHouseholdPersonTokenGUID1 = 0x4dd398a5;
+constexpr uint32_t kHouseholdPersonTokenGUID2 = 0xedd39930;
+
+// The inventory this neighbourhood holds for the household, reference added;
+// null without the game globals' neighbourhood.
+cJBAutoRefCount<cIQVInventory> HouseholdLocalInventory(int16_t familyId)
+{
+    cJBAutoRefCount<cIQVInventory> result;
+    cIQVGlobals* const globals = HouseholdGlobals();
+    cIYXUnknown* const neighborhood = globals ? globals->GetNeighborhood() : nullptr;
+    if (!neighborhood) {
+        return result;
+    }
+    if (const cJBAutoRefCount<cIQVNeighborhood> record =
+            YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(neighborhood, kIID_cIQVNeighborhood)) {
+        result = record->GetFamilyInventory(familyId);
+    } else if (QVPersonLinks().findFamilyInventory) {
+        if (cIQVInventory* const found = QVPersonLinks().findFamilyInventory(familyId)) {
+            result = found;
+            found->Release();
+        }
+    }
+    return result;
+}
+
+// The inventory stored beside an exported household: a u32 version (206
+// when missing) and the inventory read with that version.
+bool HouseholdReadStoredInventory(cIYXPersistDBSegment& segment, uint32_t importGroup,
+                                  cJBAutoRefCount<cIQVInventory>& out)
+{
+    const cYXPersistResourceKey key(kHouseholdInventoryType, importGroup, kHouseholdInventoryInstance, 0);
+    cIYXPersistDBRecord* record = nullptr;
+    if (!segment.HasRecord(key) || !segment.OpenRecord(key, &record, kYXPersistDBRecordRead) || !record) {
+        return false;
+    }
+    bool read = false;
+    const cJBAutoRefCount<cIYXIStream> stream = YXCOM_Interface<cIYXUnknown, cIYXIStream>(record, kIID_cIYXIStream);
+    cIYXCOM* const registry = YXCOM();
+    cIQVInventory* made = nullptr;
+    if (stream && registry &&
+        registry->GetClassObject(kCLSID_cQVInventory, kIID_cIQVInventory, reinterpret_cast<void**>(&made)) && made) {
+        out = made;
+        made->Release();
+        uint32_t version = 0;
+        if (!stream->GetUint32(version)) {
+            version = kHouseholdInventoryVersion;
+        }
+        stream->SetUserData(new cJBVariant(version));
+        read = out->Read(*stream) && !stream->HasError();
+    }
+    segment.CloseRecord(record);
+    record->Release();
+    return read;
+}
+
+bool HouseholdKnowsObject(uint32_t guid)
+{
+    return guid == 0 || FindObjectDefinitionByGUID(guid);
+}
+
+uint32_t HouseholdReplacedGUID(uint32_t guid, cIQVNeighborDataImportExportContext* persons)
+{
+    uint32_t replacement = 0;
+    return persons && persons->GetGUIDMapping(guid, replacement) ? replacement : guid;
+}
+
+} // namespace
+
+bool cQVFamilyManager::ImportInventory(int32_t sourceId, int32_t localId, cIYXPersistDBSegment& segment,
+                                       uint32_t importGroup, cIQVNeighborhood* imported,
+                                       cIQVNeighborDataImportExportContext* persons)
+{
+    const cJBAutoRefCount<cIQVInventory> local = HouseholdLocalInventory(static_cast<int16_t>(localId));
+    if (!local) {
+        return true;
+    }
+    local->ClearSingularTokens(false);
+    local->ClearCountedTokens();
+    cJBAutoRefCount<cIQVInventory> source;
+    bool result = true;
+    if (imported) {
+        const cIQVNeighborhood::tInventoryMap& held = imported->GetFamilyInventories();
+        const auto found = held.find(static_cast<int16_t>(sourceId));
+        if (found != held.end()) {
+            source = found->second;
+        }
+    }
+    if (!source) {
+        result = HouseholdReadStoredInventory(segment, importGroup, source);
+    }
+    if (!source) {
+        return result;
+    }
+    // Copies, so that the imported record keeps its own tokens.
+    for (auto position = source->SingularBegin(); position != source->SingularEnd(); ++position) {
+        if (!*position) {
+            continue;
+        }
+        const cJBAutoRefCount<cQVInventoryToken> token(new cQVInventoryToken());
+        token->CopyFrom(*position);
+        token->SetGUID(HouseholdReplacedGUID(token->GetGUID(), persons));
+        if (!HouseholdKnowsObject(token->GetGUID())) {
+            continue;
+        }
+        if (persons && (token->GetGUID() == kHouseholdPersonTokenGUID1 || token->GetGUID() == kHouseholdPersonTokenGUID2)) {
+            for (int16_t index = 0; index < token->GetPropertyCount(); ++index) {
+                int32_t mapped = 0;
+                if (persons->GetPersonMapping(token->GetProperty(index), mapped)) {
+                    token->SetProperty(index, static_cast<int16_t>(mapped));
+                }
+            }
+        }
+        local->AddSingularToken(token);
+    }
+    for (auto position = source->CountedBegin(); position != source->CountedEnd(); ++position) {
+        if (!*position) {
+            continue;
+        }
+        const cJBAutoRefCount<cQVInventoryToken> token(new cQVInventoryToken());
+        token->CopyFrom(*position);
+        token->SetGUID(HouseholdReplacedGUID(token->GetGUID(), persons));
+        if (HouseholdKnowsObject(token->GetGUID())) {
+            local->AddCountedToken(token);
+        }
     }
     return result;
 }

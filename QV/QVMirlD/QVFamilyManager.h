@@ -17,6 +17,9 @@
 #include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 
 #include <cstdint>
+
+class cIQVNeighborhood;
+class cIQVNeighborDataImportExportContext;
 #include <list>
 #include <vector>
 
@@ -108,8 +111,19 @@ private:
     int32_t NextCreationOrder();
     static bool IsValidFamilyID(int32_t familyId);
     static void FillMemberCounts(cIQVFamily& family, cIQVFamilyHistory::cFamilyStat& stat);
+    // Income and spending by category from an expense report the simulator
+    // fills; nothing when the report class cannot be made.
+    static void FillSpending(cIQVSimulatorAccounts& accounts, cIQVFamilyHistory::cFamilyStat& stat);
     static bool ExportInventory(int16_t familyId, cIYXPersistDBSegment& segment, uint32_t exportGroup);
     static void CopyImportedHousehold(cIQVFamily& source, cIQVFamily& local, cIQVNeighborhoodExchange* lots);
+    // Replaces the local household's inventory in this neighbourhood with
+    // the travelling household's: the one the imported neighbourhood record
+    // holds, else the one stored beside the household in the package. Tokens
+    // of unknown objects are left behind. False only when the stored
+    // inventory had to be read and could not be.
+    static bool ImportInventory(int32_t sourceId, int32_t localId, cIYXPersistDBSegment& segment,
+                                uint32_t importGroup, cIQVNeighborhood* imported,
+                                cIQVNeighborDataImportExportContext* persons);
 
     uint32_t mGroup = 0;
     std::vector<tFamily> mFamilies;

@@ -23,6 +23,8 @@ class cIQVFamily;
 class cIQVNeighbor;
 class cIQVObject;
 class cIQVPerson;
+class cIQVNeighborhoodInfo;
+class cIQVExpenseReport;
 class cIQVGlobals;
 class cIQVObjectDefinition;
 class cIYXPersistResource;
@@ -38,6 +40,9 @@ public:
     virtual uint32_t GetNeighborhoodGroupID() = 0;
     // The family the controller calls current.
     virtual int16_t GetCurrentFamilyID() = 0;
+    // The information of the neighbourhood being played, no reference
+    // added; null when none is loaded.
+    virtual cIQVNeighborhoodInfo* GetCurrentNeighborhoodInfo() { return nullptr; }
 
 protected:
     ~cIQVLotPlayState() = default;
@@ -58,6 +63,12 @@ public:
     virtual void SetThirdBalance(int32_t value) = 0;
     // The live value of the current lot; asked with 1.
     virtual int32_t GetLotValue(int32_t which) = 0;
+    // The worth of the current lot's objects and of its architecture.
+    virtual int32_t GetObjectsValue() { return 0; }
+    virtual int32_t GetArchitectureValue() { return 0; }
+    // Writes the current household's spending and income by category into
+    // the report.
+    virtual void FillExpenseReport(cIQVExpenseReport& /*report*/) {}
 
 protected:
     ~cIQVSimulatorAccounts() = default;

@@ -2,6 +2,7 @@
 #include "QV/QVMirlD/QVMirlModule.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVExpenseReport.h"
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyHistory.h"
 #include "QV/QVMirlD/QVFamilyManager.h"
@@ -208,6 +209,11 @@ cIYXUnknown* NewLotInfo()
     return static_cast<cIQVLotInfo*>(new cQVLotInfo());
 }
 
+cIYXUnknown* NewExpenseReport()
+{
+    return static_cast<cIQVExpenseReport*>(new cQVExpenseReport());
+}
+
 cIYXUnknown* NewNeighborhood()
 {
     return static_cast<cIQVNeighborhood*>(new cQVNeighborhood());
@@ -238,6 +244,7 @@ void QVMirlInstallModule()
     director->BindCls(kCLSID_cQVTreeProperties, NewTreeProperties);
     director->BindCls(kCLSID_cQVNeighborManager, NewNeighborManager);
     director->BindCls(kCLSID_cQVFamilyManager, NewFamilyManager);
+    director->BindCls(kCLSID_cQVExpenseReport, NewExpenseReport);
     director->BindClsWithInterface(kCLSID_cQVObjectDefinitionResource, NewObjectDefinitionResource);
     director->BindCls(kCLSID_cMarloObjectFunctionTable, NewObjectFunctionTable);
     director->BindCls(kCLSID_cMarloObjectTypeAttribute, NewObjectTypeAttribute);

@@ -1,6 +1,8 @@
 #include "QV/QVMirlD/QVNeighborManager.h"
 
 #include "QV/QVMirlD/QVFamily.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
+#include "QVCommon/QVCommon/QVDataTables.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "QVCommon/QVPersist/QVIPersistSystem.h"
 #include "YXFrame/Dranny/Framework/YXClassRegistry.h"
@@ -258,10 +260,40 @@ bool cQVNeighborManager::Save(bool all)
             result = (resource && persist->SaveResourceToSegment(resource, segment)) && result;
             record.SetDirty(false);
         }
+        // Tables never asked for are not loaded and stay as stored.
+        if (cIQVDataTables* const tables = record.GetDataTables(false)) {
+            result = SaveDataTables(*persist, *tables, *segment, entry.first) && result;
+        }
     }
     segment->Flush();
     mChanged = false;
     return result;
+}
+
+bool cQVNeighborManager::SaveDataTables(cIQVPersistSystem& persist, cIQVDataTables& tables,
+                                        cIYXPersistDBSegment& segment, int32_t neighborId)
+{
+    const cYXPersistResourceKey key(kQVNeighborDataTablesType, mKey.mGroup, static_cast<uint32_t>(neighborId),
+                                    kCLSID_cQVNeighbor);
+    if (tables.IsEmpty()) {
+        persist.DeleteResource(key);
+        return true;
+    }
+    if (!tables.IsDirty()) {
+        return true;
+    }
+    const cJBAutoRefCount<cIYXPersistResource> resource =
+        YXCOM_Interface<cIQVDataTables, cIYXPersistResource>(&tables, kIID_cIYXPersistResource);
+    if (!resource) {
+        return false;
+    }
+    resource->SetKey(key);
+    // A table that did not reach the package stays changed for the next save.
+    if (!persist.SaveResourceToSegment(resource, &segment)) {
+        return false;
+    }
+    tables.SetDirty(false);
+    return true;
 }
 
 bool cQVNeighborManager::IsDirty()
@@ -644,6 +676,14 @@ void cQVNeighborManager::TouchInventories()
 {
     // The neighbourhood record makes a person's inventory when first asked
     // for it.
+    cIQVGlobals* const globals = QVFamilyGlobals();
+    if (const cJBAutoRefCount<cIQVNeighborhood> neighborhood = YXCOM_Interface<cIYXUnknown, cIQVNeighborhood>(
+            globals ? globals->GetNeighborhood() : nullptr, kIID_cIQVNeighborhood)) {
+        for (const auto& entry : mPersons) {
+            neighborhood->GetNeighborInventory(static_cast<int16_t>(entry.first));
+        }
+        return;
+    }
     const sQVPersonLinks& links = QVPersonLinks();
     if (!links.getNeighborInventoryTokens) {
         return;

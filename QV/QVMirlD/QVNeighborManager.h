@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+
+class cIQVPersistSystem;
+class cIYXPersistDBSegment;
 #include <vector>
 
 constexpr uint32_t kCLSID_cQVNeighborManager = 0xcc2a6a34;
@@ -118,6 +121,10 @@ private:
     static void UnlinkFromFamilyTree(int16_t neighborId);
     static bool ShouldPurge(cIQVNeighbor& record);
     static cYXPersistResourceKey RecordKey(uint32_t group, int32_t neighborId);
+    // Deletes the stored tables of the neighbour when they are empty, saves
+    // them when changed; false when a save fails.
+    bool SaveDataTables(cIQVPersistSystem& persist, cIQVDataTables& tables, cIYXPersistDBSegment& segment,
+                        int32_t neighborId);
 
     int32_t mUserFileCounter = 0;
     // Kept in 1..32767.

@@ -18,9 +18,20 @@ bool NhoodReadBool32(cIYXIStream& stream, bool& out)
 
 } // namespace
 
-cQVNeighborhood::cQVNeighborhood() = default;
+cQVNeighborhood::cQVNeighborhood()
+{
+    mMessageTypes.Add(kQVMsgFamilyRemoved);
+    mMessageTypes.Add(kQVMsgLotRemoving);
+    mMessageTypes.Add(kQVMsgNeighborRemoved);
+}
 
-cQVNeighborhood::~cQVNeighborhood() = default;
+cQVNeighborhood::~cQVNeighborhood()
+{
+    // The message server must not keep delivering to a record that is gone.
+    if (mInitialised) {
+        mMessageTypes.RemoveNotifications(this, nullptr);
+    }
+}
 
 // ---- Inventories ----------------------------------------------------------------------------------------
 
@@ -68,7 +79,7 @@ cIQVInventory* cQVNeighborhood::GetOrMakeInventory(tInventoryMap& map, int16_t k
     // for none.
     cJBAutoRefCount<cIQVInventory>& entry = map[id];
     entry = MakeInventory(kind, id);
-    if (entry) {
+    if (entry && group != 0) {
         entry->SetDataGroup(group);
     }
     return entry;
@@ -76,8 +87,15 @@ cIQVInventory* cQVNeighborhood::GetOrMakeInventory(tInventoryMap& map, int16_t k
 
 cIQVInventory* cQVNeighborhood::GetLotInventory(int16_t lotId)
 {
-    if (mLotInventories.count(lotId) == 0 && lotId == 0 && mPrimary) {
-        return mPrimary->GetLotInventory(lotId);
+    if (mLotInventories.count(lotId) == 0) {
+        if (lotId == 0 && mPrimary) {
+            return mPrimary->GetLotInventory(lotId);
+        }
+        // A lot of another neighbourhood of the group is answered by the
+        // record that owns it.
+        if (lotId != 0 && mGroupData && mLotsByID.count(lotId) == 0) {
+            return mGroupData->GetLotInventory(lotId);
+        }
     }
     return GetOrMakeInventory(mLotInventories, kQVInventoryLot, lotId, mKey.mGroup);
 }
@@ -95,7 +113,8 @@ cIQVInventory* cQVNeighborhood::GetNeighborInventory(int16_t neighborId)
     if (mPrimary) {
         return mPrimary->GetNeighborInventory(neighborId);
     }
-    return GetOrMakeInventory(mNeighborInventories, kQVInventoryNeighbor, neighborId, mKey.mGroup);
+    // The inventory's objects live with the neighbour's character data.
+    return GetOrMakeInventory(mNeighborInventories, kQVInventoryNeighbor, neighborId, NeighborDataGroup(neighborId));
 }
 
 const cIQVNeighborhood::tInventoryMap& cQVNeighborhood::GetFamilyInventories()

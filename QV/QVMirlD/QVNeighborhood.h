@@ -1,29 +1,66 @@
 #pragma once
 
 // The record of one neighbourhood, stored as ("NGBH", group, 1, 0): its size,
-// terrain type, settings and options, and the inventories of the
+// terrain type, settings and options, the registry of its lots (each lot
+// information a resource of its own), and the inventories of the
 // neighbourhood, its lots, families and neighbours. A sub-neighbourhood
-// hands the shared inventories to its primary. The stored form starts with
+// hands the shared inventories, the lot name strings and the counter record
+// to its primary. The stored form starts with
 // the tag, the version and a reserved word; the version is also given to
 // the nested inventory readers as the stream's user data.
 
+#include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVLotInfo.h"
+#include "QV/QVMirlD/QVNeighborhoodGroupData.h"
 #include "QV/QVMirlD/QVNeighborhoodInfo.h"
+#include "QV/QVMirlD/QVSeasonLookups.h"
+#include "QVCommon/QVPersist/QVStringSet.h"
 #include "YXFrame/Dranny/Base/JBStream.h"
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
 #include "YXFrame/Dranny/Base/YXPersistResource.h"
+#include "YXFrame/Dranny/Messaging/YXMessage.h"
+#include "YXFrame/Dranny/Messaging/YXMessageServer.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 constexpr uint32_t kCLSID_cQVNeighborhood = 0x4e474248;
 constexpr uint32_t kIID_cIQVNeighborhood = 0x7aa51c46;
 constexpr uint32_t kQVNeighborhoodTag = 0x4e474248;
 constexpr int32_t kQVNeighborhoodVersion = 206;
 constexpr int kQVNeighborhoodSettings = 16;
+
+// Messages of the lot registry; data 1 is the lot or family or neighbour id.
+constexpr uint32_t kQVMsgFamilyRemoved = 164;
+constexpr uint32_t kQVMsgLotAdded = 174;
+constexpr uint32_t kQVMsgLotRemoving = 175;
+constexpr uint32_t kQVMsgLotRemovalDone = 176;
+constexpr uint32_t kQVMsgNeighborRemoved = 158;
+
+// The lots folder of the current neighbourhood.
+constexpr uint32_t kQVDirCurrentLots = 0x6ced477c;
+// The business record of a lot, keyed (type, group, lot id, 0).
+constexpr uint32_t kQVBusinessRecordType = 0x104f6a6e;
+// The group's counter record, keyed (type, group, 0, 0): one u32.
+constexpr uint32_t kQVCounterRecordType = 0x0fdfb4f5;
+// The lot names string set of a group, keyed ("STR#", group, 500, 1).
+constexpr uint32_t kQVLotNameStringsType = 0x53545223;
+constexpr uint32_t kQVLotNameStringsInstance = 500;
+// Neighbourhood-inventory tokens that tie a lot key (property 1) to a
+// string index (property 2) of the lot names string set.
+constexpr uint32_t kQVLotNameTokenGUID = 0xafe3c527;
+// Neighbour-inventory tokens that refer to a community lot by its id in
+// property 0.
+constexpr uint32_t kQVLotReferenceTokenGUID1 = 0x0eaa2454;
+constexpr uint32_t kQVLotReferenceTokenGUID2 = 0x2eaa244c;
+// A lot of this type is a community lot.
+constexpr uint8_t kQVCommunityLotType = 3;
+// Base lot information flag: the lot is owned by a neighbour.
+constexpr uint32_t kQVLotOwnedFlag = 0x40;
 
 class cIQVNeighborhood : public cIYXSerializable {
 public:
@@ -44,11 +81,76 @@ public:
     };
     typedef std::map<int16_t, cJBAutoRefCount<cIQVInventory>> tInventoryMap;
 
+    virtual bool Init(cIQVNeighborhoodInfo* info) = 0;
+    virtual bool Shutdown() = 0;
+    // Saves the record through the persist system, no package given.
+    virtual bool Save() = 0;
     virtual bool IsFlagBit0Set() = 0;
     virtual void SetFlagBit0() = 0;
     virtual cIQVNeighborhood* GetPrimaryNeighborhood() = 0;
     virtual void SetPrimaryNeighborhood(cIQVNeighborhood* primary) = 0;
+    virtual cIQVNeighborhoodGroupData* GetGroupData() = 0;
+    virtual void SetGroupData(cIQVNeighborhoodGroupData* groupData) = 0;
+    virtual cIQVNeighborhoodInfo* GetNeighborhoodInfo() = 0;
     virtual cIYXPersistResource* AsPersistResource() = 0;
+
+    // Lot services of the neighbourhood view and the simulation; these
+    // answer plainly here.
+    virtual void ResetLotClock(cIYXUnknown* lotObject, cIYXUnknown* clock, cIYXUnknown* objectModule) = 0;
+    virtual bool GetLotValue(int32_t lotId, int32_t& value, bool& firstFlag, bool& secondFlag, bool rules) = 0;
+    virtual void ClearFamilyMemberMarks() = 0;
+    virtual void CheckRequiredLotObjects(cIYXString* report) = 0;
+    virtual void LoadPersonFromNeighbor(cIQVPerson* person) = 0;
+    virtual void StorePersonInNeighbor(cIQVPerson* person) = 0;
+    virtual bool GetPersonDataPair(int32_t position, int32_t& index, int32_t& kind) = 0;
+    virtual int32_t GetPersonDataPairCount() = 0;
+    virtual int32_t GetLayoutHistoryFillValue() = 0;
+    virtual float GetYardScoreMultiplier() = 0;
+    virtual float GetLotSizeScoreWeight() = 0;
+    virtual float GetTileSize() = 0;
+    virtual cIQVLotInfo* FindLotOverlapping(const sQVLotRect& area) = 0;
+    virtual void FindLotsOverlapping(const sQVLotRect& area, std::vector<int32_t>& lotIds) = 0;
+    virtual void ShowRelationshipArches(cIQVFamily* family) = 0;
+    virtual void ClearLotHighlights() = 0;
+
+    // ---- The lot registry. A lot's id is its GetLotID, its name its base's
+    // name; flag 0x20 of the base marks a changed lot.
+    virtual bool LoadLots() = 0;
+    virtual void UnloadLots() = 0;
+    virtual bool SaveLots() = 0;
+    // Drops what refers to a lot that is going: community-lot references in
+    // neighbour inventories and the lot's stored record.
+    virtual bool OnLotRemoved(int32_t lotId) = 0;
+    virtual bool SaveLot(cIQVLotInfo* lot) = 0;
+    // No references added; none at the end or for an id not registered.
+    virtual cIQVLotInfo* GetFirstLotInfo() = 0;
+    virtual cIQVLotInfo* GetNextLotInfo() = 0;
+    virtual cIQVLotInfo* GetLotInfo(int32_t lotId) = 0;
+    // "*" and a decimal id finds that lot; any other name is looked up
+    // ignoring case.
+    virtual cIQVLotInfo* GetLotInfoByName(const cIYXString& name) = 0;
+    virtual bool AddLot(cIQVLotInfo* lot) = 0;
+    virtual bool RemoveLot(int32_t lotId) = 0;
+    // False when the name is used already, ignoring case.
+    virtual bool RenameLot(cIQVLotInfo* lot, const cIYXString& newName) = 0;
+    virtual int32_t AllocateLotID() = 0;
+    // "<group name>_Lot<id>" of the information, or of the current
+    // neighbourhood's when none is given; false for lot id 0.
+    virtual bool MakeLotPackageName(cIYXString& out, cIQVLotInfo* lot, cIQVNeighborhoodInfo* info) = 0;
+    virtual bool FormatLotPackageName(cIYXString& out, int32_t lotId, cIQVNeighborhoodInfo* info) = 0;
+    // Every object reference that the inventories, families and neighbours
+    // no longer need is dropped, and every lot, household and neighbour has
+    // an inventory.
+    virtual void ValidateInventories() = 0;
+    virtual void RemoveTokensOfGuid(uint32_t guid) = 0;
+    // Marks for deletion each token of the GUID whose property [index]
+    // equals the value; true when any was marked.
+    virtual bool MarkTokensReferringTo(cIQVInventory* inventory, uint32_t guid, int16_t value, int16_t index) = 0;
+    // The group's shared data; a sub-neighbourhood defers to its primary.
+    virtual cIQVStringSet* GetLotNameStrings() = 0;
+    virtual uint32_t BumpCounter(uint32_t increment) = 0;
+    virtual bool GetLotNameString(int16_t key, cIYXString& out) = 0;
+
     // The address of settings word [index]; callers pass 0 to 15.
     virtual int16_t* GetSettingRef(int32_t index) = 0;
     virtual void SetSetting(int32_t index, int16_t value) = 0;
@@ -86,8 +188,15 @@ JB_INTERFACE_ID(cIQVNeighborhood);
 class cQVNeighborhood
     : public cJBUnknownT<cJBCountPlain,
                          cJBFace<cIQVNeighborhood, kIID_cIYXUnknown, kIID_cIQVNeighborhood, kIID_cIYXSerializable>,
-                         cJBFace<cIYXPersistResource, kIID_cIYXPersistResource>> {
+                         cJBFace<cIYXPersistResource, kIID_cIYXPersistResource>,
+                         cJBFace<cIQVDataContainer, kIID_cIQVDataContainer>, cJBFace<cIYXMessageTarget2>,
+                         cJBFace<cIQVNeighborhoodSeasons, kIID_cIQVNeighborhoodSeasons>> {
 public:
+    // Orders lot names ignoring case.
+    struct cLessJBStringNoCase {
+        bool operator()(const std::string& left, const std::string& right) const;
+    };
+
     cQVNeighborhood();
     ~cQVNeighborhood() override;
 
@@ -98,11 +207,74 @@ public:
     bool Read(cIYXIStream& stream) override;
     uint32_t GetClassID() override { return kCLSID_cQVNeighborhood; }
 
+    bool Init(cIQVNeighborhoodInfo* info) override;
+    bool Shutdown() override;
+    bool Save() override;
     bool IsFlagBit0Set() override { return (mFlags & 1u) != 0; }
     void SetFlagBit0() override { mFlags |= 1u; }
     cIQVNeighborhood* GetPrimaryNeighborhood() override { return mPrimary; }
     void SetPrimaryNeighborhood(cIQVNeighborhood* primary) override { mPrimary = primary; }
+    cIQVNeighborhoodGroupData* GetGroupData() override { return mGroupData; }
+    void SetGroupData(cIQVNeighborhoodGroupData* groupData) override { mGroupData = groupData; }
+    cIQVNeighborhoodInfo* GetNeighborhoodInfo() override { return mInfo; }
     cIYXPersistResource* AsPersistResource() override { return this; }
+
+    void ResetLotClock(cIYXUnknown*, cIYXUnknown*, cIYXUnknown*) override {}
+    bool GetLotValue(int32_t lotId, int32_t& value, bool& firstFlag, bool& secondFlag, bool rules) override;
+    void ClearFamilyMemberMarks() override {}
+    void CheckRequiredLotObjects(cIYXString*) override {}
+    void LoadPersonFromNeighbor(cIQVPerson*) override {}
+    void StorePersonInNeighbor(cIQVPerson*) override {}
+    bool GetPersonDataPair(int32_t position, int32_t& index, int32_t& kind) override;
+    int32_t GetPersonDataPairCount() override { return 0; }
+    int32_t GetLayoutHistoryFillValue() override { return 0; }
+    float GetYardScoreMultiplier() override { return 0.0f; }
+    float GetLotSizeScoreWeight() override { return 0.0f; }
+    float GetTileSize() override { return 0.0f; }
+    cIQVLotInfo* FindLotOverlapping(const sQVLotRect&) override { return nullptr; }
+    void FindLotsOverlapping(const sQVLotRect&, std::vector<int32_t>&) override {}
+    void ShowRelationshipArches(cIQVFamily*) override {}
+    void ClearLotHighlights() override {}
+
+    bool LoadLots() override;
+    void UnloadLots() override;
+    bool SaveLots() override;
+    bool OnLotRemoved(int32_t lotId) override;
+    bool SaveLot(cIQVLotInfo* lot) override;
+    cIQVLotInfo* GetFirstLotInfo() override;
+    cIQVLotInfo* GetNextLotInfo() override;
+    cIQVLotInfo* GetLotInfo(int32_t lotId) override;
+    cIQVLotInfo* GetLotInfoByName(const cIYXString& name) override;
+    bool AddLot(cIQVLotInfo* lot) override;
+    bool RemoveLot(int32_t lotId) override;
+    bool RenameLot(cIQVLotInfo* lot, const cIYXString& newName) override;
+    int32_t AllocateLotID() override;
+    bool MakeLotPackageName(cIYXString& out, cIQVLotInfo* lot, cIQVNeighborhoodInfo* info) override;
+    bool FormatLotPackageName(cIYXString& out, int32_t lotId, cIQVNeighborhoodInfo* info) override;
+    void ValidateInventories() override;
+    void RemoveTokensOfGuid(uint32_t guid) override;
+    bool MarkTokensReferringTo(cIQVInventory* inventory, uint32_t guid, int16_t value, int16_t index) override;
+    cIQVStringSet* GetLotNameStrings() override;
+    uint32_t BumpCounter(uint32_t increment) override;
+    bool GetLotNameString(int16_t key, cIYXString& out) override;
+
+    // The data-container face: two queries answering false and true, and
+    // an import that the exchange of neighbourhood data does not use yet.
+    bool Collect(cIYXUnknown*) override { return false; }
+    bool Export(cIYXUnknown*) override { return true; }
+    bool Import(cIYXUnknown*) override { return false; }
+
+    bool DoMessage(cIYXMessage2* message) override;
+
+    // The season of the quadrant from the neighbourhood information; 1
+    // without one, as for a quadrant outside 0-3.
+    int32_t GetSeasonOfQuadrant(int32_t quadrant) override;
+
+    // True when the lot's package exists in the lots folder of the player's
+    // neighbourhood of the information.
+    bool LotPackageExists(cIQVLotInfo* lot, cIQVNeighborhoodInfo* info);
+    bool AreLotsLoaded() const { return mLotsLoaded; }
+    int32_t GetNextLotIDValue() const { return mNextLotID; }
     int16_t* GetSettingRef(int32_t index) override { return &mSettings[index]; }
     void SetSetting(int32_t index, int16_t value) override { mSettings[index] = value; }
     cIQVInventory* GetNeighborhoodInventory() override;
@@ -144,6 +316,12 @@ public:
     void EnsureNeighborhoodInventory();
     uint32_t GetFlags() const { return mFlags; }
 
+protected:
+    // The lots folder of the neighbourhood being played.
+    virtual bool GetLotsFolder(cIYXString& out);
+    // The player's folder below the neighbourhoods folder, ending in '/'.
+    virtual bool GetProfileFolder(cIYXString& out);
+
 private:
     // An inventory of the kind and id made through the class registry; null
     // when the registry cannot make one.
@@ -151,6 +329,14 @@ private:
     cIQVInventory* GetOrMakeInventory(tInventoryMap& map, int16_t kind, int16_t id, uint32_t group);
     bool ReadInventoryMap(cIYXIStream& stream, tInventoryMap& map, int16_t kind);
     static void WriteInventoryMap(cIYXOStream& stream, const tInventoryMap& map);
+    // The group of the neighbour's character data; 0 when the neighbour or
+    // its definition is not known.
+    static uint32_t NeighborDataGroup(int16_t neighborId);
+    uint32_t InfoGroup() const;
+    // Inserts the lot into both maps; false, with neither changed, when the
+    // id or the name is taken.
+    bool RegisterLot(cIQVLotInfo* lot);
+    void ForgetLots();
 
     int16_t mSettings[kQVNeighborhoodSettings] = {};
     uint32_t mWidth = 128;
@@ -168,4 +354,22 @@ private:
     uint32_t mFlags = 1;
     uint8_t mLotsFlag = 0;
     cJBAutoRefCount<cIQVNeighborhood> mPrimary;
+
+    typedef std::map<int32_t, cJBAutoRefCount<cIQVLotInfo>> tLotsByID;
+    typedef std::map<std::string, cJBAutoRefCount<cIQVLotInfo>, cLessJBStringNoCase> tLotsByName;
+    tLotsByID mLotsByID;
+    tLotsByName mLotsByName;
+    int32_t mNextLotID = 1;
+    tLotsByID::iterator mLotCursor = mLotsByID.end();
+    // Stored lot records that LoadLots left out of the registry (package
+    // not found, name taken, record unreadable): SaveLots keeps them, so a
+    // briefly missing file or a renamed folder loses no lot.
+    std::vector<cYXPersistResourceKey> mSkippedLotKeys;
+    cJBAutoRefCount<cIQVStringSet> mLotNames;
+    std::map<int32_t, uint32_t> mLotHighlights;
+    bool mInitialised = false;
+    bool mLotsLoaded = false;
+    cJBMessageTypeSet mMessageTypes;
+    cJBAutoRefCount<cIQVNeighborhoodGroupData> mGroupData;
+    cJBAutoRefCount<cIQVNeighborhoodInfo> mInfo;
 };

@@ -5,11 +5,14 @@
 #include "QV/QVMirlD/QVFamilyManager.h"
 
 #include "QV/QVMirlD/QVDataExchangeContexts.h"
+#include "QV/QVMirlD/QVExpenseReport.h"
 #include "QV/QVMirlD/QVInventory.h"
 #include "QV/QVMirlD/QVNeighbor.h"
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 #include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
+#include "YXFrame/Dranny/Base/JBVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,16 @@ public:
     bool IsRunningBehavior() override { return false; }
     void SetRunningBehavior(bool) override {}
     uint16_t NextLinkID() override { return 1; }
+    int32_t GetObjectsValue() override { return 800; }
+    int32_t GetArchitectureValue() override { return 9000; }
+    // Categories 0 to 9 hold 10, 20, ... 100; the category past them is
+    // left out of the report.
+    void FillExpenseReport(cIQVExpenseReport& report) override
+    {
+        for (int32_t category = 0; category <= kQVExpenseCategories; ++category) {
+            report.Add(category, 10 * (category + 1));
+        }
+    }
 
     int32_t mFunds = 0;
     std::map<int16_t, int16_t> mGlobals;
@@ -368,12 +381,18 @@ TEST(FamilyManager, PersonsJoinAndLeaveWithTheirRecordsInStep)
     record->Init(9, definition);
     record->SetPersonData(67, 5);
     household->SetFriendListStale(false);
+    // The person is on the lot: the live object follows the record.
+    const cJBAutoRefCount<cTestPerson> live(new cTestPerson());
+    live->mPersonData[67] = 5;
+    links.AddLivePerson(0x222, live);
 
     EXPECT_EQ(-1, world.manager->AddPersonToFamily(nullptr, household, nullptr));
     EXPECT_EQ(0, world.manager->AddPersonToFamily(record, household, nullptr));
     EXPECT_TRUE(household->IsMember(0x222));
     EXPECT_EQ(4, record->GetPersonData(kQVPersonDataFamily));
     EXPECT_EQ(0, record->GetPersonData(67));
+    EXPECT_EQ(4, live->mPersonData[kQVPersonDataFamily]);
+    EXPECT_EQ(0, live->mPersonData[67]);
     EXPECT_TRUE(household->IsFriendListStale());
     EXPECT_EQ(1, world.housing->mRefreshes);
     EXPECT_EQ(-1, world.manager->AddPersonToFamily(record, household, nullptr));
@@ -382,6 +401,7 @@ TEST(FamilyManager, PersonsJoinAndLeaveWithTheirRecordsInStep)
     EXPECT_EQ(0, world.manager->RemovePersonFromFamily(record, nullptr));
     EXPECT_FALSE(household->IsMember(0x222));
     EXPECT_EQ(0, record->GetPersonData(kQVPersonDataFamily));
+    EXPECT_EQ(0, live->mPersonData[kQVPersonDataFamily]);
     EXPECT_EQ(-1, world.manager->RemovePersonFromFamily(record, nullptr));
     EXPECT_EQ(-1, world.manager->RemovePersonFromFamily(record, household));
     EXPECT_EQ((std::vector<std::string>{"148:4", "148:4"}), listening.mLog->mSeen);
@@ -436,6 +456,12 @@ TEST(FamilyManager, SnapshotCountsLiveMembersAndTakesTheCheats)
     EXPECT_EQ(900, stat.mHighestAspiration);
     EXPECT_EQ(100, stat.mLowestAspiration);
     EXPECT_EQ(4321, stat.mFunds);
+    EXPECT_EQ(800, stat.mObjectsValue);
+    EXPECT_EQ(9000, stat.mArchitectureValue);
+    const std::vector<int32_t> spending = {stat.mIncome,          stat.mBills,        stat.mFood,
+                                           stat.mMaintenance,     stat.mObjectsSpending, stat.mMiscSpending,
+                                           stat.mArchitectureSpending};
+    EXPECT_EQ((std::vector<int32_t>{20, 50, 40, 60, 70, 30 + 10, 80}), spending);
     EXPECT_TRUE(stat.mAgingOn);
     EXPECT_FALSE(stat.mFreeWillOn);
     EXPECT_FALSE(stat.mOnCommunityLot);
@@ -552,4 +578,75 @@ TEST(FamilyManager, ImportCopiesEachMappedHouseholdOntoTheLocalOne)
     EXPECT_TRUE(local->IsFriendListStale());
     EXPECT_TRUE(local->HasOutfit(cYXPersistResourceKey(0xacafe001, 1, 8, 0)));
     EXPECT_FALSE(local->IsMember(0x777));
+}
+
+TEST(FamilyManager, ImportBringsTheHouseholdsInventoryWithIt)
+{
+    sHouseholdsWorld world;
+    cLinksScope links;
+    WardrobeCatalog();
+    for (const uint32_t guid : {0xabc1u, 0x4dd398a5u}) {
+        links.AddDefinition(new cTestDefinition(guid));
+    }
+    ServeHousehold(4, {0x104});
+    ASSERT_TRUE(world.manager->Load(kHouseholdsGroup));
+    const cJBAutoRefCount<cQVNeighborhood> neighborhood(new cQVNeighborhood());
+    world.game.globals->SetNeighborhood(static_cast<cIQVNeighborhood*>(neighborhood));
+    cIQVInventory* const local = neighborhood->GetFamilyInventory(4);
+    ASSERT_NE(nullptr, local);
+    local->AddSingularToken(0xabc1, 0, 0);
+
+    cJBAutoRefCount<cQVFamily> source(new cQVFamily());
+    source->SetFamilyID(7);
+    const cYXPersistResourceKey sourceKey(kCLSID_cQVFamily, kExchangeGroup, 7, 0);
+    source->SetKey(sourceKey);
+    PeoplePersist().mServed[sourceKey] = static_cast<cIQVFamily*>(source);
+    const cJBAutoRefCount<cQVNeighborDataImportExportContext> persons(new cQVNeighborDataImportExportContext());
+    persons->AddPrimaryPerson(7);
+    persons->SetPersonMapping(7, 12);
+    const cJBAutoRefCount<cQVFamilyDataImportExportContext> context(new cQVFamilyDataImportExportContext());
+    context->SetExchangeGroup(static_cast<int32_t>(kExchangeGroup));
+    context->AddFamilyID(7);
+    context->SetFamilyMapping(7, 4);
+    context->SetPersonContext(static_cast<cIQVNeighborDataImportExportContext*>(persons));
+    const cJBAutoRefCount<cIYXPersistDBSegment> package = NewOpenPackage("households-inventory");
+    context->SetSegment(package);
+
+    // No inventory stored beside the household: the import fails, and the
+    // local inventory is emptied.
+    EXPECT_FALSE(world.manager->Import(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    EXPECT_EQ(0, local->GetSingularTokenCount());
+
+    // The stored inventory: neighbour ids in the person tokens are mapped.
+    const cJBAutoRefCount<cQVInventory> travelling(new cQVInventory());
+    travelling->AddSingularToken(0xabc1, 0, 0);
+    const int16_t personToken = travelling->AddSingularToken(0x4dd398a5, 0, 0);
+    travelling->GetSingularToken(personToken)->PushProperty(7);
+    travelling->GetSingularToken(personToken)->PushProperty(3);
+    travelling->AddCountedTokens(0xabc1, 2, 0, 5);
+    cByteOStream out;
+    AppendU32(out.mBytes, 206);
+    out.SetUserData(new cJBVariant(206u));
+    ASSERT_TRUE(travelling->Write(out));
+    Store(*package, cYXPersistResourceKey(0x8db8ad90, kExchangeGroup, 1, 0), out.mBytes);
+    EXPECT_TRUE(world.manager->Import(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    ASSERT_EQ(2, local->GetSingularTokenCount());
+    EXPECT_EQ(12, local->GetSingularToken(1)->GetProperty(0));
+    EXPECT_EQ(3, local->GetSingularToken(1)->GetProperty(1));
+    EXPECT_EQ(1, local->GetCountedTokenCount());
+
+    // The imported neighbourhood record's inventory comes first; tokens of
+    // objects unknown here stay behind.
+    const cJBAutoRefCount<cQVNeighborhood> importedRecord(new cQVNeighborhood());
+    cIQVInventory* const held = importedRecord->GetFamilyInventory(7);
+    held->AddSingularToken(0xabc1, 0, 0);
+    held->AddSingularToken(0xdead, 0, 0);
+    PeoplePersist().mServed[cYXPersistResourceKey(kCLSID_cQVNeighborhood, kExchangeGroup, 1, 0)] =
+        static_cast<cIQVNeighborhood*>(importedRecord);
+    EXPECT_TRUE(world.manager->Import(static_cast<cIQVFamilyDataImportExportContext*>(context)));
+    ASSERT_EQ(1, local->GetSingularTokenCount());
+    EXPECT_EQ(0xabc1u, local->GetSingularToken(0)->GetGUID());
+    EXPECT_EQ(0, local->GetCountedTokenCount());
+    EXPECT_EQ(2, held->GetSingularTokenCount());
+    world.game.globals->SetNeighborhood(nullptr);
 }

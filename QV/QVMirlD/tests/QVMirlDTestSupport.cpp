@@ -607,6 +607,7 @@ sTestGame& TestGame()
     state->mLotFamily = 0;
     state->mGroup = 0;
     state->mCurrentFamily = 0;
+    state->mCurrentInfo = nullptr;
     game->state = state;
     game->simulator = new cTestSimulator();
     game->neighbors = new cTestNeighborManager();

@@ -8,6 +8,7 @@
 #include "QV/QVMirlD/QVFamily.h"
 #include "QV/QVMirlD/QVFamilyServices.h"
 #include "QV/QVMirlD/QVInteraction.h"
+#include "QV/QVMirlD/QVNeighborhoodInfo.h"
 #include "QV/QVMirlD/QVPersonServices.h"
 #include "QV/QVMirlD/QVTreeTable.h"
 #include "QVCommon/QVCommon/QVGameServices.h"
@@ -202,12 +203,14 @@ public:
     bool GetCurrentLotFamilyID(int32_t& familyId) override;
     uint32_t GetNeighborhoodGroupID() override { return mGroup; }
     int16_t GetCurrentFamilyID() override { return mCurrentFamily; }
+    cIQVNeighborhoodInfo* GetCurrentNeighborhoodInfo() override { return mCurrentInfo; }
 
     uint32_t mState = 0;
     bool mHasLot = false;
     int32_t mLotFamily = 0;
     uint32_t mGroup = 0;
     int16_t mCurrentFamily = 0;
+    cJBAutoRefCount<cIQVNeighborhoodInfo> mCurrentInfo;
 };
 
 class cTestSimulator : public cJBUnknownT<cJBCountPlain, cIQVSimulator, cIQVSimulatorAccounts> {

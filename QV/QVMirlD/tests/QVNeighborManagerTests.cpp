@@ -3,8 +3,10 @@
 // person from the family tree, and the friendship walks over households.
 
 #include "QV/QVMirlD/QVNeighborManager.h"
+#include "QV/QVMirlD/QVNeighborhood.h"
 
 #include "QV/QVMirlD/tests/QVPeopleTestSupport.h"
+#include "QVCommon/QVCommon/QVDataTables.h"
 #include "QVCommon/QVCommon/QVGlobals.h"
 #include "YXFrame/Dranny/Framework/YXFramework.h"
 
@@ -298,6 +300,61 @@ TEST(NeighborManager, SaveWritesTheManagerAndChangedRecordsOrFailsWithoutASegmen
     persist.mSaveResult = false;
     EXPECT_FALSE(manager->Save(true));
     EXPECT_EQ(3u, persist.mSaved.size());
+}
+
+TEST(NeighborManager, SaveDeletesEmptyDataTablesAndWritesChangedOnes)
+{
+    TestGame();
+    cLinksScope links;
+    cTestPersistSystem& persist = PeoplePersist();
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {1, 2, 3});
+    manager->SetKey(cYXPersistResourceKey(kCLSID_cQVNeighborManager, kPeopleGroup, 1, 0));
+    auto tablesKey = [](uint32_t neighborId) {
+        return cYXPersistResourceKey(kQVNeighborDataTablesType, kPeopleGroup, neighborId, kCLSID_cQVNeighbor);
+    };
+    // Person 1 has loaded tables that are empty, person 2 changed ones;
+    // person 3's were never loaded.
+    const cJBAutoRefCount<cQVDataTables> empty(new cQVDataTables());
+    manager->FindNeighbor(1, true)->SetDataTables(empty);
+    const cJBAutoRefCount<cQVDataTables> changed(new cQVDataTables());
+    changed->AddTable(4, "skills");
+    cQVDataVariant key;
+    key.SetSigned(1);
+    cQVDataVariant value;
+    value.SetSigned(9);
+    changed->SetCell(4, key, value);
+    manager->FindNeighbor(2, true)->SetDataTables(changed);
+    persist.mSegment = NewOpenPackage("people-tables");
+
+    // A refused save keeps the changed tables changed.
+    persist.mSaveResult = false;
+    EXPECT_FALSE(manager->Save(false));
+    EXPECT_TRUE(changed->IsDirty());
+
+    persist.mSaveResult = true;
+    persist.mSaved.clear();
+    persist.mDeleted.clear();
+    ASSERT_TRUE(manager->Save(false));
+    EXPECT_EQ((std::vector<cYXPersistResourceKey>{manager->GetKey(), tablesKey(2)}), persist.mSaved);
+    EXPECT_EQ(std::vector<cYXPersistResourceKey>{tablesKey(1)}, persist.mDeleted);
+    EXPECT_FALSE(changed->IsDirty());
+    EXPECT_EQ(nullptr, manager->FindNeighbor(3, true)->GetDataTables(false));
+}
+
+TEST(NeighborManager, EveryPersonGetsAnInventoryInTheNeighborhood)
+{
+    sTestGame& game = TestGame();
+    cLinksScope links;
+    const cJBAutoRefCount<cQVNeighborManager> manager = LoadedPersonManager(links, {3, 5});
+    const cJBAutoRefCount<cQVNeighborhood> neighborhood(new cQVNeighborhood());
+    game.globals->SetNeighborhood(static_cast<cIQVNeighborhood*>(neighborhood));
+    manager->TouchInventories();
+    game.globals->SetNeighborhood(nullptr);
+    std::vector<int16_t> held;
+    for (const auto& entry : neighborhood->GetNeighborInventories()) {
+        held.push_back(entry.first);
+    }
+    EXPECT_EQ((std::vector<int16_t>{3, 5}), held);
 }
 
 TEST(NeighborManager, DroppedDefinitionIsLookedUpAgain)
