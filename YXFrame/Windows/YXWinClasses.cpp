@@ -2,6 +2,7 @@
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Windows/YXWin.h"
+#include "YXFrame/Windows/YXWinBMP.h"
 #include "YXFrame/Windows/YXWinCtrlMgr.h"
 #include "YXFrame/Windows/YXWinKeyAccelerator.h"
 #include "YXFrame/Windows/YXWinMgrW32.h"
@@ -12,6 +13,11 @@ namespace {
 cIYXUnknown* CreatePlainWin()
 {
     return static_cast<cIYXWin*>(new cYXWin());
+}
+
+cIYXUnknown* CreateBitmapWin()
+{
+    return static_cast<cIYXWin*>(new cYXWinBMP());
 }
 
 cIYXUnknown* CreateWinMgrW32()
@@ -44,5 +50,6 @@ bool YXBindWinClasses()
     const bool controlsBound = director->BindCls(kCLSID_cYXWinCtrlMgr, CreateWinCtrlMgr);
     const bool acceleratorBound = director->BindCls(kCLSID_cJBWinKeyAccelerator, CreateWinKeyAccelerator);
     const bool proceduresBound = QVCommonCOMDirector()->BindCls(kCLSID_cYXWinProcMgr, CreateWinProcMgr);
-    return plainBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
+    const bool bitmapBound = director->BindCls(kCLSID_cYXWinBMP, CreateBitmapWin);
+    return plainBound && bitmapBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
 }

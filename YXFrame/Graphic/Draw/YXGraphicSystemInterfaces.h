@@ -36,6 +36,9 @@ public:
 
     // The canvas, without a reference added; null when there is none.
     virtual cIYXCanvas* GetCanvas() { return nullptr; }
+    // The surface the screen is drawn into, without a reference added; null
+    // when there is none.
+    virtual cIYXBuffer* GetScreenSurface() { return nullptr; }
     // True while the platform's own cursors are shown, false while the
     // graphic system draws its cursor image itself.
     virtual bool UsesPlatformCursors() { return true; }

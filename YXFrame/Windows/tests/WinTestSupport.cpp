@@ -1,5 +1,6 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
+#include "YXFrame/Graphic/Draw/YXBuffer.h"
 #include "mac/include/Win32User.h"
 
 #include <algorithm>
@@ -87,6 +88,16 @@ void cGraphicSystemDouble::PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* gre
     *red = static_cast<uint8_t>(pixel >> 16);
     *green = static_cast<uint8_t>(pixel >> 8);
     *blue = static_cast<uint8_t>(pixel);
+}
+
+bool cGraphicSystemDouble::CreateBuffer(cIYXBuffer** out)
+{
+    if (!makeBuffers || !out) {
+        return false;
+    }
+    *out = new cYXBuffer();
+    (*out)->AddRef();
+    return true;
 }
 
 bool cGraphicSystemDouble::ShowCursor(bool show)

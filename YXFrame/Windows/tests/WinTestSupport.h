@@ -97,8 +97,10 @@ class cGraphicSystemDouble : public cJBUnknownT<cJBCountOf<cJBSystemService>, cI
 public:
     cGraphicSystemDouble();
 
-    bool CreateBuffer(cIYXBuffer**) override { return false; }
-    sYXColorType GetScreenColorType() override { return sYXColorType{0, 32}; }
+    // Plain memory buffers when makeBuffers is set.
+    bool CreateBuffer(cIYXBuffer** out) override;
+    sYXColorType GetScreenColorType() override { return screenType; }
+    cIYXBuffer* GetScreenSurface() override { return screen; }
     // Pixels are 0x00RRGGBB.
     void BuildColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
     void SplitColor(uint16_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
@@ -108,6 +110,9 @@ public:
 
     cJBAutoRefCount<cCanvasDouble> canvas;
     std::vector<bool> cursorShows;
+    bool makeBuffers = false;
+    sYXColorType screenType = {0, 32};
+    cJBAutoRefCount<cIYXBuffer> screen;
 };
 
 // A receiver of older framework messages that runs a function.
