@@ -3,6 +3,7 @@
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Windows/YXWin.h"
 #include "YXFrame/Windows/YXWinBMP.h"
+#include "YXFrame/Windows/YXWinDragAndDrop.h"
 #include "YXFrame/Windows/YXWinCtrlMgr.h"
 #include "YXFrame/Windows/YXWinKeyAccelerator.h"
 #include "YXFrame/Windows/YXWinMgrW32.h"
@@ -18,6 +19,11 @@ cIYXUnknown* CreatePlainWin()
 cIYXUnknown* CreateBitmapWin()
 {
     return static_cast<cIYXWin*>(new cYXWinBMP());
+}
+
+cIYXUnknown* CreateDragAndDropManager()
+{
+    return static_cast<cIYXWinDragAndDropManager*>(new cYXWinDragAndDropManager());
 }
 
 cIYXUnknown* CreateWinMgrW32()
@@ -51,5 +57,6 @@ bool YXBindWinClasses()
     const bool acceleratorBound = director->BindCls(kCLSID_cJBWinKeyAccelerator, CreateWinKeyAccelerator);
     const bool proceduresBound = QVCommonCOMDirector()->BindCls(kCLSID_cYXWinProcMgr, CreateWinProcMgr);
     const bool bitmapBound = director->BindCls(kCLSID_cYXWinBMP, CreateBitmapWin);
-    return plainBound && bitmapBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
+    const bool dragBound = director->BindCls(kCLSID_cYXWinDragAndDropManager, CreateDragAndDropManager);
+    return plainBound && bitmapBound && dragBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
 }
