@@ -3,6 +3,9 @@
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
 #include "YXFrame/Windows/YXWin.h"
 #include "YXFrame/Windows/YXWinBMP.h"
+#include "YXFrame/Windows/YXWinBtn.h"
+#include "YXFrame/Windows/YXWinFlatRect.h"
+#include "YXFrame/Windows/YXWinText.h"
 #include "YXFrame/Windows/YXWinDragAndDrop.h"
 #include "YXFrame/Windows/YXWinCtrlMgr.h"
 #include "YXFrame/Windows/YXWinKeyAccelerator.h"
@@ -19,6 +22,21 @@ cIYXUnknown* CreatePlainWin()
 cIYXUnknown* CreateBitmapWin()
 {
     return static_cast<cIYXWin*>(new cYXWinBMP());
+}
+
+cIYXUnknown* CreateButtonWin()
+{
+    return static_cast<cIYXWin*>(new cYXWinBtn());
+}
+
+cIYXUnknown* CreateTextWin()
+{
+    return static_cast<cIYXWin*>(new cYXWinText());
+}
+
+cIYXUnknown* CreateFlatRectWin()
+{
+    return static_cast<cIYXWin*>(new cYXWinFlatRect());
 }
 
 cIYXUnknown* CreateDragAndDropManager()
@@ -58,5 +76,8 @@ bool YXBindWinClasses()
     const bool proceduresBound = QVCommonCOMDirector()->BindCls(kCLSID_cYXWinProcMgr, CreateWinProcMgr);
     const bool bitmapBound = director->BindCls(kCLSID_cYXWinBMP, CreateBitmapWin);
     const bool dragBound = director->BindCls(kCLSID_cYXWinDragAndDropManager, CreateDragAndDropManager);
-    return plainBound && bitmapBound && dragBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
+    const bool buttonBound = director->BindCls(kCLSID_cYXWinBtn, CreateButtonWin);
+    const bool textBound = director->BindCls(kCLSID_cYXWinText, CreateTextWin);
+    const bool flatBound = director->BindCls(kCLSID_cYXWinFlatRect, CreateFlatRectWin);
+    return plainBound && bitmapBound && dragBound && buttonBound && textBound && flatBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
 }

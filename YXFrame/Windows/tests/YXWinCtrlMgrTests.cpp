@@ -1,4 +1,5 @@
 #include "YXFrame/Windows/YXWinCtrlMgr.h"
+#include "YXFrame/Windows/YXWinBMP.h"
 #include "YXFrame/Windows/YXWinProcMgr.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -175,8 +176,10 @@ TEST_F(WinCtrlMgr, ACreatorHidesTheBuiltInKindUntilItIsRemoved)
 {
     void* out = nullptr;
     EXPECT_FALSE(controls->CreateBuiltInControl(0, kIID_cIShapeDouble, &out));
-    // Without a bound class the framework cannot make the kind yet.
-    EXPECT_FALSE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIShapeDouble, &out));
+    // Without a bound class the framework's own bitmap window is made.
+    ASSERT_TRUE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIYXWinBMP, &out));
+    EXPECT_NE(nullptr, dynamic_cast<cYXWinBMP*>(static_cast<cIYXWinBMP*>(out)));
+    static_cast<cIYXWinBMP*>(out)->Release();
 
     ASSERT_TRUE(YXWinCOMDirector()->BindCls(kShapeClassId, MakeRegistryShape));
     ASSERT_TRUE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIShapeDouble, &out));
