@@ -255,21 +255,23 @@ bool cYXWinFlatRect::Draw()
     const int32_t t = client.top;
     const int32_t r = client.right;
     const int32_t b = client.bottom;
-    if (IsEdgeFlagSet(kFlatEdgeLeft)) {
-        context->SetColor(mEdgeColors[0]);
-        context->DrawLine(l, t, l, b - 1);
-    }
-    if (IsEdgeFlagSet(kFlatEdgeTop)) {
-        context->SetColor(mEdgeColors[1]);
-        context->DrawLine(l, t, r - 1, t);
-    }
-    if (IsEdgeFlagSet(kFlatEdgeRight)) {
-        context->SetColor(mEdgeColors[2]);
-        context->DrawLine(r - 1, t, r - 1, b - 1);
-    }
-    if (IsEdgeFlagSet(kFlatEdgeBottom)) {
-        context->SetColor(mEdgeColors[3]);
-        context->DrawLine(l, b - 1, r - 1, b - 1);
+    // One-pixel lines with both ends included, drawn as one-pixel fills:
+    // left (l, t)-(l, b - 1), top (l, t)-(r - 1, t), right (r - 1, t)-(r - 1,
+    // b - 1), bottom (l, b - 1)-(r - 1, b - 1).
+    const struct {
+        uint8_t flag;
+        sYXRect line;
+    } edges[4] = {
+        {kFlatEdgeLeft, {l, t, l + 1, b}},
+        {kFlatEdgeTop, {l, t, r, t + 1}},
+        {kFlatEdgeRight, {r - 1, t, r, b}},
+        {kFlatEdgeBottom, {l, b - 1, r, b}},
+    };
+    for (uint32_t index = 0; index < 4; ++index) {
+        if (IsEdgeFlagSet(edges[index].flag)) {
+            context->SetColor(mEdgeColors[index]);
+            context->FillRect(edges[index].line);
+        }
     }
     return true;
 }
