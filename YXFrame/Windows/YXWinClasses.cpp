@@ -4,6 +4,7 @@
 #include "YXFrame/Windows/YXWin.h"
 #include "YXFrame/Windows/YXWinBMP.h"
 #include "YXFrame/Windows/YXWinBtn.h"
+#include "YXFrame/Windows/YXWinDebugDisplay.h"
 #include "YXFrame/Windows/YXWinFlatRect.h"
 #include "YXFrame/Windows/YXWinText.h"
 #include "YXFrame/Windows/YXWinDragAndDrop.h"
@@ -37,6 +38,11 @@ cIYXUnknown* CreateTextWin()
 cIYXUnknown* CreateFlatRectWin()
 {
     return static_cast<cIYXWin*>(new cYXWinFlatRect());
+}
+
+cIYXUnknown* CreateDebugDisplayWin()
+{
+    return static_cast<cIYXWin*>(new cYXWinDebugDisplay());
 }
 
 cIYXUnknown* CreateDragAndDropManager()
@@ -79,5 +85,6 @@ bool YXBindWinClasses()
     const bool buttonBound = director->BindCls(kCLSID_cYXWinBtn, CreateButtonWin);
     const bool textBound = director->BindCls(kCLSID_cYXWinText, CreateTextWin);
     const bool flatBound = director->BindCls(kCLSID_cYXWinFlatRect, CreateFlatRectWin);
-    return plainBound && bitmapBound && dragBound && buttonBound && textBound && flatBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
+    const bool debugBound = director->BindCls(kCLSID_cYXWinDebugDisplay, CreateDebugDisplayWin);
+    return plainBound && bitmapBound && dragBound && buttonBound && textBound && flatBound && debugBound && managerBound && controlsBound && acceleratorBound && proceduresBound;
 }
