@@ -1,6 +1,7 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
 #include "YXFrame/Graphic/Draw/YXBuffer.h"
+#include "YXFrame/Graphic/Draw/YXDrawSystem.h"
 #include "YXFrame/Windows/YXToolTipRequest.h"
 #include "YXFrame/Windows/YXWinBtn.h"
 
@@ -237,6 +238,74 @@ TEST_F(WinButton, CaptionsAreMeasuredAndPlacedByTheirAlignment)
     EXPECT_FALSE(button->IsBtnFlagSet(kBtnFlagHasCaption));
     button->SetCaption("");
     EXPECT_FALSE(button->IsBtnFlagSet(kBtnFlagHasCaption));
+}
+
+} // namespace
+
+namespace {
+
+// A button drawn onto a 32-bit screen.
+class WinButtonDrawing : public WinButton {
+protected:
+    void SetUp() override
+    {
+        WinButton::SetUp();
+        drawSystem = new cYXDrawSystem();
+        drawSystem->AddRef();
+        scope->frameWork.AddSystemService(drawSystem);
+        drawSystem->Init();
+        scope->graphicSystem->makeBuffers = true;
+        scope->graphicSystem->screenType = sYXColorType{kYXColorTypeARGB8888, 32};
+        cIYXBuffer* screen = nullptr;
+        ASSERT_TRUE(drawSystem->CreateDrawContextBuffer(&screen, 200, 200, kYXColorTypeARGB8888));
+        scope->graphicSystem->screen = screen;
+        screen->Release();
+        manager->GetMainWin()->UpdateDrawTargetTree();
+    }
+
+    void TearDown() override
+    {
+        button = nullptr;
+        owner = nullptr;
+        manager->Shutdown();
+        scope->graphicSystem->screen = nullptr;
+        scope->frameWork.RemoveSystemService(drawSystem);
+        drawSystem->Shutdown();
+        drawSystem->Release();
+        WinButton::TearDown();
+    }
+
+    uint32_t Screen(int32_t x, int32_t y) { return scope->graphicSystem->screen->GetPixel(x, y); }
+
+    cYXDrawSystem* drawSystem = nullptr;
+};
+
+TEST_F(WinButtonDrawing, TheCurrentStateCellOrABevelIsDrawn)
+{
+    // Four 50 x 30 cells, each one colour.
+    const auto strip = MakeStrip(200, 30);
+    const uint32_t cellColours[4] = {0xff101010, 0xff202020, 0xff303030, 0xff404040};
+    for (int32_t cell = 0; cell < 4; ++cell) {
+        strip->FillRect(cellColours[cell], cell * 50, 0, cell * 50 + 50, 30, nullptr);
+    }
+    ASSERT_TRUE(button->SetStateImage(kBtnImagePush, strip, nullptr));
+    manager->GetMainWin()->DrawNow();
+    EXPECT_EQ(cellColours[1], Screen(100, 100));
+    EXPECT_EQ(cellColours[1], Screen(149, 129));
+    button->SetBtnFlag(kBtnFlagHighlighted, true);
+    manager->GetMainWin()->DrawNow();
+    EXPECT_EQ(cellColours[3], Screen(120, 110));
+
+    // Without an image: a raised bevel of the fill colour, and a pressed
+    // push button sinks.
+    button->SetBtnFlag(kBtnFlagHighlighted, false);
+    button->SetStateImage(kBtnImagePush, nullptr, nullptr);
+    manager->GetMainWin()->DrawNow();
+    EXPECT_EQ(0xfff8f8f8u, Screen(100, 100));
+    EXPECT_EQ(0xffc0c0c0u, Screen(120, 110));
+    button->SetBtnFlag(kBtnFlagPressed, true);
+    manager->GetMainWin()->DrawNow();
+    EXPECT_EQ(0xff888888u, Screen(100, 100));
 }
 
 } // namespace
