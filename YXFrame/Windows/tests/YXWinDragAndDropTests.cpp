@@ -1,5 +1,7 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
+#include "YXFrame/Graphic/Draw/YXDrawClasses.h"
+#include "YXFrame/Graphic/Draw/YXDrawSystem.h"
 #include "YXFrame/Windows/YXWinDragAndDrop.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,32 @@ TEST_F(WinDragAndDrop, ASourceCollapsedDuringTheDragKeepsTheGrabUnscaled)
     EXPECT_EQ(395, drag->GetDragWin()->GetL());
     EXPECT_EQ(295, drag->GetDragWin()->GetT());
     EXPECT_EQ(400, drag->GetDragInfo()->pointerX);
+}
+
+TEST_F(WinDragAndDrop, ASourceWithoutAPixelBufferStillGetsAPicture)
+{
+    ASSERT_TRUE(YXBindDrawClasses());
+    cYXDrawSystem* const drawSystem = new cYXDrawSystem();
+    drawSystem->AddRef();
+    scope->frameWork.AddSystemService(drawSystem);
+    drawSystem->Init();
+    scope->graphicSystem->makeBuffers = true;
+    scope->graphicSystem->screenType = sYXColorType{kYXColorTypeARGB8888, 32};
+
+    ASSERT_EQ(nullptr, source->GetPBuffer());
+    StartDragging();
+    EXPECT_NE(nullptr, source->GetPBuffer()) << "given a buffer for its picture";
+    Mouse(kWinMsgMouseMove, 120, 120);
+    ASSERT_NE(nullptr, drag->GetDragInfo()->image1);
+    EXPECT_EQ(50, drag->GetDragInfo()->image1->GetWidth());
+    EXPECT_EQ(50, drag->GetDragWin()->GetW()) << "the drag window takes the picture's size";
+    EXPECT_FALSE(source->IsFlagSet(winflag_pbuff));
+    EXPECT_EQ(nullptr, source->GetPBuffer()) << "the saved state comes back";
+
+    drag->CancelDrag();
+    scope->frameWork.RemoveSystemService(drawSystem);
+    drawSystem->Shutdown();
+    drawSystem->Release();
 }
 
 } // namespace
