@@ -54,11 +54,13 @@ inline uint32_t ConvertPixelBytes(const uint32_t* table, const uint8_t* src, uin
     return sum;
 }
 
+} // namespace
+
 // A new buffer object from the running framework's class registry, or from
 // the drawing module's director when no framework is running. The registry
 // is asked for through the framework itself: the root director's copy of it
 // outlives a framework that has gone.
-cIYXBuffer* MakeFormatChangeBuffer()
+cIYXBuffer* YXWinMakeBufferObject()
 {
     void* made = nullptr;
     cIYXFrameWork* const frameWork = YXFrameWork();
@@ -72,8 +74,6 @@ cIYXBuffer* MakeFormatChangeBuffer()
     }
     return nullptr;
 }
-
-} // namespace
 
 void GetPixelFormatMasks(PixelFormatMasks* out, uint32_t formatCode)
 {
@@ -240,7 +240,7 @@ bool ConvertBufferFormat(cIYXBuffer* buffer, uint32_t formatCode)
         }
     };
 
-    cIYXBuffer* const temporary = MakeFormatChangeBuffer();
+    cIYXBuffer* const temporary = YXWinMakeBufferObject();
     if (temporary == nullptr) {
         restoreOldKey();
         return false;

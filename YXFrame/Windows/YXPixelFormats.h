@@ -55,3 +55,8 @@ bool CopyBufferConverted(const PixelConversionTable table, cIYXBuffer* dst, cIYX
 // as they were, when the temporary copy cannot be made or filled; false
 // also when the pixels cannot be re-created or refilled.
 bool ConvertBufferFormat(cIYXBuffer* buffer, uint32_t formatCode);
+
+// A new empty buffer object (one reference for the caller) from the running
+// framework's class registry, or from the drawing module's director when
+// no framework is running; null when neither makes one.
+cIYXBuffer* YXWinMakeBufferObject();

@@ -17,12 +17,27 @@
 
 #include "YXFrame/Dranny/Base/JBString.h"
 #include "YXFrame/Dranny/Base/JBUnknownT.h"
+#include "YXFrame/Graphic/Draw/YXDrawInterfaces.h"
 #include "YXFrame/Windows/YXWinInterfaces.h"
 
 #include <cstdint>
 #include <list>
 #include <map>
 #include <vector>
+
+class cYXWinDrawRequest;
+
+// Attachment keys of the fade state: the start alpha, the start time in
+// milliseconds and the signed duration; the last marks a fading copy.
+constexpr uint32_t kYXWinFadeAlphaKey = 0xe6e998fb;
+constexpr uint32_t kYXWinFadeStartKey = 0xe6e998fc;
+constexpr uint32_t kYXWinFadeDurationKey = 0xe6e998fd;
+constexpr uint32_t kYXWinFadeCopyKey = 0xe6e998fe;
+
+// The millisecond clock the fades read. Null restores the process clock.
+typedef uint32_t (*tYXWinFadeClock)();
+void YXWinSetFadeClock(tYXWinFadeClock clock);
+uint32_t YXWinFadeNow();
 
 // The children of a window, front first, each holding one reference, and the
 // number of walks under way over this list.
@@ -156,9 +171,43 @@ public:
     void SetOwnerWin(cIYXWin* owner) override;
     cIYXWin* GetOwnerWin() override;
 
-    // ---- Drawing hooks (no drawing yet) --------------------------------------
+    // ---- Drawing ---------------------------------------------------------------
+    // Paints the window's own content with its draw context; the base class
+    // draws nothing.
     bool Draw() override;
+    // One frame of the window and its subtree.
     bool DrawNow() override;
+    // The three steps of a frame: the subtree into its surfaces, the own
+    // buffer into the parent's surface, then the delayed windows collected.
+    virtual bool DrawAll(cYXWinDrawRequest* request);
+    virtual bool DrawTree(cYXWinDrawRequest* request);
+    virtual bool BlitToParent(cYXWinDrawRequest* request);
+
+    cIYXBuffer* GetPBuffer() override;
+    cIYXBuffer* GetDrawSurface() override;
+    cIYXDrawContext* GetDrawContext() override;
+    bool CreatePBuffer(int32_t width, int32_t height) override;
+    const sYXRect* GetDrawArea() override;
+    const sYXRect* GetSurfaceRect() override;
+    void SetFillColor(const uint32_t* colour) override;
+    void SetFillColorValue(uint32_t colour) override;
+    bool GetFillColor(uint32_t* out) override;
+    uint32_t GetFillColorValue() override;
+    uint32_t GetFillColorARGB() override;
+    void SetFillColorRGB(uint8_t red, uint8_t green, uint8_t blue) override;
+    void GetFillColorRGB(uint8_t* red, uint8_t* green, uint8_t* blue) override;
+    uint32_t GetFillColorPixel() override;
+    void SetFillColorPixel(uint32_t pixel) override;
+    uint32_t RGBToPixel(uint8_t red, uint8_t green, uint8_t blue) override;
+    uint32_t ColorToPixel(uint32_t colour) override;
+    uint32_t PixelToColor(uint32_t pixel) override;
+    void SetTransparentColor(uint32_t colour) override;
+    void GetTransparentColor(uint32_t* out) override;
+    void SetFadeTimes(int32_t fadeIn, int32_t fadeOut) override;
+    void GetFadeTimes(int32_t* fadeIn, int32_t* fadeOut) override;
+    bool IsFading() override;
+    // Moves the fade on to the current time and tints the buffer with it.
+    void StepFade();
 
     void UpdateScreenArea() override;
 
@@ -238,14 +287,16 @@ protected:
     cIYXWin* AsWin() { return static_cast<cIYXWin*>(this); }
 
     // Starts a fade of the window's buffer from alpha over duration
-    // milliseconds (negative fades down, 0 sets the alpha at once). The
-    // drawing code does the fading; nothing happens yet.
+    // milliseconds (negative fades down, 0 sets the alpha at once).
     virtual void StartFade(uint32_t alpha, int32_t duration);
     // Makes the buffers of the subtree follow the window's visibility and
     // the transparency key of the window's buffer follow winflag_pbufftrans.
-    // Drawing hooks; nothing happens yet.
     virtual void UpdateSubtreeBuffers();
     virtual void UpdateBufferTransparency();
+    // Sets and clears flag bits without their side effects.
+    void SetFlagBitsQuietly(uint32_t set, uint32_t clear) { mFlags = (mFlags | set) & ~clear; }
+    // Takes a buffer another window gave up, with a reference.
+    void AdoptPBuffer(cIYXBuffer* buffer);
 
     void FinalRelease() override;
 
@@ -262,6 +313,18 @@ private:
     // The child that takes a routed mouse message, if any, gets it; *taken
     // says whether one did.
     bool RouteMouseToChildren(cYXWinMessage* message, bool* taken);
+    // Drawing helpers.
+    void ComputeSurfaceRect();
+    void EraseBuffer();
+    void ReleaseOwnBuffer();
+    bool HandBufferToFadingCopy();
+    bool IsFadingCopy();
+    bool AreAncestorsVisible();
+    void CollectDelayedWindows(cYXWinDrawRequest* request, bool* foundAny);
+    void PrepareContextForDraw(cYXWinDrawRequest* request);
+    void ApplyPendingProcRemovals();
+    bool ReadFadeState(uint32_t* alpha, uint32_t* start, int32_t* duration);
+    void SetBufferTint(uint32_t alpha);
 
     cIYXWinMgr* mWinMgr = nullptr;
     cIYXKeyboard* mKeyboard = nullptr;
@@ -281,6 +344,15 @@ private:
     std::vector<cJBAutoRefCount<cIYXWinProc>> mPendingRemovals;
     bool mDispatchingProcs = false;
     int32_t mFadeInTime = 500;
+    int32_t mFadeOutTime = 500;
+    cJBAutoRefCount<cIYXBuffer> mPBuffer;
+    cJBAutoRefCount<cIYXBuffer> mDrawSurface;
+    cJBAutoRefCount<cIYXDrawContext> mDrawContext;
+    bool mSurfaceIsWinBuffer = false;
+    sYXRect mDrawArea = {0, 0, 0, 0};
+    sYXRect mSurfaceRect = {0, 0, 0, 0};
+    uint32_t mFillColor = 0;
+    uint32_t mTransparentColor = 0xffffffff;
     uint32_t mHotKey = 0;
     int32_t mDragOriginX = 0;
     int32_t mDragOriginY = 0;

@@ -12,6 +12,9 @@
 class cIYXBuffer;
 class cIYXFont;
 class cIYXString;
+class cIYXWinBtn;
+class cIYXWinText;
+class cIYXWinBMP;
 
 constexpr uint32_t kIID_cIYXWinCtrlMgr = 0x22c2eb1f;
 constexpr uint32_t kIID_cIYXCtrlCreator = 0xa2ed067f;
@@ -71,6 +74,20 @@ public:
     virtual void SetFont(uint32_t id, cIYXFont* font) = 0;
     virtual cIYXBuffer* GetImage(uint32_t id) = 0;
     virtual void SetImage(uint32_t id, cIYXBuffer* image) = 0;
+    // Controls made with their standard look, each with one reference for
+    // the caller; null when the control cannot be made. imageRect is the
+    // part of the image that holds the state strip (null: the whole image);
+    // a null image takes the standard button image.
+    virtual cIYXWinBtn* CreateButton(int32_t imageKind, uint32_t id, const char* caption, cIYXBuffer* image,
+                                     const sYXRect* imageRect, uint32_t hotKey) = 0;
+    virtual cIYXWinBtn* CreateButtonKind2(uint32_t id, const char* caption, cIYXBuffer* image,
+                                          const sYXRect* imageRect, uint32_t hotKey) = 0;
+    virtual cIYXWinBtn* CreateButtonKind3(uint32_t id, const char* caption, cIYXBuffer* image,
+                                          const sYXRect* imageRect, uint32_t hotKey) = 0;
+    virtual cIYXWinBtn* CreateButtonKind4(uint32_t id, const char* caption, cIYXBuffer* image,
+                                          const sYXRect* imageRect, uint32_t hotKey) = 0;
+    virtual cIYXWinText* CreateText(uint32_t id, const char* caption) = 0;
+    virtual cIYXWinBMP* CreateBMP(uint32_t id, cIYXBuffer* image, bool sizeToImage) = 0;
     virtual bool AddCtrlCreator(cIYXCtrlCreator* creator) = 0;
     virtual bool RemoveCtrlCreator(cIYXCtrlCreator* creator) = 0;
     // The registered creators in order, then the built-in factory.

@@ -5,6 +5,9 @@
 #include "YXFrame/Graphic/Draw/YXBufferInterfaces.h"
 #include "YXFrame/Graphic/Draw/YXGraphicSystemInterfaces.h"
 #include "YXFrame/Graphic/Font/YXFontInterfaces.h"
+#include "YXFrame/Windows/YXWinBMP.h"
+#include "YXFrame/Windows/YXWinBtn.h"
+#include "YXFrame/Windows/YXWinText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,6 +48,31 @@ constexpr uint32_t kClassButton = 0x22ecfc47;
 constexpr uint32_t kIIDButton = 0x8810;
 constexpr uint32_t kClassTextEdit = 0x231a1c58;
 constexpr uint32_t kIIDTextEdit = 0x231a1c57;
+
+// The standard look of buttons and check buttons.
+constexpr uint32_t kCtrlMgrButtonFill = 0x28963f93;
+constexpr uint32_t kCtrlMgrButtonFont = 0x68963c54;
+constexpr uint32_t kCtrlMgrButtonImage = 0xe8963ef1;
+constexpr uint32_t kCtrlMgrCheckImage = 0xa8963ef3;
+constexpr uint32_t kCtrlMgrCheckImageToo = 0xc8963ef6;
+constexpr uint32_t kCtrlMgrCheckFont = 0xc8963c5c;
+constexpr uint32_t kCtrlMgrCheckColors[] = {0x08963fb9, 0x28963fbc, 0x08963fb7};
+
+// The framework's own control classes, made directly when the class
+// registry has none under their ids.
+cIYXUnknown* CtrlMgrMakeOwnControl(uint32_t classId)
+{
+    switch (classId) {
+    case kCLSID_cYXWinBtn:
+        return static_cast<cIYXWin*>(new cYXWinBtn());
+    case kCLSID_cYXWinText:
+        return static_cast<cIYXWin*>(new cYXWinText());
+    case kCLSID_cYXWinBMP:
+        return static_cast<cIYXWin*>(new cYXWinBMP());
+    default:
+        return nullptr;
+    }
+}
 
 constexpr sBuiltInKind kCtrlMgrBuiltInKinds[] = {
     {kYXCtrlVScrollbar, kClassScrollbar, kIIDScrollbar},
@@ -308,6 +336,11 @@ bool cYXWinCtrlMgr::CreateBuiltInControl(uint32_t kind, uint32_t iid, void** out
     if (kind == kYXCtrlTextEditSized) {
         return CreateSizedTextEdit(iid, out);
     }
+    bool handled = false;
+    const bool styled = CreateStyledBuiltIn(kind, iid, out, &handled);
+    if (handled) {
+        return styled;
+    }
     for (const sBuiltInKind& builtIn : kCtrlMgrBuiltInKinds) {
         if (builtIn.kind == kind) {
             return CreateFrameworkControl(builtIn.classId, builtIn.classIid, iid, out);
@@ -318,18 +351,145 @@ bool cYXWinCtrlMgr::CreateBuiltInControl(uint32_t kind, uint32_t iid, void** out
 
 bool cYXWinCtrlMgr::CreateFrameworkControl(uint32_t classId, uint32_t classIid, uint32_t iid, void** out)
 {
-    // The framework's own control classes join the registry as they are
-    // bound; a class nobody bound cannot be made.
     cIYXFrameWork* const frameWork = YXFrameWork();
     cIYXCOM* const registry = frameWork ? frameWork->GetCOM() : nullptr;
     void* made = nullptr;
-    if (!registry || !registry->GetClassObject(classId, classIid, &made) || !made) {
+    cIYXUnknown* control = nullptr;
+    if (registry && registry->GetClassObject(classId, classIid, &made) && made) {
+        control = static_cast<cIYXUnknown*>(made);
+    } else if (cIYXUnknown* const own = CtrlMgrMakeOwnControl(classId)) {
+        // The window classes start uncounted: the creation reference.
+        own->AddRef();
+        control = own;
+    } else {
         return false;
     }
-    cIYXUnknown* const control = static_cast<cIYXUnknown*>(made);
     const bool answered = control->QueryInterface(iid, out);
     control->Release();
     return answered;
+}
+
+bool cYXWinCtrlMgr::CreateStyledBuiltIn(uint32_t kind, uint32_t iid, void** out, bool* handled)
+{
+    cIYXUnknown* made = nullptr;
+    *handled = true;
+    switch (kind) {
+    case kYXCtrlText:
+        made = CreateText(0, "");
+        break;
+    case kYXCtrlButtonKind3:
+    case kYXCtrlButtonKind3Too:
+        made = CreateButton(kBtnImageToggle, 0, "", nullptr, nullptr, 0);
+        break;
+    case kYXCtrlButtonKind2:
+    case kYXCtrlButtonKind2Too:
+        made = CreateButton(kBtnImagePush, 0, "", nullptr, nullptr, 0);
+        break;
+    case kYXCtrlCheckButton:
+    case kYXCtrlCheckButtonToo:
+        made = CreateCheckButton(kind);
+        break;
+    default:
+        *handled = false;
+        return false;
+    }
+    if (!made) {
+        return false;
+    }
+    const bool answered = made->QueryInterface(iid, out);
+    made->Release();
+    return answered;
+}
+
+cIYXWinBtn* cYXWinCtrlMgr::CreateCheckButton(uint32_t kind)
+{
+    void* made = nullptr;
+    if (!CreateFrameworkControl(kClassButton, kIIDButton, kIID_cIYXWinBtn, &made)) {
+        return nullptr;
+    }
+    cIYXWinBtn* const button = static_cast<cIYXWinBtn*>(made);
+    cIYXBuffer* const image = GetImage(kind == kYXCtrlCheckButton ? kCtrlMgrCheckImage : kCtrlMgrCheckImageToo);
+    button->SetStateImage(kBtnImageCheck, image, nullptr);
+    cIYXFont* font = GetFont(kCtrlMgrCheckFont);
+    if (!font) {
+        font = GetFont(kYXFontDefault);
+    }
+    if (font) {
+        button->SetFont(font);
+    }
+    // Text colours of the normal, highlighted and disabled states.
+    for (uint32_t index = 0; index < 3; ++index) {
+        button->SetColorPixel(index * 2, GetColorPixel(kCtrlMgrCheckColors[index]));
+    }
+    return button;
+}
+
+cIYXWinBtn* cYXWinCtrlMgr::CreateButton(int32_t imageKind, uint32_t id, const char* caption, cIYXBuffer* image,
+                                        const sYXRect* imageRect, uint32_t hotKey)
+{
+    void* made = nullptr;
+    if (!CreateFrameworkControl(kClassButton, kIIDButton, kIID_cIYXWinBtn, &made)) {
+        return nullptr;
+    }
+    cIYXWinBtn* const button = static_cast<cIYXWinBtn*>(made);
+    cIYXWin* const window = button->GetWin();
+    window->SetID(id);
+    window->SetCaption(caption);
+    window->SetFillColorPixel(GetColorPixel(kCtrlMgrButtonFill));
+    if (cIYXFont* const font = GetFont(kCtrlMgrButtonFont)) {
+        button->SetFont(font);
+    }
+    button->SetStateImage(imageKind, image ? image : GetImage(kCtrlMgrButtonImage), imageRect);
+    window->SetHotKey(hotKey);
+    return button;
+}
+
+cIYXWinBtn* cYXWinCtrlMgr::CreateButtonKind2(uint32_t id, const char* caption, cIYXBuffer* image,
+                                             const sYXRect* imageRect, uint32_t hotKey)
+{
+    return CreateButton(kBtnImagePush, id, caption, image, imageRect, hotKey);
+}
+
+cIYXWinBtn* cYXWinCtrlMgr::CreateButtonKind3(uint32_t id, const char* caption, cIYXBuffer* image,
+                                             const sYXRect* imageRect, uint32_t hotKey)
+{
+    return CreateButton(kBtnImageToggle, id, caption, image, imageRect, hotKey);
+}
+
+cIYXWinBtn* cYXWinCtrlMgr::CreateButtonKind4(uint32_t id, const char* caption, cIYXBuffer* image,
+                                             const sYXRect* imageRect, uint32_t hotKey)
+{
+    return CreateButton(kBtnImageCheck, id, caption, image, imageRect, hotKey);
+}
+
+cIYXWinText* cYXWinCtrlMgr::CreateText(uint32_t id, const char* caption)
+{
+    void* made = nullptr;
+    if (!CreateFrameworkControl(kCLSID_cYXWinText, kIID_cIYXWinText, kIID_cIYXWinText, &made)) {
+        return nullptr;
+    }
+    cIYXWinText* const text = static_cast<cIYXWinText*>(made);
+    text->GetWin()->SetID(id);
+    text->SetText(caption);
+    if (cIYXFont* const font = GetFont(kYXFontDefault)) {
+        text->SetFont(font);
+    }
+    return text;
+}
+
+cIYXWinBMP* cYXWinCtrlMgr::CreateBMP(uint32_t id, cIYXBuffer* image, bool sizeToImage)
+{
+    void* made = nullptr;
+    if (!CreateFrameworkControl(kCLSID_cYXWinBMP, kIID_cIYXWinBMP, kIID_cIYXWinBMP, &made)) {
+        return nullptr;
+    }
+    cIYXWinBMP* const bitmap = static_cast<cIYXWinBMP*>(made);
+    bitmap->GetWin()->SetID(id);
+    bitmap->SetImage(image);
+    if (sizeToImage && image) {
+        bitmap->GetWin()->SetSize(image->GetWidth(), image->GetHeight());
+    }
+    return bitmap;
 }
 
 bool cYXWinCtrlMgr::CreateSizedTextEdit(uint32_t iid, void** out)

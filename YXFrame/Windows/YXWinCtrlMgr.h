@@ -36,6 +36,16 @@ public:
     void SetFont(uint32_t id, cIYXFont* font) override;
     cIYXBuffer* GetImage(uint32_t id) override;
     void SetImage(uint32_t id, cIYXBuffer* image) override;
+    cIYXWinBtn* CreateButton(int32_t imageKind, uint32_t id, const char* caption, cIYXBuffer* image,
+                             const sYXRect* imageRect, uint32_t hotKey) override;
+    cIYXWinBtn* CreateButtonKind2(uint32_t id, const char* caption, cIYXBuffer* image, const sYXRect* imageRect,
+                                  uint32_t hotKey) override;
+    cIYXWinBtn* CreateButtonKind3(uint32_t id, const char* caption, cIYXBuffer* image, const sYXRect* imageRect,
+                                  uint32_t hotKey) override;
+    cIYXWinBtn* CreateButtonKind4(uint32_t id, const char* caption, cIYXBuffer* image, const sYXRect* imageRect,
+                                  uint32_t hotKey) override;
+    cIYXWinText* CreateText(uint32_t id, const char* caption) override;
+    cIYXWinBMP* CreateBMP(uint32_t id, cIYXBuffer* image, bool sizeToImage) override;
     // False for a creator without the creator interface or whose Init
     // fails; a creator registered before is registered again at the end.
     bool AddCtrlCreator(cIYXCtrlCreator* creator) override;
@@ -63,6 +73,10 @@ private:
     bool CreateFrameworkControl(uint32_t classId, uint32_t classIid, uint32_t iid, void** out);
     // The text edit sized to one line of the default font.
     bool CreateSizedTextEdit(uint32_t iid, void** out);
+    // The built-in kinds that have a standard look, given it.
+    bool CreateStyledBuiltIn(uint32_t kind, uint32_t iid, void** out, bool* handled);
+    // The check button of kind, given its image, font and colours.
+    cIYXWinBtn* CreateCheckButton(uint32_t kind);
 
     bool mInitialized = false;
     cJBAutoRefCount<cIYXGraphicSystem> mGraphicSystem;

@@ -15,6 +15,7 @@ class cIYXWin;
 class cIYXWinMgr;
 class cIYXCursor;
 class cIYXBuffer;
+class cIYXDrawContext;
 class cJBString;
 
 constexpr uint32_t kIID_cIYXWin = 0x22ba0121;
@@ -368,6 +369,36 @@ public:
     virtual bool PostWinMessageArgs(cIYXWin* target, uint32_t type, uintptr_t a, uintptr_t b, uintptr_t c) = 0;
 
     virtual bool IsPixelTransparent(int32_t x, int32_t y) = 0;
+
+    // The window's own pixel buffer, the surface it draws into and that
+    // surface's draw context; none carries a reference.
+    virtual cIYXBuffer* GetPBuffer() = 0;
+    virtual cIYXBuffer* GetDrawSurface() = 0;
+    virtual cIYXDrawContext* GetDrawContext() = 0;
+    virtual bool CreatePBuffer(int32_t width, int32_t height) = 0;
+    virtual const sYXRect* GetDrawArea() = 0;
+    virtual const sYXRect* GetSurfaceRect() = 0;
+
+    // Colours are 0x00RRGGBB unless a name says otherwise.
+    virtual void SetFillColor(const uint32_t* colour) = 0;
+    virtual void SetFillColorValue(uint32_t colour) = 0;
+    virtual bool GetFillColor(uint32_t* out) = 0;
+    virtual uint32_t GetFillColorValue() = 0;
+    virtual uint32_t GetFillColorARGB() = 0;
+    virtual void SetFillColorRGB(uint8_t red, uint8_t green, uint8_t blue) = 0;
+    virtual void GetFillColorRGB(uint8_t* red, uint8_t* green, uint8_t* blue) = 0;
+    virtual uint32_t GetFillColorPixel() = 0;
+    virtual void SetFillColorPixel(uint32_t pixel) = 0;
+    virtual uint32_t RGBToPixel(uint8_t red, uint8_t green, uint8_t blue) = 0;
+    virtual uint32_t ColorToPixel(uint32_t colour) = 0;
+    // 0xFFRRGGBB.
+    virtual uint32_t PixelToColor(uint32_t pixel) = 0;
+    // 0xffffffff means no transparent colour.
+    virtual void SetTransparentColor(uint32_t colour) = 0;
+    virtual void GetTransparentColor(uint32_t* out) = 0;
+    virtual void SetFadeTimes(int32_t fadeIn, int32_t fadeOut) = 0;
+    virtual void GetFadeTimes(int32_t* fadeIn, int32_t* fadeOut) = 0;
+    virtual bool IsFading() = 0;
 
 protected:
     ~cIYXWin() = default;

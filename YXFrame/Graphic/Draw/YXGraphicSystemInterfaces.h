@@ -95,6 +95,9 @@ public:
 
     // The canvas, without a reference added; null when there is none.
     virtual cIYXCanvas* GetCanvas() { return nullptr; }
+    // The surface the screen is drawn into, without a reference added; null
+    // when there is none.
+    virtual cIYXBuffer* GetScreenSurface() { return nullptr; }
     // True while the platform's own cursors are shown, false while the
     // graphic system draws its cursor image itself.
     virtual bool UsesPlatformCursors() { return true; }
@@ -111,6 +114,14 @@ public:
     {
         (void)show;
         return false;
+    }
+    // The description of the display: three words, the first its width.
+    // A graphic system that knows nothing of the display answers zeros.
+    virtual void GetDisplayDescription(uint32_t out[3])
+    {
+        out[0] = 0;
+        out[1] = 0;
+        out[2] = 0;
     }
     // A display pixel as 8-bit components.
     virtual void PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* green, uint8_t* blue)

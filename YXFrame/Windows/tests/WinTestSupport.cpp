@@ -1,6 +1,7 @@
 #include "YXFrame/Windows/tests/WinTestSupport.h"
 
 #include "YXFrame/Dranny/Base/JBVariant.h"
+#include "YXFrame/Graphic/Draw/YXBuffer.h"
 #include "mac/include/Win32User.h"
 
 #include <algorithm>
@@ -106,6 +107,16 @@ void cGraphicSystemDouble::PixelToRGB(uint32_t pixel, uint8_t* red, uint8_t* gre
     *red = static_cast<uint8_t>(pixel >> 16);
     *green = static_cast<uint8_t>(pixel >> 8);
     *blue = static_cast<uint8_t>(pixel);
+}
+
+bool cGraphicSystemDouble::CreateBuffer(cIYXBuffer** out)
+{
+    if (!makeBuffers || !out) {
+        return false;
+    }
+    *out = new cYXBuffer();
+    (*out)->AddRef();
+    return true;
 }
 
 bool cGraphicSystemDouble::ShowCursor(bool show)
@@ -283,4 +294,89 @@ cWinFrameworkScope::~cWinFrameworkScope()
     }
     YXSetFrameWork(nullptr);
     DrainPlatformQueue();
+}
+
+uint32_t cFixedFontDouble::CountLines(const void*, uint32_t length, uint32_t width)
+{
+    const uint32_t perLine = std::max<uint32_t>(width / kCharWidth, 1);
+    return std::max<uint32_t>((length + perLine - 1) / perLine, 1);
+}
+
+void cFixedFontDouble::CalcTextRect(const void* text, uint32_t length, sYXRect& rect, bool, bool)
+{
+    const uint32_t width = static_cast<uint32_t>(std::max(rect.right - rect.left, 0));
+    const uint32_t lines = CountLines(text, length, width);
+    const int32_t perLine = std::max<int32_t>(static_cast<int32_t>(width) / kCharWidth, 1);
+    const int32_t used = lines > 1 ? perLine * kCharWidth : static_cast<int32_t>(length) * kCharWidth;
+    rect.right = rect.left + used;
+    rect.bottom = rect.top + static_cast<int32_t>(lines) * kLineHeight;
+}
+
+int32_t cFixedFontDouble::GetTextExtent(const void*, uint32_t length, sYXRect* out)
+{
+    const int32_t width = static_cast<int32_t>(length) * kCharWidth;
+    if (out) {
+        *out = {0, 0, width, kLineHeight};
+    }
+    return width;
+}
+
+int32_t cFixedFontDouble::GetTextWidth(const void*, uint32_t length)
+{
+    return static_cast<int32_t>(length) * kCharWidth;
+}
+
+bool cFixedFontDouble::DrawText(cIYXBuffer*, int32_t x, int32_t y, const void*, uint32_t, uint32_t colour, uint32_t,
+                                const sYXRect*, sYXPoint*)
+{
+    std::ostringstream text;
+    text << x << " " << y << " " << std::hex << colour;
+    draws.push_back(text.str());
+    return true;
+}
+
+bool cFixedFontDouble::DrawTextRect(cIYXBuffer*, const sYXRect& rect, const void*, uint32_t, int32_t alignment,
+                                    uint32_t colour, uint32_t, const sYXRect*, sYXPoint*)
+{
+    std::ostringstream text;
+    text << "rect " << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom << " " << alignment
+         << " " << std::hex << colour;
+    draws.push_back(text.str());
+    return true;
+}
+
+namespace {
+
+class cSoundEventDouble : public cJBUnknownT<cJBCountPlain, cISoundEventDouble> {
+public:
+    explicit cSoundEventDouble(uint32_t soundId) : mSoundId(soundId) {}
+    uint32_t GetSoundId() override { return mSoundId; }
+
+private:
+    uint32_t mSoundId;
+};
+
+} // namespace
+
+cSoundSystemDouble::cSoundSystemDouble() : cJBUnknownT(kServiceID_cYXSndSys, 1300000) {}
+
+bool cSoundSystemDouble::CreateEvent(uint32_t command, uint32_t iid, void** out, uint32_t data1, uint32_t, uint32_t,
+                                     uint32_t)
+{
+    if (command != kYXSndCommandPlay || iid != kIID_cISoundEventDouble || !out) {
+        return false;
+    }
+    cISoundEventDouble* const event = new cSoundEventDouble(data1);
+    event->AddRef();
+    *out = event;
+    return true;
+}
+
+void cSoundSystemDouble::PostEvent(cIYXUnknown* event)
+{
+    void* face = nullptr;
+    if (event && event->QueryInterface(kIID_cISoundEventDouble, &face)) {
+        posted.push_back(static_cast<cISoundEventDouble*>(face)->GetSoundId());
+        static_cast<cISoundEventDouble*>(face)->Release();
+    }
 }

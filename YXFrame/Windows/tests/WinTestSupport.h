@@ -8,7 +8,9 @@
 #include "YXFrame/Dranny/Messaging/YXOldMessageServer.h"
 #include "YXFrame/Graphic/Draw/YXCanvasInterfaces.h"
 #include "YXFrame/Graphic/Draw/YXGraphicSystemInterfaces.h"
+#include "YXFrame/Graphic/Font/YXFont.h"
 #include "YXFrame/Windows/YXWin.h"
+#include "YXFrame/Windows/YXWinSoundServices.h"
 #include "YXFrame/Windows/YXWinMgrW32.h"
 
 #include <cstdint>
@@ -122,8 +124,10 @@ class cGraphicSystemDouble : public cJBUnknownT<cJBCountOf<cJBSystemService>, cI
 public:
     cGraphicSystemDouble();
 
-    bool CreateBuffer(cIYXBuffer**) override { return false; }
-    sYXColorType GetScreenColorType() override { return sYXColorType{0, 32}; }
+    // Plain memory buffers when makeBuffers is set.
+    bool CreateBuffer(cIYXBuffer** out) override;
+    sYXColorType GetScreenColorType() override { return screenType; }
+    cIYXBuffer* GetScreenSurface() override { return screen; }
     // Pixels are 0x00RRGGBB.
     void MapColor(uint32_t* out, uint8_t red, uint8_t green, uint8_t blue) override;
     bool UnmapColor(uint32_t, uint8_t* red, uint8_t* green, uint8_t* blue) override;
@@ -133,6 +137,9 @@ public:
 
     cJBAutoRefCount<cCanvasDouble> canvas;
     std::vector<bool> cursorShows;
+    bool makeBuffers = false;
+    sYXColorType screenType = {0, 32};
+    cJBAutoRefCount<cIYXBuffer> screen;
 };
 
 // A receiver of older framework messages that runs a function.
@@ -215,3 +222,53 @@ public:
 
 // Empties the calling thread's platform message queue.
 void DrainPlatformQueue();
+
+// A font of fixed metrics: every character 6 pixels wide, lines 10 high,
+// text wrapped at whole characters; its own colours 0x111111 and 0x222222.
+// It draws nothing and records where it was asked to draw.
+class cFixedFontDouble : public cYXFont {
+public:
+    static constexpr int32_t kCharWidth = 6;
+    static constexpr int32_t kLineHeight = 10;
+
+    uint32_t GetColor() override { return 0x111111; }
+    uint32_t GetBackgroundColor() override { return 0x222222; }
+    int32_t GetLineHeight() override { return kLineHeight; }
+    int32_t GetHeight() override { return kLineHeight; }
+    uint32_t CountLines(const void* text, uint32_t length, uint32_t width) override;
+    void CalcTextRect(const void* text, uint32_t length, sYXRect& rect, bool wrap, bool keepWidth) override;
+    int32_t GetTextExtent(const void* text, uint32_t length, sYXRect* out) override;
+    int32_t GetTextWidth(const void* text, uint32_t length) override;
+    bool DrawText(cIYXBuffer* target, int32_t x, int32_t y, const void* text, uint32_t length, uint32_t colour,
+                  uint32_t background, const sYXRect* clip, sYXPoint* pen) override;
+    bool DrawTextRect(cIYXBuffer* target, const sYXRect& rect, const void* text, uint32_t length, int32_t alignment,
+                      uint32_t colour, uint32_t background, const sYXRect* clip, sYXPoint* pen) override;
+
+    // "x y colour" per DrawText, "rect l t r b alignment colour" per
+    // DrawTextRect.
+    std::vector<std::string> draws;
+};
+
+constexpr uint32_t kIID_cISoundEventDouble = 0x5b523ba4;
+
+// A sound event: the sound id it carries.
+class cISoundEventDouble : public cIYXUnknown {
+public:
+    virtual uint32_t GetSoundId() = 0;
+
+protected:
+    ~cISoundEventDouble() = default;
+};
+
+JB_INTERFACE_ID(cISoundEventDouble);
+
+// The sound system service, recording the sound ids of the posted events.
+class cSoundSystemDouble : public cJBUnknownT<cJBCountOf<cJBSystemService>, cIYXSndSys> {
+public:
+    cSoundSystemDouble();
+    bool CreateEvent(uint32_t command, uint32_t iid, void** out, uint32_t data1, uint32_t data2, uint32_t data3,
+                     uint32_t data4) override;
+    void PostEvent(cIYXUnknown* event) override;
+
+    std::vector<uint32_t> posted;
+};

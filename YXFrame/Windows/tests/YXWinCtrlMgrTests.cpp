@@ -1,4 +1,8 @@
 #include "YXFrame/Windows/YXWinCtrlMgr.h"
+#include "YXFrame/Graphic/Draw/YXBuffer.h"
+#include "YXFrame/Windows/YXWinBMP.h"
+#include "YXFrame/Windows/YXWinBtn.h"
+#include "YXFrame/Windows/YXWinText.h"
 #include "YXFrame/Windows/YXWinProcMgr.h"
 
 #include "YXFrame/Dranny/Modules/YXModuleDirectors.h"
@@ -175,8 +179,10 @@ TEST_F(WinCtrlMgr, ACreatorHidesTheBuiltInKindUntilItIsRemoved)
 {
     void* out = nullptr;
     EXPECT_FALSE(controls->CreateBuiltInControl(0, kIID_cIShapeDouble, &out));
-    // Without a bound class the framework cannot make the kind yet.
-    EXPECT_FALSE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIShapeDouble, &out));
+    // Without a bound class the framework's own bitmap window is made.
+    ASSERT_TRUE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIYXWinBMP, &out));
+    EXPECT_NE(nullptr, dynamic_cast<cYXWinBMP*>(static_cast<cIYXWinBMP*>(out)));
+    static_cast<cIYXWinBMP*>(out)->Release();
 
     ASSERT_TRUE(YXWinCOMDirector()->BindCls(kShapeClassId, MakeRegistryShape));
     ASSERT_TRUE(controls->CreateControl(kYXCtrlBitmapWin, kIID_cIShapeDouble, &out));
@@ -243,3 +249,44 @@ TEST_F(WinCtrlMgr, TheProcedureManagerAttachesThePrimaryProcedure)
     EXPECT_FALSE(procedures->CreateDefaultWinWithProc(procedure, kIID_cIYXWinGen, &out));
     scope->frameWork.AddSystemService(controls);
 }
+
+namespace {
+
+TEST_F(WinCtrlMgr, ButtonsAndTextsAreMadeWithTheirStandardLook)
+{
+    const cJBAutoRefCount<cFixedFontDouble> font(new cFixedFontDouble());
+    controls->SetFont(0x68963c54, font);
+    controls->SetFont(kYXFontDefault, font);
+    cJBAutoRefCount<cIYXBuffer> strip(static_cast<cIYXBuffer*>(new cYXBuffer()));
+    ASSERT_TRUE(strip->Init(80, 20, kYXColorTypeARGB8888, 32));
+    controls->SetImage(0xe8963ef1, strip);
+
+    cIYXWinBtn* const button = controls->CreateButtonKind3(0x33, "Go", nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(0x33u, button->GetWin()->GetID());
+    EXPECT_STREQ("Go", button->GetWin()->GetCaption()->ToChar());
+    EXPECT_EQ(kBtnImageToggle, button->GetImageKind());
+    EXPECT_EQ(static_cast<cIYXBuffer*>(strip), button->GetImage()) << "the standard image";
+    EXPECT_EQ(20, button->GetStateImageWidth());
+    EXPECT_EQ(0xc0c0c0u, button->GetWin()->GetFillColorValue());
+    button->Release();
+
+    void* made = nullptr;
+    ASSERT_TRUE(controls->CreateBuiltInControl(kYXCtrlButtonKind2, kIID_cIYXWinBtn, &made));
+    EXPECT_EQ(kBtnImagePush, static_cast<cIYXWinBtn*>(made)->GetImageKind());
+    static_cast<cIYXWinBtn*>(made)->Release();
+    ASSERT_TRUE(controls->CreateBuiltInControl(kYXCtrlCheckButton, kIID_cIYXWinBtn, &made));
+    EXPECT_EQ(kBtnImageCheck, static_cast<cIYXWinBtn*>(made)->GetImageKind());
+    static_cast<cIYXWinBtn*>(made)->Release();
+
+    cIYXWinText* const text = controls->CreateText(0x34, "Label");
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(0x34u, text->GetWin()->GetID());
+    EXPECT_TRUE(text->IsTextFlagSet(kTextFlagFontColors)) << "the default font and its colours";
+    text->Release();
+    ASSERT_TRUE(controls->CreateBuiltInControl(kYXCtrlText, kIID_cIYXWinText, &made));
+    static_cast<cIYXWinText*>(made)->Release();
+    controls->SetImage(0xe8963ef1, nullptr);
+}
+
+} // namespace
