@@ -97,6 +97,51 @@ TEST_F(SoundSystemFixture, DoMessageTakesOnlySoundEvents)
     EXPECT_FALSE(mSystem->DoMessage(event));
 }
 
+TEST_F(SoundSystemFixture, SoundEventsSentThroughTheMessageServerAreDispatchedUntilShutdown)
+{
+    const auto handler = Held(new cRecordingHandler(mLog, "H"));
+    const auto renderer = Held(new cFakeRenderer());
+    mSystem->AddEventHandler(handler);
+    mSystem->AddRenderer(renderer);
+    const auto event = Held(new cYXSndEventStd(0x2b, 0, 0, 0, 0));
+    SoundMessageServer()->MessageSend(event);
+    EXPECT_EQ((tSoundLog{ "H 2b" }), mLog);
+    mSystem->Shutdown();
+    SoundMessageServer()->MessageSend(event);
+    EXPECT_EQ((tSoundLog{ "H 2b" }), mLog);
+}
+
+TEST_F(SoundSystemFixture, ObjectsHeldForADispatchGoWhenItEnds)
+{
+    const auto held = Held(new cRecordingTarget(mLog, "held"));
+    const auto handler = Held(new cRecordingHandler(mLog, "H"));
+    mSystem->AddEventHandler(handler);
+    handler->mAction = [&] { mSystem->HoldUntilDispatchEnd(held); };
+    mSystem->SendEvent(1, 0, 0, 0, 0);
+    held->AddRef();
+    EXPECT_EQ(1u, held->Release()) << "only the test's own reference is left";
+
+    void* out = nullptr;
+    EXPECT_FALSE(mSystem->CreateEvent(0x0badf00d, &out));
+    EXPECT_EQ(nullptr, out);
+}
+
+TEST(SoundSystemLifecycle, ADisabledSystemStartsNothing)
+{
+    cYXFramework& frameWork = SoundFrameWork();
+    const cJBAutoRefCount<cYXSndSys> system(new cYXSndSys());
+    system->SetEnabled(false);
+    ASSERT_TRUE(frameWork.AddSystemService(system));
+    EXPECT_TRUE(system->Init());
+    EXPECT_FALSE(system->IsInitialized());
+    EXPECT_FALSE(system->Update(20));
+    EXPECT_FALSE(system->PostEvent(1, 0, 0, 0, 0));
+    EXPECT_EQ(nullptr, system->GetPropertyCache());
+    EXPECT_EQ(0u, system->GetTime());
+    system->Shutdown();
+    frameWork.RemoveSystemService(system);
+}
+
 TEST_F(SoundSystemFixture, ATargetThatRemovesItselfIsCalledForTheLastTimeInThatWalk)
 {
     const auto leaving = Held(new cRecordingTarget(mLog, "A"));

@@ -27,6 +27,7 @@ struct sSoundWorld {
     cYXFramework frameWork;
     cSoundTestDirector director;
     cYXPersistResourceManager* manager = nullptr;
+    cYXMessageServer2* server = nullptr;
     nPersistTest::cMemorySegment* segment = nullptr;
 };
 
@@ -43,6 +44,8 @@ sSoundWorld& World()
         world.manager->AddCacheStrategy(new cYXPersistCacheStrategyBasic());
         world.manager->RegisterFactory(kCLSID_cYXPropertySetFactory, kSoundPropertySetType,
                                        new cYXPropertySetFactory());
+        world.server = new cYXMessageServer2();
+        world.frameWork.AddSystemService(world.server);
         world.segment = new nPersistTest::cMemorySegment();
         world.manager->RegisterDBSegment(world.segment);
         YXSetFrameWork(&world.frameWork);
@@ -70,6 +73,11 @@ cYXFramework& SoundFrameWork()
 cIYXPersistResourceManager* SoundResourceManager()
 {
     return World().manager;
+}
+
+cIYXMessageServer2* SoundMessageServer()
+{
+    return World().server;
 }
 
 nPersistTest::cMemorySegment& SoundSegment()

@@ -22,6 +22,7 @@ namespace nSoundTest {
 // Starts the framework once; each later call only makes it current again.
 cYXFramework& SoundFrameWork();
 cIYXPersistResourceManager* SoundResourceManager();
+cIYXMessageServer2* SoundMessageServer();
 // The segment the resource manager searches; tests put records in it.
 nPersistTest::cMemorySegment& SoundSegment();
 
