@@ -124,8 +124,9 @@ bool cYXSndSys::Update(uint32_t elapsedMs)
     if (!mInitialized) {
         return false;
     }
+    const cJBAutoRefCount<cIYXMessageQueue2> queue = EventQueue();
     cIYXMessage2* message = nullptr;
-    while (mEventQueue && mEventQueue->PopFront(&message) && message) {
+    while (queue && queue->PopFront(&message) && message) {
         DoMessage(message);
         message->Release();
         message = nullptr;
@@ -185,6 +186,12 @@ void cYXSndSys::SetInitialized(bool initialized)
 }
 
 // ---- Events -----------------------------------------------------------------------------------------
+
+cJBAutoRefCount<cIYXMessageQueue2> cYXSndSys::EventQueue()
+{
+    cJBLock hold(&mEventQueueLock);
+    return mEventQueue;
+}
 
 bool cYXSndSys::SendEvent(cIYXSndEventStd* event)
 {
@@ -260,11 +267,9 @@ bool cYXSndSys::SendEvent(uint32_t eventId, cIYXString* text)
 
 bool cYXSndSys::PostEvent(cIYXSndEventStd* event)
 {
-    cJBAutoRefCount<cIYXMessageQueue2> queue;
-    {
-        cJBLock hold(&mLock);
-        queue = mEventQueue;
-    }
+    // Posting never waits for an update: only the queue pointer's own lock
+    // is taken.
+    const cJBAutoRefCount<cIYXMessageQueue2> queue = EventQueue();
     if (!queue || !event) {
         return false;
     }
@@ -878,9 +883,10 @@ bool cYXSndSys::Init()
         return true;
     }
     mShuttingDown = false;
-    mEventQueue = nullptr;
-    cYXMessageQueue2* const queue = new cYXMessageQueue2();
-    mEventQueue = queue;
+    {
+        cJBLock queueHold(&mEventQueueLock);
+        mEventQueue = new cYXMessageQueue2();
+    }
 
     cIYXFrameWork* const frameWork = YXFrameWork();
     cIYXCOM* const registry = frameWork ? frameWork->GetCOM() : nullptr;
@@ -982,10 +988,15 @@ bool cYXSndSys::Shutdown()
     }
     mPropertyCache = nullptr;
     mInstanceCache = nullptr;
-    if (mEventQueue) {
-        mEventQueue->Clear();
+    cJBAutoRefCount<cIYXMessageQueue2> queue;
+    {
+        cJBLock queueHold(&mEventQueueLock);
+        queue = mEventQueue;
+        mEventQueue = nullptr;
     }
-    mEventQueue = nullptr;
+    if (queue) {
+        queue->Clear();
+    }
     return true;
 }
 

@@ -133,6 +133,8 @@ private:
     typedef std::vector<cJBAutoRefCount<cIYXSndUpdateTarget>> tTargetList;
     typedef std::vector<cJBAutoRefCount<cIYXSndEventHandler>> tHandlerList;
 
+    // The event queue with a reference; null outside Init and Shutdown.
+    cJBAutoRefCount<cIYXMessageQueue2> EventQueue();
     // The timer's entry; the data is the sound system.
     static void TimerFired(uintptr_t data);
     // Elapsed time since the previous firing, 0 when the clock went back.
@@ -155,6 +157,8 @@ private:
     bool mDirectorySet = false;
     cJBString mDataDirectory;
     cJBAutoRefCount<cIYXMessageQueue2> mEventQueue;
+    // Guards the queue pointer only; taken by PostEvent from any thread.
+    cJBCriticalSection mEventQueueLock;
     uint32_t mServiceID = kServiceID_cYXSndSys;
     bool mEnabled = true;
     std::atomic<bool> mInitialized{false};
