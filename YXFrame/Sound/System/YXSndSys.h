@@ -142,7 +142,8 @@ private:
     // Calls Update on every target of the walk; slow targets only when more
     // than 250 ms have passed since they last ran.
     void UpdateTargets(uint32_t elapsedMs);
-    // Runs function over every target that is a sound.
+    // Every fast-list and then slow-list target that is a sound, with a
+    // reference each.
     void CollectSounds(std::vector<cJBAutoRefCount<cIYXSnd>>& sounds);
     // Every renderer that answers the face, with a reference each.
     template <class Face>
