@@ -75,6 +75,7 @@
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelFunctionHair.h"
 #include "YXFrame/SceneDB/YXSceneGraph/YXSceneDBAnim/SharedChannelUniformFrames.h"
 #include "YXFrame/SceneDB/YXSceneGraph/source/StringPool.h"
+#include "YXFrame/Sound/System/YXSndDataSources.h"
 #include "platform/PlatformPropertyList.h"
 #include "QV/QVWorld/WorldArrays.h"
 #include "QV/QVWorld/WorldDB.h"
@@ -1284,6 +1285,33 @@ void MakeRiffChunksSeeds()
     WriteSeed("RiffChunks", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
 }
 
+// An Orvo file: magic, data length, PCM format, then the blocks.
+tBytes OrvoFileBytes(uint16_t channels, uint32_t dataLength, const tBytes& blocks)
+{
+    tBytes file;
+    PutU16(file, kOrvoMagic);
+    PutU16(file, 0);
+    PutU32(file, dataLength);
+    PutU16(file, 1);
+    PutU16(file, channels);
+    PutU32(file, 22050);
+    PutU32(file, 22050u * channels * 2);
+    PutU16(file, uint16_t(channels * 2));
+    PutU16(file, 16);
+    file.insert(file.end(), blocks.begin(), blocks.end());
+    return file;
+}
+
+void MakeSoundFilesSeeds()
+{
+    const tBytes monoBlocks = CountingBytes(15 * 4);
+    WriteSeed("SoundFiles", "mono.orv", OrvoFileBytes(1, 4 * 56, monoBlocks));
+    WriteSeed("SoundFiles", "stereo-claims-more.orv", OrvoFileBytes(2, 100000, CountingBytes(30 * 3 + 7)));
+    WriteSeed("SoundFiles", "pieces.orv", OrvoFileBytes(1, 300 * 56, CountingBytes(15 * 300)));
+    WriteSeed("SoundFiles", "stereo-16.wav", WaveFileBytes(2, 16, CountingBytes(400), false));
+    WriteSeed("SoundFiles", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
+}
+
 void MakeMovieFileSeeds()
 {
     WriteSeed("MovieFile", "three-pictures.mov", MovieFileBytes(16, 8, 3, false));
@@ -2095,6 +2123,7 @@ int main(int argc, char** argv)
     MakeCurveTextSeeds();
     MakeArchiveAndTableSeeds(gCorpus);
     MakeRiffChunksSeeds();
+    MakeSoundFilesSeeds();
     MakeMovieFileSeeds();
 
     MakeNeighborhoodSeeds();

@@ -30,6 +30,8 @@
 #define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
 // Reads and writes of a handle made with this flag run in the background.
 #define FILE_FLAG_OVERLAPPED 0x40000000
+// A hint that the file is read from start to end; accepted and not needed.
+#define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000
 
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1

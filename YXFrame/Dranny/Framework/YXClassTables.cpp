@@ -38,6 +38,7 @@ const sYXClassTable* const kAllTables[] = {
     &kClassTable_cQVLumoCOMDirector,
     &kClassTable_cYXWexelCOMDirector,
     &kClassTable_cYXLua5COMDirector,
+    &kClassTable_cYXSoundCOMDirector,
 };
 
 } // namespace

@@ -86,3 +86,5 @@ extern const sYXClassTable kClassTable_cYXWinCOMDirector;
 extern const sYXClassTable kClassTable_cYXWin32COMDirector;
 extern const sYXClassTable kClassTable_cYXScriptCOMDirector;
 extern const sYXClassTable kClassTable_cYXUIScriptCOMDirector;
+
+extern const sYXClassTable kClassTable_cYXSoundCOMDirector;

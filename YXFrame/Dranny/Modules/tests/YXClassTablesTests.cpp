@@ -73,6 +73,7 @@ TEST(ClassTables, EachTableHasItsDirectorsNumberOfClasses)
         { "cQVLumoCOMDirector", 9 },
         { "cYXWexelCOMDirector", 4 },
         { "cYXLua5COMDirector", 3 },
+        { "cYXSoundCOMDirector", 9 },
     };
     size_t tableCount = 0;
     const sYXClassTable* const* const tables = YXAllClassTables(&tableCount);
@@ -141,6 +142,7 @@ TEST(ClassTables, FirstAndLastRowsKeepRegistrationOrder)
         { kClassTable_nYXSceneGraph_cDllCOMDirector, 0x65074b5e, 0x6a7b33c3 },
         { kClassTable_nYXSceneDBAnim_cDllCOMDirector, 0x5afeed72, 0x5afeef66 },
         { kClassTable_cYXWinCOMDirector, 0xc2c2eb0f, 0xaa12e5f5 },
+        { kClassTable_cYXSoundCOMDirector, 0xe41ce9fd, 0xdb523be0 },
     };
     for (const auto& tableCase : cases) {
         SCOPED_TRACE(tableCase.table.directorName);
