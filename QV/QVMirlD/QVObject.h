@@ -148,8 +148,8 @@ public:
     int16_t GetSemiGlobalAttributeCount() const { return static_cast<int16_t>(mSemiGlobalAttributes.size()); }
     int16_t GetInventoryField(int32_t index) const;
     void SetObjectID(int16_t id) { mObjectID = id; }
-    // The object module's flag word: 0x10000 deletion requested, 0x20000
-    // destroyed, 64 removed, 128 started.
+    // The object's flag word (see mObjectFlags); the object module uses
+    // 0x10000 deletion requested, 0x20000 destroyed, 64 removed, 128 started.
     bool TestObjectFlags(uint32_t mask) const { return (mObjectFlags & mask) != 0; }
     void SetObjectFlags(uint32_t mask, bool on) { mObjectFlags = on ? (mObjectFlags | mask) : (mObjectFlags & ~mask); }
     cIQVObjectModule* GetObjectModule() const { return mObjectModule; }
@@ -443,7 +443,6 @@ private:
     std::vector<std::vector<int16_t>> mArrays;
     std::vector<int16_t> mArrayCursors;
     int16_t mObjectID = 0;
-    uint32_t mObjectFlags = 0;
     uint32_t mObjectFlags2 = 0;
     bool mSelectorInUse = false;
 };

@@ -742,7 +742,7 @@ uint32_t cYXWin::GetFillColorPixel()
     const tDrawingGraphicSystem graphicSystem;
     uint32_t pixel = 0;
     if (graphicSystem) {
-        graphicSystem->BuildColor(&pixel, static_cast<uint8_t>(mFillColor >> 16), static_cast<uint8_t>(mFillColor >> 8),
+        graphicSystem->MapColor(&pixel, static_cast<uint8_t>(mFillColor >> 16), static_cast<uint8_t>(mFillColor >> 8),
                                   static_cast<uint8_t>(mFillColor));
     }
     return pixel;

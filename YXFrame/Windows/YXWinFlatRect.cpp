@@ -170,7 +170,7 @@ void cYXWinFlatRect::GetEdgeColorPixels(uint32_t* left, uint32_t* top, uint32_t*
     for (uint32_t index = 0; index < 4; ++index) {
         uint32_t pixel = 0;
         if (graphicSystem) {
-            graphicSystem->BuildColor(&pixel, static_cast<uint8_t>(mEdgeColors[index] >> 16),
+            graphicSystem->MapColor(&pixel, static_cast<uint8_t>(mEdgeColors[index] >> 16),
                                       static_cast<uint8_t>(mEdgeColors[index] >> 8),
                                       static_cast<uint8_t>(mEdgeColors[index]));
         }
