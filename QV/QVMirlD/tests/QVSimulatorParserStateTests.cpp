@@ -25,8 +25,7 @@ uint32_t FrameCount(cQVTreeStackElem* frame)
 
 TEST(SimulatorParserState, InitTakesEachObjectOnceAndReadsTheFrameCounts)
 {
-    cCountedObject object;
-    object.AddRef();
+    const cJBAutoRefCount<cCountedObject> object(new cCountedObject());
     cJBAutoRefCount<cQVTreeStackElem> frame(new cQVTreeStackElem());
     frame->SetLocalCount(5);
     frame->SetParamCount(3);
@@ -39,9 +38,9 @@ TEST(SimulatorParserState, InitTakesEachObjectOnceAndReadsTheFrameCounts)
     state.errorCode = 7;
     state.cacheable = true;
     state.cacheableTemps = 0x81;
-    EXPECT_TRUE(state.Init(&object, frame, &operand));
-    EXPECT_TRUE(state.Init(&object, frame, &operand));
-    EXPECT_EQ(object.Count(), 2u);
+    EXPECT_TRUE(state.Init(object, frame, &operand));
+    EXPECT_TRUE(state.Init(object, frame, &operand));
+    EXPECT_EQ(object->Count(), 2u);
     EXPECT_EQ(FrameCount(frame), 2u);
     EXPECT_EQ(state.localCount, 5u);
     EXPECT_EQ(state.argumentCount, 3u);
@@ -55,16 +54,15 @@ TEST(SimulatorParserState, InitTakesEachObjectOnceAndReadsTheFrameCounts)
     EXPECT_EQ(state.primitiveParameters[1], 9);
 
     // Another object: the first is given back.
-    cCountedObject other;
-    other.AddRef();
-    EXPECT_TRUE(state.Init(&other, frame, &operand));
-    EXPECT_EQ(object.Count(), 1u);
-    EXPECT_EQ(other.Count(), 2u);
+    const cJBAutoRefCount<cCountedObject> other(new cCountedObject());
+    EXPECT_TRUE(state.Init(other, frame, &operand));
+    EXPECT_EQ(object->Count(), 1u);
+    EXPECT_EQ(other->Count(), 2u);
 
     // Reset gives both back and keeps the answer and the counts.
     state.scriptName = "script";
     EXPECT_TRUE(state.Reset());
-    EXPECT_EQ(other.Count(), 1u);
+    EXPECT_EQ(other->Count(), 1u);
     EXPECT_EQ(FrameCount(frame), 1u);
     EXPECT_EQ(state.object, nullptr);
     EXPECT_EQ(state.stackFrame, nullptr);
@@ -77,17 +75,16 @@ TEST(SimulatorParserState, InitTakesEachObjectOnceAndReadsTheFrameCounts)
 
 TEST(SimulatorParserState, CopiesHoldTheirOwnReferencesAndSelfAssignmentChangesNothing)
 {
-    cCountedObject object;
-    object.AddRef();
+    const cJBAutoRefCount<cCountedObject> object(new cCountedObject());
     cJBAutoRefCount<cQVTreeStackElem> frame(new cQVTreeStackElem());
     cQVSimulatorParserState state;
-    state.Init(&object, frame, nullptr);
+    state.Init(object, frame, nullptr);
     state.messages.emplace_back("one");
     state.messages.emplace_back("two");
 
     cQVSimulatorParserState& same = state;
     state = same;
-    EXPECT_EQ(object.Count(), 2u);
+    EXPECT_EQ(object->Count(), 2u);
     EXPECT_EQ(FrameCount(frame), 2u);
     ASSERT_EQ(state.messages.size(), 2u);
     EXPECT_STREQ(state.messages[1].ToChar(), "two");
@@ -95,11 +92,11 @@ TEST(SimulatorParserState, CopiesHoldTheirOwnReferencesAndSelfAssignmentChangesN
     {
         std::vector<cQVSimulatorParserState> stack;
         stack.push_back(state);
-        EXPECT_EQ(object.Count(), 3u);
+        EXPECT_EQ(object->Count(), 3u);
         EXPECT_EQ(FrameCount(frame), 3u);
         EXPECT_STREQ(stack.back().messages[0].ToChar(), "one");
     }
-    EXPECT_EQ(object.Count(), 2u);
+    EXPECT_EQ(object->Count(), 2u);
     EXPECT_EQ(FrameCount(frame), 2u);
 }
 
