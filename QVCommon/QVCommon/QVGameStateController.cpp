@@ -216,8 +216,8 @@ bool cQVGameStateController::Init()
         // controller; it is made only where its class is registered.
         mEventReflector = QVCreateObject<cIYXUnknown>(kCLSID_cYXEventReflector, kIID_cIYXEventReflector);
     }
-    if (mEventReflector) {
-        GameStateServer() ? GameStateServer()->AddNotification(this, kMsgReflectedCanvasEvent) : false;
+    if (mEventReflector && GameStateServer()) {
+        GameStateServer()->AddNotification(this, kMsgReflectedCanvasEvent);
     }
 
     RegisterPersistContexts();
