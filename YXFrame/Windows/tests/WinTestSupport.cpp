@@ -5,6 +5,7 @@
 #include "mac/include/Win32User.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 bool cCanvasDouble::PostWindowMessage(cIYXUnknown* object)
@@ -379,4 +380,17 @@ void cSoundSystemDouble::PostEvent(cIYXUnknown* event)
         posted.push_back(static_cast<cISoundEventDouble*>(face)->GetSoundId());
         static_cast<cISoundEventDouble*>(face)->Release();
     }
+}
+
+void ClearBufferPixels(cIYXBuffer* buffer)
+{
+    if (!buffer->Lock(0x8001)) {
+        return;
+    }
+    auto* const bits = static_cast<uint8_t*>(buffer->GetBits());
+    for (int32_t row = 0; row < buffer->GetHeight(); ++row) {
+        std::memset(bits + static_cast<ptrdiff_t>(row) * buffer->GetPitch(), 0,
+                    static_cast<size_t>(buffer->GetWidth()) * 4);
+    }
+    buffer->Unlock(0x8001);
 }

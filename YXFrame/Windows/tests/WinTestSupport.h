@@ -223,6 +223,10 @@ public:
 // Empties the calling thread's platform message queue.
 void DrainPlatformQueue();
 
+// Sets every byte of a 32-bit buffer's pixels to 0, written straight into
+// its memory: a fill through a draw context makes its colour opaque.
+void ClearBufferPixels(cIYXBuffer* buffer);
+
 // A font of fixed metrics: every character 6 pixels wide, lines 10 high,
 // text wrapped at whole characters; its own colours 0x111111 and 0x222222.
 // It draws nothing and records where it was asked to draw.

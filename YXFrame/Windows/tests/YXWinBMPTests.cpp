@@ -126,7 +126,7 @@ protected:
         ASSERT_TRUE(drawSystem->CreateDrawContextBuffer(&screen, 128, 64, kYXColorTypeARGB8888));
         scope.graphicSystem->screen = screen;
         screen->Release();
-        screen->FillAll(0, nullptr);
+        ClearBufferPixels(screen);
     }
 
     void TearDown() override

@@ -156,7 +156,7 @@ TEST_F(WinDrawing, ABufferedChildOfACleanBufferedParentIsOnlyBlended)
     EXPECT_EQ(0xff000000u, Screen(5, 5));
 
     trace.clear();
-    scope.graphicSystem->screen->FillAll(0, nullptr);
+    ClearBufferPixels(scope.graphicSystem->screen);
     EXPECT_TRUE(root->DrawNow());
     EXPECT_EQ((std::vector<std::string>{"root"}), trace) << "the clean panel's image is reused";
     EXPECT_EQ(0xff00ff00u, Screen(16, 16));

@@ -171,7 +171,7 @@ protected:
         ASSERT_TRUE(drawSystem->CreateDrawContextBuffer(&screen, 64, 64, kYXColorTypeARGB8888));
         scope.graphicSystem->screen = screen;
         screen->Release();
-        screen->FillAll(0, nullptr);
+        ClearBufferPixels(screen);
     }
 
     void TearDown() override
