@@ -11,7 +11,7 @@
 #   to the module's folder. A compile then finds the headers of the modules it
 #   links, and an include of any other module's header fails to compile.
 #
-# qm_module_tests(NAME SOURCES ... LINKS ...)
+# qm_module_tests(NAME [SHARDS n] SOURCES ... LINKS ...)
 #   The module's one test executable, registered with CTest. Every test
 #   process runs with HOME, XDG_* and TMPDIR pointed at a fresh temporary
 #   folder (see testsupport/), and QM_SOURCE_DIR naming the checkout.
@@ -20,7 +20,8 @@
 #   GoogleTest cases in one process: starting a sanitizer process per test
 #   case cost over ten times the CPU of the tests themselves. Cases that need
 #   a process of their own (process-wide state they change for good) go in a
-#   test program of their own, as the framework's do.
+#   test program of their own, as the framework's do. SHARDS splits one
+#   program into more processes than QM_TEST_SHARDS.
 
 set(QM_TEST_SHARDS 4 CACHE STRING "CTest tests each grouped test program is split into")
 option(QM_TEST_PCH "Precompile the GoogleTest headers of the test programs" ON)
@@ -47,17 +48,21 @@ function(qm_module_tests name)
   if(NOT QM_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LINKS" ${ARGN})
+  set(shards ${QM_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} QmTestMain GTest::gtest GTest::gmock)
   # Every test source parses GoogleTest and GoogleMock: parse them once.
   if(QM_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  foreach(shard RANGE 1 ${QM_TEST_SHARDS})
+  foreach(shard RANGE 1 ${shards})
     math(EXPR index "${shard} - 1")
     add_test(NAME ${name}/${shard} COMMAND ${name})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${QM_TEST_SHARDS};GTEST_SHARD_INDEX=${index};QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()
