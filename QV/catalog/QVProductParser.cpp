@@ -78,6 +78,51 @@ bool ProductsShareName(cIQVProduct* first, cIQVProduct* second)
     return strcasecmp(left->GetStringID(), right->GetStringID()) == 0;
 }
 
+// Whether a product of the parser's list has the product's id.
+bool ListHoldsID(cQVProductParser& parser, cIQVProduct* product, bool (*sameID)(cIQVProduct*, cIQVProduct*))
+{
+    for (int32_t index = 0; index < parser.GetProductCount(); ++index) {
+        void* out = nullptr;
+        if (!parser.GetProduct(index, kIID_cIQVProduct, &out)) {
+            continue;
+        }
+        cIQVProduct* const listed = static_cast<cIQVProduct*>(out);
+        const bool same = sameID(listed, product);
+        listed->Release();
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether two products of the parser's list share an id.
+bool ListHoldsTwinIDs(cQVProductParser& parser, bool (*sameID)(cIQVProduct*, cIQVProduct*))
+{
+    const int32_t count = parser.GetProductCount();
+    for (int32_t first = 0; first + 1 < count; ++first) {
+        void* out = nullptr;
+        if (!parser.GetProduct(first, kIID_cIQVProduct, &out)) {
+            continue;
+        }
+        const cJBAutoRefCount<cIQVProduct> left(static_cast<cIQVProduct*>(out));
+        static_cast<cIQVProduct*>(out)->Release();
+        for (int32_t second = first + 1; second < count; ++second) {
+            void* other = nullptr;
+            if (!parser.GetProduct(second, kIID_cIQVProduct, &other)) {
+                continue;
+            }
+            cIQVProduct* const right = static_cast<cIQVProduct*>(other);
+            const bool same = sameID(left, right);
+            right->Release();
+            if (same) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int32_t LookupWord(const std::vector<std::pair<std::string, int32_t>>& table, const char* word)
 {
     const std::string key(word ? word : "");
@@ -267,88 +312,22 @@ bool cQVProductParser::SetBuildTipIndex(uint32_t key, int32_t index)
 
 bool cQVProduct32BitGUIDParser::IsIDInFile(cIQVProduct* product)
 {
-    for (int32_t index = 0; index < GetProductCount(); ++index) {
-        void* out = nullptr;
-        if (!GetProduct(index, kIID_cIQVProduct, &out)) {
-            continue;
-        }
-        cIQVProduct* const listed = static_cast<cIQVProduct*>(out);
-        const bool same = ProductsShareGUID(listed, product);
-        listed->Release();
-        if (same) {
-            return true;
-        }
-    }
-    return false;
+    return ListHoldsID(*this, product, ProductsShareGUID);
 }
 
 bool cQVProduct32BitGUIDParser::HasDuplicateIDs()
 {
-    const int32_t count = GetProductCount();
-    for (int32_t first = 0; first < count; ++first) {
-        void* a = nullptr;
-        if (!GetProduct(first, kIID_cIQVProduct, &a)) {
-            continue;
-        }
-        const cJBAutoRefCount<cIQVProduct> left(static_cast<cIQVProduct*>(a));
-        static_cast<cIQVProduct*>(a)->Release();
-        for (int32_t second = first + 1; second < count; ++second) {
-            void* b = nullptr;
-            if (!GetProduct(second, kIID_cIQVProduct, &b)) {
-                continue;
-            }
-            cIQVProduct* const right = static_cast<cIQVProduct*>(b);
-            const bool same = ProductsShareGUID(left, right);
-            right->Release();
-            if (same) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return ListHoldsTwinIDs(*this, ProductsShareGUID);
 }
 
 bool cQVProductStringIDParser::IsIDInFile(cIQVProduct* product)
 {
-    for (int32_t index = 0; index < GetProductCount(); ++index) {
-        void* out = nullptr;
-        if (!GetProduct(index, kIID_cIQVProduct, &out)) {
-            continue;
-        }
-        cIQVProduct* const listed = static_cast<cIQVProduct*>(out);
-        const bool same = ProductsShareName(listed, product);
-        listed->Release();
-        if (same) {
-            return true;
-        }
-    }
-    return false;
+    return ListHoldsID(*this, product, ProductsShareName);
 }
 
 bool cQVProductStringIDParser::HasDuplicateIDs()
 {
-    const int32_t count = GetProductCount();
-    for (int32_t first = 0; first < count; ++first) {
-        void* a = nullptr;
-        if (!GetProduct(first, kIID_cIQVProduct, &a)) {
-            continue;
-        }
-        const cJBAutoRefCount<cIQVProduct> left(static_cast<cIQVProduct*>(a));
-        static_cast<cIQVProduct*>(a)->Release();
-        for (int32_t second = first + 1; second < count; ++second) {
-            void* b = nullptr;
-            if (!GetProduct(second, kIID_cIQVProduct, &b)) {
-                continue;
-            }
-            cIQVProduct* const right = static_cast<cIQVProduct*>(b);
-            const bool same = ProductsShareName(left, right);
-            right->Release();
-            if (same) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return ListHoldsTwinIDs(*this, ProductsShareName);
 }
 
 cQVProductPartitionParser::cQVProductPartitionParser()
