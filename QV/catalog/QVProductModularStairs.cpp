@@ -82,22 +82,16 @@ uint32_t cQVProductModularStairs::GetPieceObjectID(uint32_t piece)
 }
 
 cQVProductModularStairsParser::cQVProductModularStairsParser()
-    : mPieces{{"landing", 0}, {"placeholder", 1}, {"step", 2}, {"topstep", 3}, {"bottomstep", 4}}
 {
-    std::sort(mPieces.begin(), mPieces.end());
+    static const nYXCommandParser::cEnumValuePair kStairsPieces[] = {
+        {"landing", 0}, {"placeholder", 1}, {"step", 2}, {"topstep", 3}, {"bottomstep", 4}, {nullptr, 0},
+    };
+    nYXCommandParser::BuildEnumTable(mPieces, kStairsPieces);
 }
 
 uint32_t cQVProductModularStairsParser::LookupStairsPiece(const char* word)
 {
-    const std::string key(word ? word : "");
-    const auto found = std::lower_bound(mPieces.begin(), mPieces.end(), key,
-                                        [](const std::pair<std::string, uint32_t>& entry, const std::string& wanted) {
-                                            return entry.first < wanted;
-                                        });
-    if (found == mPieces.end() || found->first != key) {
-        throw cError("Unknown enum '%s'", key.c_str());
-    }
-    return found->second;
+    return nYXCommandParser::LookupEnumValue(mPieces, word ? word : "");
 }
 
 namespace nQVProductKeywords {

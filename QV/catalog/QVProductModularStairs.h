@@ -70,7 +70,7 @@ public:
     uint32_t LookupStairsPiece(const char* word);
 
 private:
-    std::vector<std::pair<std::string, uint32_t>> mPieces;
+    nYXCommandParser::tEnumTable mPieces;
 };
 
 // A proxy is a duplicate when another proxy of the file has its class id.

@@ -123,19 +123,6 @@ bool ListHoldsTwinIDs(cQVProductParser& parser, bool (*sameID)(cIQVProduct*, cIQ
     return false;
 }
 
-int32_t LookupWord(const std::vector<std::pair<std::string, int32_t>>& table, const char* word)
-{
-    const std::string key(word ? word : "");
-    const auto found = std::lower_bound(table.begin(), table.end(), key,
-                                        [](const std::pair<std::string, int32_t>& entry, const std::string& wanted) {
-                                            return entry.first < wanted;
-                                        });
-    if (found == table.end() || found->first != key) {
-        throw cError("Unknown enum '%s'", key.c_str());
-    }
-    return found->second;
-}
-
 } // namespace
 
 uint32_t QVReadProductNumber(const char* text)
@@ -331,23 +318,26 @@ bool cQVProductStringIDParser::HasDuplicateIDs()
 }
 
 cQVProductPartitionParser::cQVProductPartitionParser()
-    : mVerticalSpans{{"fixedheight", 0},
-                     {"floortofloor", 1},
-                     {"floortofloorbasedceiling", 4},
-                     {"floortoroof", 2},
-                     {"floortostairs", 3}},
-      mDeleteTools{{"levelroom", 4}, {"modularstairs", 8}, {"partition", 1}, {"roof", 2}}
 {
+    static const nYXCommandParser::cEnumValuePair kVerticalSpans[] = {
+        {"floortofloor", 1}, {"floortoroof", 2}, {"fixedheight", 0}, {"floortostairs", 3},
+        {"floortofloorbasedceiling", 4}, {nullptr, 0},
+    };
+    static const nYXCommandParser::cEnumValuePair kDeleteTools[] = {
+        {"partition", 1}, {"roof", 2}, {"levelroom", 4}, {"modularstairs", 8}, {nullptr, 0},
+    };
+    nYXCommandParser::BuildEnumTable(mVerticalSpans, kVerticalSpans);
+    nYXCommandParser::BuildEnumTable(mDeleteTools, kDeleteTools);
 }
 
 int32_t cQVProductPartitionParser::LookupVerticalSpan(const char* word)
 {
-    return LookupWord(mVerticalSpans, word);
+    return int32_t(nYXCommandParser::LookupEnumValue(mVerticalSpans, word ? word : ""));
 }
 
 int32_t cQVProductPartitionParser::LookupDeleteTool(const char* word)
 {
-    return LookupWord(mDeleteTools, word);
+    return int32_t(nYXCommandParser::LookupEnumValue(mDeleteTools, word ? word : ""));
 }
 
 // ---- The common keywords ----------------------------------------------------------------------

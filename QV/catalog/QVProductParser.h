@@ -14,6 +14,7 @@
 #include "YXFrame/Script/YXCommandParser/YXCommandParser.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserCommand.h"
 #include "YXFrame/Script/YXCommandParser/YXCommandParserError.h"
+#include "YXFrame/Script/YXCommandParser/YXCommandParserUtil.h"
 
 #include <cstdint>
 #include <map>
@@ -112,8 +113,8 @@ public:
     int32_t LookupDeleteTool(const char* word);
 
 private:
-    std::vector<std::pair<std::string, int32_t>> mVerticalSpans;
-    std::vector<std::pair<std::string, int32_t>> mDeleteTools;
+    nYXCommandParser::tEnumTable mVerticalSpans;
+    nYXCommandParser::tEnumTable mDeleteTools;
 };
 
 // An unsigned number as product files write them: hexadecimal after 0x or

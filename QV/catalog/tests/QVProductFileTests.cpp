@@ -286,3 +286,18 @@ TEST(ProductFile, CatalogTextsAndBuildTipsComeFromStringSets)
               }),
               trace);
 }
+
+TEST(ProductFile, PartitionWordTables)
+{
+    cQVProductPartitionParser parser;
+    EXPECT_EQ(2, parser.LookupVerticalSpan("floortoroof"));
+    EXPECT_EQ(4, parser.LookupVerticalSpan("floortofloorbasedceiling"));
+    EXPECT_EQ(0, parser.LookupVerticalSpan("fixedheight"));
+    EXPECT_EQ(8, parser.LookupDeleteTool("modularstairs"));
+    try {
+        parser.LookupDeleteTool("wall");
+        ADD_FAILURE() << "an unknown word must be refused";
+    } catch (const nYXCommandParser::cError& error) {
+        EXPECT_STREQ("Unknown enum 'wall'", error.GetText());
+    }
+}
