@@ -1307,7 +1307,7 @@ void MakeSoundFilesSeeds()
     const tBytes monoBlocks = CountingBytes(15 * 4);
     WriteSeed("SoundFiles", "mono.orv", OrvoFileBytes(1, 4 * 56, monoBlocks));
     WriteSeed("SoundFiles", "stereo-claims-more.orv", OrvoFileBytes(2, 100000, CountingBytes(30 * 3 + 7)));
-    WriteSeed("SoundFiles", "pieces.orv", OrvoFileBytes(1, 300 * 56, CountingBytes(15 * 300)));
+    WriteSeed("SoundFiles", "frames.orv", OrvoFileBytes(1, 300 * 56, CountingBytes(15 * 300)));
     WriteSeed("SoundFiles", "stereo-16.wav", WaveFileBytes(2, 16, CountingBytes(400), false));
     WriteSeed("SoundFiles", "two-buffers.wav", WaveFileBytes(1, 16, CountingBytes(9000), true));
 }

@@ -12,8 +12,8 @@
 
 namespace nD3D9Test {
 
-struct FragmentRegisterSpec {
-    FragmentRegisterSpec(std::string registerName, uint16_t index, uint16_t reservedField,
+struct FragmentRegisterEntry {
+    FragmentRegisterEntry(std::string registerName, uint16_t index, uint16_t reservedField,
                          std::vector<DWORD> defaultWords, uint16_t rowCount = 1, uint16_t columnCount = 4)
         : name(std::move(registerName)), registerIndex(index), reserved(reservedField),
           defaults(std::move(defaultWords)), rows(rowCount), columns(columnCount)
@@ -28,10 +28,10 @@ struct FragmentRegisterSpec {
     uint16_t columns;
 };
 
-struct FragmentSpec {
+struct FragmentEntry {
     std::string name;
     DWORD version;
-    std::vector<FragmentRegisterSpec> registers;
+    std::vector<FragmentRegisterEntry> registers;
     std::vector<DWORD> code;
 };
 
@@ -55,25 +55,25 @@ inline DWORD CommentToken(size_t words)
 
 // The table data of a fragment: records from byte 28, the count in the
 // fourth word, then the type records, defaults and names.
-inline std::vector<DWORD> FragmentTableWords(const std::vector<FragmentRegisterSpec>& registers)
+inline std::vector<DWORD> FragmentTableWords(const std::vector<FragmentRegisterEntry>& registers)
 {
     const size_t count = registers.size();
     std::vector<DWORD> words(7 + count * 5 + count * 4, 0);
     words[3] = static_cast<DWORD>(count);
     words[4] = 28;
     for (size_t index = 0; index < count; ++index) {
-        const FragmentRegisterSpec& spec = registers[index];
+        const FragmentRegisterEntry& entry = registers[index];
         DWORD* record = &words[7 + index * 5];
         const size_t typeWord = 7 + count * 5 + index * 4;
-        record[1] = 2u | (static_cast<DWORD>(spec.registerIndex) << 16);
-        record[2] = 1u | (static_cast<DWORD>(spec.reserved) << 16);
+        record[1] = 2u | (static_cast<DWORD>(entry.registerIndex) << 16);
+        record[2] = 1u | (static_cast<DWORD>(entry.reserved) << 16);
         record[3] = static_cast<DWORD>(typeWord * 4);
         words[typeWord] = 1u | (3u << 16);
-        words[typeWord + 1] = spec.rows | (static_cast<DWORD>(spec.columns) << 16);
+        words[typeWord + 1] = entry.rows | (static_cast<DWORD>(entry.columns) << 16);
         words[typeWord + 2] = 1;
-        if (!spec.defaults.empty()) {
+        if (!entry.defaults.empty()) {
             record[4] = static_cast<DWORD>(words.size() * 4);
-            words.insert(words.end(), spec.defaults.begin(), spec.defaults.end());
+            words.insert(words.end(), entry.defaults.begin(), entry.defaults.end());
         }
     }
     for (size_t index = 0; index < count; ++index) {
@@ -85,31 +85,31 @@ inline std::vector<DWORD> FragmentTableWords(const std::vector<FragmentRegisterS
 
 // One fragment record: the header comment (name and version offsets), the
 // version token, the constant-table comment, the code and the end token.
-inline std::vector<DWORD> FragmentRecordWords(const FragmentSpec& spec)
+inline std::vector<DWORD> FragmentRecordWords(const FragmentEntry& entry)
 {
     std::vector<DWORD> data = {0, 0};
     data[0] = 8;
-    AppendTextWords(data, spec.name);
+    AppendTextWords(data, entry.name);
     data[1] = static_cast<DWORD>(data.size() * 4);
     std::vector<DWORD> record = {CommentToken(data.size() + 1), 0x47415246};
     record.insert(record.end(), data.begin(), data.end());
-    record.push_back(spec.version);
-    const std::vector<DWORD> table = FragmentTableWords(spec.registers);
+    record.push_back(entry.version);
+    const std::vector<DWORD> table = FragmentTableWords(entry.registers);
     record.push_back(CommentToken(table.size() + 1));
     record.push_back(0x42415443);
     record.insert(record.end(), table.begin(), table.end());
-    record.insert(record.end(), spec.code.begin(), spec.code.end());
+    record.insert(record.end(), entry.code.begin(), entry.code.end());
     record.push_back(0x0000FFFF);
     return record;
 }
 
-inline std::vector<DWORD> FragmentFileWords(const std::vector<FragmentSpec>& fragments)
+inline std::vector<DWORD> FragmentFileWords(const std::vector<FragmentEntry>& fragments)
 {
     std::vector<DWORD> file = {fragments.empty() ? 0x0000FFFFu : 0x00000001u};
     if (fragments.empty())
         return file;
-    for (const FragmentSpec& spec : fragments) {
-        const std::vector<DWORD> record = FragmentRecordWords(spec);
+    for (const FragmentEntry& entry : fragments) {
+        const std::vector<DWORD> record = FragmentRecordWords(entry);
         file.insert(file.end(), record.begin(), record.end());
     }
     file.push_back(0x0000FFFF);
@@ -121,7 +121,7 @@ inline std::vector<DWORD> FragmentFileWords(const std::vector<FragmentSpec>& fra
 inline std::vector<DWORD> ConstantTableComment(const std::string& creator, DWORD version,
                                                const std::vector<std::pair<std::string, uint16_t>>& constants)
 {
-    std::vector<FragmentRegisterSpec> registers;
+    std::vector<FragmentRegisterEntry> registers;
     for (const auto& constant : constants)
         registers.push_back({constant.first, constant.second, 0, {}});
     std::vector<DWORD> table = FragmentTableWords(registers);

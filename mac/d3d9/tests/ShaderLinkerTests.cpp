@@ -131,13 +131,13 @@ TEST(ConstantTable, OffsetsFromTheStreamStayInsideTheCopy)
 
 TEST(FragmentLinker, LinkingRenumbersSharedRegistersAndWritesTheTable)
 {
-    const FragmentSpec first{"skin",
+    const FragmentEntry first{"skin",
                              kVS30,
                              {{"v_TEXCOORD1", 0, 0, {}}, {"r_shared", 0, 0, {}},
                               {"c_world", 3, 4 * 10, {FloatWord(1), FloatWord(2), FloatWord(3), FloatWord(4)}}},
                              {0x02000001, Dst(kTemp, 0), Src(kInput, 0), 0x03000002, Dst(kTemp, 0), Src(kTemp, 0),
                               Src(kConst, 3)}};
-    const FragmentSpec second{"light",
+    const FragmentEntry second{"light",
                               kVS30,
                               {{"v_TEXCOORD1", 2, 0, {}}, {"r_shared", 5, 0, {}}, {"r_other", 6, 0, {}}},
                               {0x03000005, Dst(kTemp, 6), Src(kTemp, 5), Src(kInput, 2)}};
@@ -196,7 +196,7 @@ TEST(FragmentLinker, LinkingRenumbersSharedRegistersAndWritesTheTable)
 
 TEST(FragmentLinker, DefaultRunsBecomeOneFourWordDefinitionPerRegister)
 {
-    const FragmentSpec fragment{"pose",
+    const FragmentEntry fragment{"pose",
                                 kVS30,
                                 {{"c_pose", 0, 4 * 20, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 4},
                                  {"i_count", 0, 4 * 2, {9, 10}, 1, 2}},
@@ -217,8 +217,8 @@ TEST(FragmentLinker, DefaultRunsBecomeOneFourWordDefinitionPerRegister)
 
 TEST(FragmentLinker, DamagedFilesKeepTheFragmentsBeforeTheDamage)
 {
-    const FragmentSpec good{"good", kVS30, {{"r_a", 0, 0, {}}}, {0x02000001, Dst(kTemp, 0), Src(kTemp, 0)}};
-    const FragmentSpec other{"other", kVS30, {}, {}};
+    const FragmentEntry good{"good", kVS30, {{"r_a", 0, 0, {}}}, {0x02000001, Dst(kTemp, 0), Src(kTemp, 0)}};
+    const FragmentEntry other{"other", kVS30, {}, {}};
     const std::vector<DWORD> file = FragmentFileWords({good, other});
 
     LinkerHolder empty;
